@@ -1,0 +1,46 @@
+# One static library per engine module and game subsystem.
+#
+#   ka_add_module(<target> [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+#
+# Sources are the .cpp files of the calling directory. Dependencies are PRIVATE unless a public
+# header needs them, so that app -> game -> engine is enforced by what each library links.
+set(KA_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+
+function(ka_warnings target)
+  target_compile_options(${target} PRIVATE ${KA_WARNINGS})
+endfunction()
+
+function(ka_add_module target)
+  cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  ka_warnings(${target})
+  set_property(GLOBAL APPEND PROPERTY KA_MODULES ${target})
+endfunction()
+
+# Adds every subdirectory of the calling directory that has a CMakeLists.txt.
+function(ka_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+#   ka_add_test(<name> SOURCES ... LIBS ...)
+# A GoogleTest program registered with CTest; tests see the content root and the support fixtures.
+function(ka_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ka_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE KA_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
+  ka_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+endfunction()

@@ -1,0 +1,57 @@
+#include "engine/core/object.h"
+
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+
+struct SlotTable {
+    std::vector<Slot> slots;
+    std::vector<uint32_t> freeList;
+};
+
+SlotTable& Table() {
+    static SlotTable table;
+    return table;
+}
+
+} // namespace
+
+Object::Object() {
+    SlotTable& table = Table();
+    if (table.freeList.empty()) {
+        _handleIndex = static_cast<uint32_t>(table.slots.size());
+        table.slots.push_back({});
+    } else {
+        _handleIndex = table.freeList.back();
+        table.freeList.pop_back();
+    }
+    Slot& slot = table.slots[_handleIndex];
+    slot.object = this;
+    _handleGeneration = slot.generation;
+}
+
+Object::~Object() {
+    SlotTable& table = Table();
+    Slot& slot = table.slots[_handleIndex];
+    slot.object = nullptr;
+    // Generation 0 is reserved for the empty Ref.
+    slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
+    table.freeList.push_back(_handleIndex);
+}
+
+Object* Object::Resolve(uint32_t index, uint32_t generation) {
+    const SlotTable& table = Table();
+    if (index >= table.slots.size()) {
+        return nullptr;
+    }
+    const Slot& slot = table.slots[index];
+    return slot.generation == generation ? slot.object : nullptr;
+}
+
+} // namespace engine

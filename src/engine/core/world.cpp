@@ -1,0 +1,596 @@
+#include "engine/core/world.h"
+
+#include "engine/core/log.h"
+#include "engine/core/sequence_run.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+constexpr double TimeEpsilon = 1e-7;
+} // namespace
+
+struct World::InvokeEntry {
+    Ref<Component> owner;
+    const Component* ownerKey;
+    std::string name;
+    double due;
+    double rate; // < 0: once
+    std::function<void()> call;
+    uint64_t order;
+    bool cancelled;
+};
+
+World::World() : _previousCurrent(g_current) {
+    g_current = this;
+}
+
+World::~World() {
+    for (auto& run : _sequences) {
+        run->stopped = true;
+    }
+    _sequences.clear();
+    _invokes.clear();
+    World* previous = g_current;
+    g_current = this;
+    // Roots first, in reverse creation order, so that children go with their parents.
+    std::vector<GameObject*> roots = Roots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        DestroyNow(**it);
+    }
+    _owned.clear();
+    _systems.clear();
+    g_current = previous == this ? _previousCurrent : previous;
+}
+
+World& World::Current() {
+    assert(g_current != nullptr && "no world exists");
+    return *g_current;
+}
+
+World* World::CurrentOrNull() {
+    return g_current;
+}
+
+GameObject* World::NewObject(std::string name, GameObject* parent, bool underConstruction) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject* object = owned.get();
+    object->_underConstruction = underConstruction;
+    _owned.push_back(std::move(owned));
+    _objects.push_back(object);
+    if (parent != nullptr) {
+        object->_transform._parent = &parent->_transform;
+        parent->_transform._children.push_back(&object->_transform);
+        object->UpdateActiveInHierarchy();
+    }
+    return object;
+}
+
+GameObject* World::CreateGameObject(std::string name, GameObject* parent) {
+    return NewObject(std::move(name), parent, false);
+}
+
+GameObject* World::CreateUnderConstruction(std::string name, GameObject* parent) {
+    return NewObject(std::move(name), parent, true);
+}
+
+void World::Awaken(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* object = stack.back();
+        stack.pop_back();
+        subtree.push_back(object);
+        const auto& children = object->_transform.Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            stack.push_back(&(*it)->gameObject());
+        }
+    }
+    for (GameObject* object : subtree) {
+        object->_underConstruction = false;
+    }
+    root.UpdateActiveInHierarchy();
+    for (GameObject* object : subtree) {
+        if (!object->_activeInHierarchy || object->_destroyRequested) {
+            continue;
+        }
+        for (size_t i = 0; i < object->_components.size(); ++i) {
+            Component* component = object->_components[i].get();
+            if (!component->_awoken) {
+                component->_awoken = true;
+                component->Awake();
+            }
+            component->RefreshEnabledState();
+        }
+    }
+}
+
+void World::RegisterComponent(Component& component) {
+    component._startFrame = _framesBegun;
+    _components.push_back(&component);
+    _pendingStart.push_back(&component);
+}
+
+void World::Destroy(GameObject* object) {
+    if (object == nullptr || object->_destroyRequested) {
+        return;
+    }
+    std::vector<GameObject*> stack{object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->_destroyRequested = true;
+        for (Transform* child : o->_transform.Children()) {
+            stack.push_back(&child->gameObject());
+        }
+    }
+    _pendingDestroy.push_back(object);
+    if (!_inFrame) {
+        DestroyPending();
+    }
+}
+
+void World::Destroy(Component* component) {
+    if (component == nullptr || component->_destroyed) {
+        return;
+    }
+    _pendingComponentDestroy.push_back(component);
+    if (!_inFrame) {
+        DestroyPending();
+    }
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (object != nullptr) {
+        object->_transform.Root()->gameObject()._persistent = true;
+    }
+}
+
+bool World::IsPersistent(const GameObject& object) const {
+    const Transform* t = &object._transform;
+    while (t->Parent() != nullptr) {
+        t = t->Parent();
+    }
+    return t->gameObject()._persistent;
+}
+
+GameObject* World::Find(const std::string& name) const {
+    for (GameObject* object : _objects) {
+        if (!object->_destroyRequested && object->ActiveInHierarchy() && object->Name() == name) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+GameObject* World::FindByPath(const std::string& path, bool includeInactive) const {
+    const size_t slash = path.find('/');
+    const std::string rootName = path.substr(0, slash);
+    for (GameObject* object : _objects) {
+        if (object->_transform.Parent() != nullptr || object->_destroyRequested ||
+            object->Name() != rootName) {
+            continue;
+        }
+        GameObject* found = object;
+        if (slash != std::string::npos) {
+            Transform* t = object->_transform.Find(std::string_view(path).substr(slash + 1));
+            found = t != nullptr ? &t->gameObject() : nullptr;
+        }
+        if (found != nullptr && (includeInactive || found->ActiveInHierarchy())) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(const std::string& tag) const {
+    for (GameObject* object : _objects) {
+        if (!object->_destroyRequested && object->ActiveInHierarchy() && object->_tag == tag) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {
+    std::vector<GameObject*> result;
+    for (GameObject* object : _objects) {
+        if (!object->_destroyRequested && object->ActiveInHierarchy() && object->_tag == tag) {
+            result.push_back(object);
+        }
+    }
+    return result;
+}
+
+std::vector<GameObject*> World::Roots() const {
+    std::vector<GameObject*> roots;
+    for (GameObject* object : _objects) {
+        if (object->_transform.Parent() == nullptr) {
+            roots.push_back(object);
+        }
+    }
+    return roots;
+}
+
+// ---- the frame ----
+
+void World::Frame(float realDeltaTime) {
+    World* previous = g_current;
+    g_current = this;
+    _inFrame = true;
+    ++_framesBegun;
+
+    TimeState& t = _time;
+    const double real = std::max(0.0f, realDeltaTime);
+    t.unscaledDeltaTime = static_cast<float>(real);
+    t.unscaledTime += real;
+    t.deltaTime = static_cast<float>(std::min(real, static_cast<double>(t.maximumDeltaTime)) * t.timeScale);
+    t.time += t.deltaTime;
+
+    // 1. Platform events and input, then Start for everything due to start.
+    for (auto& entry : _systems) {
+        entry.system->BeginFrame(*this);
+    }
+    RunStarts();
+
+    // 2. Fixed steps.
+    int steps = 0;
+    while (t.fixedTime + t.fixedDeltaTime <= t.time + TimeEpsilon && steps < t.maxFixedStepsPerFrame) {
+        t.inFixedStep = true;
+        const size_t count = _components.size();
+        for (size_t i = 0; i < count; ++i) {
+            Component* c = _components[i];
+            if (c->_started && c->_enabledCalled) {
+                c->FixedUpdate();
+            }
+        }
+        for (auto& entry : _systems) {
+            entry.system->FixedStep(*this, t.fixedDeltaTime);
+        }
+        t.inFixedStep = false;
+        t.fixedTime += t.fixedDeltaTime;
+        ++steps;
+    }
+    if (t.fixedTime + t.fixedDeltaTime <= t.time) {
+        t.fixedTime = t.time; // too far behind: drop the backlog rather than spiral
+    }
+
+    // 3. Update.
+    {
+        const size_t count = _components.size();
+        for (size_t i = 0; i < count; ++i) {
+            Component* c = _components[i];
+            if (c->_started && c->_enabledCalled) {
+                c->Update();
+            }
+        }
+    }
+
+    // 4. Delayed calls, then sequences.
+    RunInvokes();
+    RunSequences();
+
+    // 5. Animation.
+    for (auto& entry : _systems) {
+        entry.system->Animate(*this, t.deltaTime);
+    }
+
+    // 6. LateUpdate, then tweens.
+    {
+        const size_t count = _components.size();
+        for (size_t i = 0; i < count; ++i) {
+            Component* c = _components[i];
+            if (c->_started && c->_enabledCalled) {
+                c->LateUpdate();
+            }
+        }
+    }
+    for (auto& entry : _systems) {
+        entry.system->AfterLateUpdate(*this);
+    }
+
+    // 7. UI and render, destruction, scene change.
+    for (auto& entry : _systems) {
+        entry.system->EndFrame(*this);
+    }
+    DestroyPending();
+    SweepSequences();
+    ++t.frameCount;
+    _inFrame = false;
+    if (_pendingScene) {
+        auto build = std::move(_pendingScene);
+        _pendingScene = nullptr;
+        ClearSceneObjects();
+        build(*this);
+        for (auto& entry : _systems) {
+            entry.system->SceneChanged(*this);
+        }
+    }
+    g_current = previous == nullptr ? this : previous;
+}
+
+void World::RunStarts() {
+    const int frame = CurrentFrame();
+    // Start may create components; they join the list but are not due until a later frame.
+    std::vector<Component*> due;
+    for (Component* c : _pendingStart) {
+        if (c->_startFrame <= frame && c->_enabledCalled && !c->_started) {
+            due.push_back(c);
+        }
+    }
+    if (due.empty()) {
+        return;
+    }
+    for (Component* c : due) {
+        c->_started = true;
+    }
+    std::erase_if(_pendingStart, [](Component* c) { return c->_started; });
+    for (Component* c : due) {
+        if (!c->_destroyed && c->_enabledCalled) {
+            c->Start();
+        }
+    }
+}
+
+void World::SetApplicationPaused(bool paused) {
+    if (_applicationPaused == paused) {
+        return;
+    }
+    _applicationPaused = paused;
+    World* previous = g_current;
+    g_current = this;
+    const size_t count = _components.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = _components[i];
+        if (c->_awoken && c->_gameObject->ActiveInHierarchy()) {
+            c->OnApplicationPause(paused);
+        }
+    }
+    g_current = previous;
+}
+
+// ---- destruction ----
+
+void World::DestroyComponentNow(Component& component) {
+    if (component._destroyed) {
+        return;
+    }
+    if (component._enabledCalled) {
+        component._enabledCalled = false;
+        component.OnDisable();
+    }
+    if (component._awoken) {
+        component.OnDestroy();
+    }
+    component._destroyed = true;
+    StopSequencesOf(component);
+    CancelInvoke(component, nullptr);
+}
+
+void World::DestroyNow(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        subtree.push_back(o);
+        o->_destroyRequested = true;
+        o->_dying = true;
+        for (Transform* child : o->_transform.Children()) {
+            stack.push_back(&child->gameObject());
+        }
+    }
+    for (GameObject* o : subtree) {
+        for (size_t i = 0; i < o->_components.size(); ++i) {
+            DestroyComponentNow(*o->_components[i]);
+        }
+    }
+    object._transform.DetachFromParent();
+    std::erase_if(_components, [](Component* c) { return c->_destroyed; });
+    std::erase_if(_pendingStart, [](Component* c) { return c->_destroyed; });
+    std::erase_if(_pendingComponentDestroy, [](Component* c) { return c->_destroyed; });
+    std::erase_if(_objects, [](GameObject* o) { return o->_dying; });
+    std::erase_if(_pendingDestroy, [](GameObject* o) { return o->_dying; });
+    SweepSequences();
+    std::erase_if(_owned, [](const std::unique_ptr<GameObject>& o) { return o->_dying; });
+}
+
+void World::DestroyPending() {
+    while (!_pendingComponentDestroy.empty() || !_pendingDestroy.empty()) {
+        while (!_pendingComponentDestroy.empty()) {
+            Component* c = _pendingComponentDestroy.back();
+            _pendingComponentDestroy.pop_back();
+            DestroyComponentNow(*c);
+            GameObject& owner = c->gameObject();
+            std::erase(_components, c);
+            std::erase(_pendingStart, c);
+            std::erase_if(owner._components, [c](const auto& p) { return p.get() == c; });
+        }
+        if (!_pendingDestroy.empty()) {
+            GameObject* o = _pendingDestroy.front();
+            // An object whose ancestor is also pending goes with the ancestor.
+            DestroyNow(*o);
+        }
+    }
+}
+
+void World::RequestSceneChange(std::function<void(World&)> build) {
+    if (_inFrame) {
+        _pendingScene = std::move(build);
+        return;
+    }
+    ClearSceneObjects();
+    build(*this);
+    for (auto& entry : _systems) {
+        entry.system->SceneChanged(*this);
+    }
+}
+
+void World::ClearSceneObjects() {
+    std::vector<GameObject*> roots = Roots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        if (!(*it)->_persistent) {
+            DestroyNow(**it);
+        }
+    }
+}
+
+// ---- delayed calls ----
+
+void World::ScheduleInvoke(Component& owner, const std::string& name, double delay, double rate,
+                           std::function<void()> call) {
+    _invokes.push_back(InvokeEntry{Ref<Component>(&owner), &owner, name, _time.time + std::max(0.0, delay),
+                                   rate, std::move(call), _nextInvokeOrder++, false});
+}
+
+void World::CancelInvoke(const Component& owner, const std::string* name) {
+    for (InvokeEntry& entry : _invokes) {
+        if (entry.ownerKey == &owner && (name == nullptr || entry.name == *name)) {
+            entry.cancelled = true;
+        }
+    }
+}
+
+bool World::IsInvoking(const Component& owner, const std::string& name) const {
+    return std::any_of(_invokes.begin(), _invokes.end(), [&](const InvokeEntry& entry) {
+        return !entry.cancelled && entry.ownerKey == &owner && entry.name == name;
+    });
+}
+
+void World::RunInvokes() {
+    if (_invokes.empty()) {
+        return;
+    }
+    // Calls scheduled during this pass wait for the next frame, even with no delay.
+    const uint64_t limit = _nextInvokeOrder;
+    const double now = _time.time + TimeEpsilon;
+    std::vector<std::pair<double, uint64_t>> due;
+    for (const InvokeEntry& entry : _invokes) {
+        if (!entry.cancelled && entry.order < limit && entry.due <= now) {
+            due.emplace_back(entry.due, entry.order);
+        }
+    }
+    std::sort(due.begin(), due.end());
+    for (const auto& [when, order] : due) {
+        auto it = std::find_if(_invokes.begin(), _invokes.end(),
+                               [order = order](const InvokeEntry& e) { return e.order == order; });
+        if (it == _invokes.end() || it->cancelled) {
+            continue;
+        }
+        if (!it->owner) {
+            it->cancelled = true;
+            continue;
+        }
+        std::function<void()> call = it->call;
+        if (it->rate > 0) {
+            it->due += it->rate;
+        } else {
+            it->cancelled = true;
+        }
+        call();
+    }
+    std::erase_if(_invokes, [](const InvokeEntry& entry) { return entry.cancelled; });
+}
+
+// ---- sequences ----
+
+SequenceHandle World::StartSequence(Component& owner, Sequence sequence) {
+    if (sequence.Done()) {
+        return {};
+    }
+    if (!owner.gameObject().ActiveInHierarchy() || owner._destroyed) {
+        Log::Error("cannot start a sequence on '" + owner.gameObject().Name() + "': the object is inactive");
+        return {};
+    }
+    auto run = std::make_unique<SequenceRun>();
+    run->world = this;
+    run->owner = &owner;
+    run->id = _nextSequenceId++;
+    run->root = std::move(sequence);
+    run->root.GetHandle().promise().run = run.get();
+    run->leaf = run->root.GetHandle();
+    SequenceRun* raw = run.get();
+    _sequences.push_back(std::move(run));
+    Resume(*raw);
+    const SequenceHandle handle{raw->id};
+    if (raw->done) {
+        // Finished in its first step; nothing else can be running it, so it can go now unless nested.
+        if (!std::any_of(_sequences.begin(), _sequences.end(), [](const auto& r) { return r->running; })) {
+            SweepSequences();
+        }
+    }
+    return handle;
+}
+
+void World::Resume(SequenceRun& run) {
+    run.wait = SequenceWait::None;
+    run.predicate = nullptr;
+    run.running = true;
+    run.leaf.resume();
+    run.running = false;
+    run.resumedInPass = CurrentFrame();
+}
+
+void World::RunSequences() {
+    const int frame = CurrentFrame();
+    const size_t count = _sequences.size();
+    for (size_t i = 0; i < count; ++i) {
+        SequenceRun& run = *_sequences[i];
+        // A sequence never resumes in the frame in which it last ran.
+        if (run.done || run.stopped || run.running || run.resumedInPass >= frame) {
+            continue;
+        }
+        bool due = false;
+        switch (run.wait) {
+        case SequenceWait::ScaledUntil:
+            due = _time.time + TimeEpsilon >= run.until;
+            break;
+        case SequenceWait::RealUntil:
+            due = _time.unscaledTime + TimeEpsilon >= run.until;
+            break;
+        case SequenceWait::NextFrame:
+            due = frame > run.frame;
+            break;
+        case SequenceWait::Predicate:
+            due = !run.predicate || run.predicate();
+            break;
+        case SequenceWait::None:
+            due = true;
+            break;
+        }
+        if (due && !run.stopped) {
+            Resume(run);
+        }
+    }
+    SweepSequences();
+}
+
+void World::SweepSequences() {
+    std::erase_if(_sequences, [](const auto& run) { return !run->running && (run->done || run->stopped); });
+}
+
+void World::StopSequence(const Component& owner, SequenceHandle handle) {
+    for (auto& run : _sequences) {
+        if (run->id == handle.id && run->owner == &owner) {
+            run->stopped = true;
+        }
+    }
+}
+
+void World::StopSequencesOf(const Component& owner) {
+    for (auto& run : _sequences) {
+        if (run->owner == &owner) {
+            run->stopped = true;
+        }
+    }
+}
+
+int World::RunningSequenceCount() const {
+    return static_cast<int>(std::count_if(_sequences.begin(), _sequences.end(),
+                                          [](const auto& run) { return !run->done && !run->stopped; }));
+}
+
+} // namespace engine

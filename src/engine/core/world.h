@@ -1,0 +1,183 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/sequence.h"
+#include "engine/core/time.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+// An engine service that takes part in the frame (input, physics, animation, tweens, UI, render).
+// Each hook runs for every system in the order the systems were added.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    // 1. Platform events and input.
+    virtual void BeginFrame(World& world) { (void)world; }
+    // 2. Once per fixed step, after every FixedUpdate: the physics tick and its contact callbacks.
+    virtual void FixedStep(World& world, float fixedDeltaTime) { (void)world, (void)fixedDeltaTime; }
+    // 5. After delayed calls and sequences: animation.
+    virtual void Animate(World& world, float deltaTime) { (void)world, (void)deltaTime; }
+    // 6. After LateUpdate: tweens.
+    virtual void AfterLateUpdate(World& world) { (void)world; }
+    // 7. UI layout and rendering, before end-of-frame destruction.
+    virtual void EndFrame(World& world) { (void)world; }
+    // Called when the world changes scene, after the old scene's objects are gone.
+    virtual void SceneChanged(World& world) { (void)world; }
+};
+
+// The running game: every game object, the clock, delayed calls, sequences and engine systems.
+// One frame runs in this order:
+//   1. systems' BeginFrame (platform events, input); Start for components due to start;
+//   2. fixed steps while scaled time allows: FixedUpdate, then systems' FixedStep;
+//   3. Update;
+//   4. delayed calls that are due, then sequences that are due;
+//   5. systems' Animate;
+//   6. LateUpdate, then systems' AfterLateUpdate;
+//   7. systems' EndFrame, end-of-frame destruction, a requested scene change.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world whose frame is running (or the last one created).
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // Creates an active object; it starts on the next frame.
+    GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr);
+    // Builds an object without lifecycle calls: a loader fills the tree, then calls Awaken(root).
+    GameObject* CreateUnderConstruction(std::string name, GameObject* parent);
+    void Awaken(GameObject& root);
+
+    // Deferred to the end of the frame; the object's children go with it.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // Keeps a root object (and its subtree) alive across scene changes.
+    void DontDestroyOnLoad(GameObject* object);
+    bool IsPersistent(const GameObject& object) const;
+
+    GameObject* Find(const std::string& name) const;
+    // A slash path from a root ("Root/Child"); only active objects unless asked.
+    GameObject* FindByPath(const std::string& path, bool includeInactive = true) const;
+    GameObject* FindWithTag(const std::string& tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+    template <typename T> T* FindObjectOfType(bool includeInactive = false) const {
+        for (GameObject* object : _objects) {
+            if (object->_destroyRequested || (!includeInactive && !object->ActiveInHierarchy())) {
+                continue;
+            }
+            if (T* found = object->GetComponent<T>()) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> result;
+        for (GameObject* object : _objects) {
+            if (!object->_destroyRequested && (includeInactive || object->ActiveInHierarchy())) {
+                object->GetComponents(result);
+            }
+        }
+        return result;
+    }
+    // Root objects in creation order.
+    std::vector<GameObject*> Roots() const;
+    const std::vector<GameObject*>& AllObjects() const { return _objects; }
+
+    // Runs one frame of `realDeltaTime` seconds (headless runs pass a fixed 1/60).
+    void Frame(float realDeltaTime);
+    // Focus loss (true) and return (false): OnApplicationPause on every active component.
+    void SetApplicationPaused(bool paused);
+    bool ApplicationPaused() const { return _applicationPaused; }
+
+    TimeState& GetTime() { return _time; }
+    const TimeState& GetTime() const { return _time; }
+    // Index of the frame running now (0 for the first), or of the next one between frames.
+    int CurrentFrame() const { return _framesBegun - (_inFrame ? 1 : 0); }
+    bool InFrame() const { return _inFrame; }
+
+    template <typename T, typename... Args> T& AddSystem(Args&&... args) {
+        auto system = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *system;
+        _systems.push_back({std::type_index(typeid(T)), std::move(system)});
+        return ref;
+    }
+    template <typename T> T* GetSystem() const {
+        for (const auto& entry : _systems) {
+            if (entry.type == std::type_index(typeid(T))) {
+                return static_cast<T*>(entry.system.get());
+            }
+        }
+        return nullptr;
+    }
+
+    // Asks for the scene objects to be replaced at the end of this frame (or at once between frames).
+    // `build` creates the new scene's objects; persistent objects stay.
+    void RequestSceneChange(std::function<void(World&)> build);
+    // Destroys every non-persistent object now (used when a scene is replaced).
+    void ClearSceneObjects();
+
+    // Delayed calls and sequences (see Component).
+    void ScheduleInvoke(Component& owner, const std::string& name, double delay, double rate,
+                        std::function<void()> call);
+    void CancelInvoke(const Component& owner, const std::string* name);
+    bool IsInvoking(const Component& owner, const std::string& name) const;
+    SequenceHandle StartSequence(Component& owner, Sequence sequence);
+    void StopSequence(const Component& owner, SequenceHandle handle);
+    void StopSequencesOf(const Component& owner);
+    int RunningSequenceCount() const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend struct SequenceRun;
+    friend class Sequence;
+    struct InvokeEntry;
+    struct SystemEntry {
+        std::type_index type;
+        std::unique_ptr<EngineSystem> system;
+    };
+
+    GameObject* NewObject(std::string name, GameObject* parent, bool underConstruction);
+    void RegisterComponent(Component& component);
+    void RunStarts();
+    void RunInvokes();
+    void RunSequences();
+    void Resume(SequenceRun& run);
+    void SweepSequences();
+    void DestroyPending();
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+
+    std::vector<GameObject*> _objects; // creation order
+    std::vector<std::unique_ptr<GameObject>> _owned;
+    std::vector<Component*> _components; // creation order, the order of every per-frame call
+    std::vector<Component*> _pendingStart;
+    std::vector<GameObject*> _pendingDestroy;
+    std::vector<Component*> _pendingComponentDestroy;
+    std::vector<InvokeEntry> _invokes;
+    uint64_t _nextInvokeOrder = 1;
+    std::vector<std::unique_ptr<SequenceRun>> _sequences;
+    uint64_t _nextSequenceId = 1;
+    std::vector<SystemEntry> _systems;
+    std::function<void(World&)> _pendingScene;
+    TimeState _time;
+    World* _previousCurrent = nullptr;
+    int _framesBegun = 0;
+    bool _inFrame = false;
+    bool _applicationPaused = false;
+};
+
+} // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/core/world.h"
+#include "engine/input/key_codes.h"
+
+#include <bitset>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Key and axis state for one frame. Sources write into it during the frame's input phase; the
+// game reads it through Input.
+class InputState {
+public:
+    // Press and release events of this frame (a press and release in the same frame count as both).
+    void PressKey(int code);
+    void ReleaseKey(int code);
+    // Axis values are clamped to [-1, 1]. Several sources may drive one axis: the value with the
+    // larger magnitude wins within a frame.
+    void SetAxis(std::string_view name, float value);
+
+    bool GetKey(int code) const;
+    bool GetKeyDown(int code) const;
+    bool GetKeyUp(int code) const;
+    float GetAxis(std::string_view name) const;
+    bool AnyKeyDown() const { return _down.any(); }
+
+    // Clears the per-frame edges; held keys and axis values stay.
+    void BeginFrame();
+    void Clear();
+
+private:
+    static bool Valid(int code) { return code > 0 && code < KeyCode::MaxCode; }
+    std::bitset<KeyCode::MaxCode> _held, _down, _up;
+    std::map<std::string, float, std::less<>> _axes;
+};
+
+// Something that feeds input: keyboard, game controller, touch controls, a script.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    // Called once per frame, in the input phase, with the index of the frame.
+    virtual void Poll(InputState& state, int frame) = 0;
+};
+
+// The engine system that runs the sources each frame.
+class InputSystem : public EngineSystem {
+public:
+    void AddSource(std::unique_ptr<InputSource> source) { _sources.push_back(std::move(source)); }
+    template <typename T> T* GetSource() const {
+        for (const auto& source : _sources) {
+            if (auto* typed = dynamic_cast<T*>(source.get())) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+    void BeginFrame(World& world) override;
+    InputState& State() { return _state; }
+    const InputState& State() const { return _state; }
+
+private:
+    std::vector<std::unique_ptr<InputSource>> _sources;
+    InputState _state;
+};
+
+// Static access to the current world's input, as game code expects of an engine. Reads as
+// nothing pressed when the world has no input system.
+class Input {
+public:
+    static bool GetKey(int code);
+    static bool GetKeyDown(int code);
+    static bool GetKeyUp(int code);
+    static float GetAxis(std::string_view name);
+    static float GetAxisRaw(std::string_view name) { return GetAxis(name); }
+};
+
+} // namespace engine

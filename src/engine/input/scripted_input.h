@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/input/input.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Replays timed input from a text file, one event per line ('#' starts a comment):
+//     @<frame> down <key>      @<frame> up <key>      @<frame> tap <key>
+//     @<frame> axis "<axis name>" <value>
+// Frames count from 0 at 60 frames per second; a tap is down at its frame and up at the next.
+class ScriptedInput : public InputSource {
+public:
+    enum class EventType { Down, Up, Axis };
+    struct Event {
+        int frame = 0;
+        EventType type = EventType::Down;
+        int key = 0;
+        std::string axis;
+        float value = 0;
+    };
+
+    // A malformed line is an error naming its line number.
+    static std::optional<ScriptedInput> Parse(const std::string& text, std::string& error);
+    static std::optional<ScriptedInput> Load(const std::string& file, std::string& error);
+
+    void Poll(InputState& state, int frame) override;
+    const std::vector<Event>& Events() const { return _events; }
+    int LastFrame() const { return _events.empty() ? 0 : _events.back().frame; }
+
+private:
+    std::vector<Event> _events; // sorted by frame, file order within a frame
+    size_t _next = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/core/asset.h"
+#include "engine/resources/content_error.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class FieldVisitor;
+
+// Reads a kind of asset from its parsed JSON document. Report faults through `context`
+// and return null; the loader never half-builds an asset.
+class AssetLoadContext {
+public:
+    AssetLoadContext(std::string file) : _file(std::move(file)) {}
+    const std::string& File() const { return _file; }
+    // Records the first fault; later ones are ignored so the message names the root cause.
+    void Fail(const std::string& jsonPath, const std::string& message);
+    bool Failed() const { return _error.has_value(); }
+    const std::optional<ContentError>& Error() const { return _error; }
+
+private:
+    std::string _file;
+    std::optional<ContentError> _error;
+};
+
+using AssetLoader =
+    std::function<std::unique_ptr<Asset>(const nlohmann::json& document, AssetLoadContext& context)>;
+
+// Loads assets by resource path from the content root: Resources::Load("Levels/Level12") reads
+// <content>/resources/Levels/Level12.json, whose "kind" names the loader ("Template", or a kind a
+// module registered). Assets are cached for the life of the process and shared; a failed load
+// logs one error line naming the file and JSON path and returns null.
+class Resources {
+public:
+    static void SetContentRoot(std::string directory);
+    static const std::string& ContentRoot();
+
+    static void RegisterKind(const std::string& kind, AssetLoader loader);
+    // A data asset whose content is exactly its registered fields (see FieldVisitor).
+    template <typename T> static void RegisterRecordKind() {
+        RegisterKind(T::AssetKind, [](const nlohmann::json& document, AssetLoadContext& context) {
+            auto asset = std::make_unique<T>();
+            ReadRecordFields(document, context, [&](FieldVisitor& visitor) { asset->Fields(visitor); });
+            return context.Failed() ? nullptr : std::unique_ptr<Asset>(std::move(asset));
+        });
+    }
+
+    static Asset* LoadAny(const std::string& path);
+    template <typename T> static T* Load(const std::string& path) {
+        Asset* asset = LoadAny(path);
+        if (asset != nullptr && std::string(asset->Kind()) != T::AssetKind) {
+            ReportKindMismatch(path, asset->Kind(), T::AssetKind);
+            return nullptr;
+        }
+        return static_cast<T*>(asset);
+    }
+    // True when the file exists, without loading it.
+    static bool Exists(const std::string& path);
+    // The fault of the last failed load, if any.
+    static const std::optional<ContentError>& LastError();
+    // Drops every cached asset (tests; never during play).
+    static void Clear();
+
+    // Reads `document` through a record's field list (used by record kinds and by nested records).
+    static void ReadRecordFields(const nlohmann::json& document, AssetLoadContext& context,
+                                 const std::function<void(FieldVisitor&)>& fields);
+    // Parses a JSON file; a missing or malformed file is reported through `error`.
+    static std::optional<nlohmann::json> ReadJsonFile(const std::string& file,
+                                                      std::optional<ContentError>& error);
+
+private:
+    static void ReportKindMismatch(const std::string& path, const char* found, const char* expected);
+};
+
+} // namespace engine

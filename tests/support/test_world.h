@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/core/world.h"
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A world that steps headless frames of a fixed 1/60 s.
+class TestWorld {
+public:
+    static constexpr float FrameDelta = 1.0f / 60.0f;
+
+    engine::World& world() { return _world; }
+    engine::World* operator->() { return &_world; }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            _world.Frame(FrameDelta);
+        }
+    }
+    // Steps until `seconds` of real time have passed.
+    void StepSeconds(float seconds) { Step(static_cast<int>(seconds / FrameDelta + 0.5f)); }
+
+private:
+    engine::World _world;
+};
+
+// Collects log lines while alive.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    const std::vector<std::string>& Lines() const { return _lines; }
+    const std::vector<std::string>& Errors() const { return _errors; }
+    bool Contains(const std::string& fragment) const;
+
+private:
+    int _sink;
+    std::vector<std::string> _lines;
+    std::vector<std::string> _errors;
+};
+
+} // namespace testing_support
