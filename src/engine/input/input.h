@@ -4,6 +4,7 @@
 #include "engine/input/key_codes.h"
 
 #include <bitset>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,8 +20,9 @@ public:
     // Press and release events of this frame (a press and release in the same frame count as both).
     void PressKey(int code);
     void ReleaseKey(int code);
-    // Axis values are clamped to [-1, 1]. Several sources may drive one axis: the value with the
-    // larger magnitude wins within a frame.
+    // Axis values are clamped to [-1, 1] and hold until written again. Several sources may drive one
+    // axis: within a frame the first write replaces the held value and later ones win only with a
+    // larger magnitude.
     void SetAxis(std::string_view name, float value);
 
     bool GetKey(int code) const;
@@ -36,7 +38,12 @@ public:
 private:
     static bool Valid(int code) { return code > 0 && code < KeyCode::MaxCode; }
     std::bitset<KeyCode::MaxCode> _held, _down, _up;
-    std::map<std::string, float, std::less<>> _axes;
+    struct AxisValue {
+        float value;
+        uint64_t stamp;
+    };
+    std::map<std::string, AxisValue, std::less<>> _axes;
+    uint64_t _frameStamp = 0;
 };
 
 // Something that feeds input: keyboard, game controller, touch controls, a script.

@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ public:
 private:
     std::vector<Event> _events; // sorted by frame, file order within a frame
     size_t _next = 0;
+    std::map<std::string, float> _axisValues;
 };
 
 } // namespace engine

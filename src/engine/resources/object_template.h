@@ -35,6 +35,14 @@ private:
     std::unique_ptr<Impl> _impl;
 };
 
+class AssetLoadContext;
+
+// Registers the "Template" kind with Resources (done by RegisterEngineResources).
+void RegisterTemplateKind();
+// Builds a template's tree under `parent` without lifecycle calls (for loaders that nest templates).
+GameObject* BuildTemplateTree(const ObjectTemplate& source, World& world, GameObject* parent,
+                              AssetLoadContext& context);
+
 // Creates a copy of a template, awake and active (unless its root is inactive), starting next frame.
 GameObject* Instantiate(const ObjectTemplate& source, const Vec3& position, const Quat& rotation,
                         GameObject* parent = nullptr);

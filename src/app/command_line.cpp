@@ -1,0 +1,126 @@
+#include "app/command_line.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+template <typename T> bool ParseNumber(const std::string& text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+} // namespace
+
+std::string UsageText() {
+    return "usage: knuckle-alley [options]\n"
+           "  --headless            run without a window, at a fixed 1/60 s per frame\n"
+           "  --frames N            stop after N frames (headless default: 300)\n"
+           "  --seed S              seed of the game's random numbers (default 0)\n"
+           "  --scene NAME          start in this scene instead of the first of the build list\n"
+           "  --input FILE          replay scripted input (see README)\n"
+           "  --dump-state FILE     write the state of every object as JSON at exit\n"
+           "  --dump-every N        with --dump-state: one JSON line every N frames instead\n"
+           "  --data-dir DIR        saved data and log folder (default: XDG data home)\n"
+           "  --content DIR         content root (default: the project's content/)\n"
+           "  --screenshot FILE     write a PNG of the last frame (or of --screenshot-at N)\n"
+           "  --screenshot-at N     take the screenshot at frame N\n"
+           "  --help                show this text\n";
+}
+
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        auto count = [&](auto& out, long long min) {
+            std::string text;
+            if (!value(text)) {
+                return false;
+            }
+            long long n = 0;
+            if (!ParseNumber(text, n) || n < min) {
+                error =
+                    arg + " needs a whole number of at least " + std::to_string(min) + ", not '" + text + "'";
+                return false;
+            }
+            out = static_cast<std::remove_reference_t<decltype(out)>>(n);
+            return true;
+        };
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--frames") {
+            int n = 0;
+            if (!count(n, 1)) {
+                return std::nullopt;
+            }
+            options.frames = n;
+        } else if (arg == "--seed") {
+            std::string text;
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            if (!ParseNumber(text, options.seed)) {
+                error = "--seed needs a non-negative whole number, not '" + text + "'";
+                return std::nullopt;
+            }
+        } else if (arg == "--scene") {
+            if (!value(options.scene)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--input") {
+            if (!value(options.inputFile)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--dump-state") {
+            if (!value(options.dumpStateFile)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--dump-every") {
+            if (!count(options.dumpEvery, 1)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--data-dir") {
+            if (!value(options.dataDir)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--content") {
+            if (!value(options.contentDir)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--screenshot") {
+            if (!value(options.screenshotFile)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--screenshot-at") {
+            int n = 0;
+            if (!count(n, 0)) {
+                return std::nullopt;
+            }
+            options.screenshotAt = n;
+        } else {
+            error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        }
+    }
+    if (options.dumpEvery > 0 && options.dumpStateFile.empty()) {
+        error = "--dump-every needs --dump-state FILE";
+        return std::nullopt;
+    }
+    if (options.screenshotAt && options.screenshotFile.empty()) {
+        error = "--screenshot-at needs --screenshot FILE";
+        return std::nullopt;
+    }
+    return options;
+}
+
+} // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::optional<int> frames;
+    uint64_t seed = 0;
+    std::string scene;
+    std::string inputFile;
+    std::string dumpStateFile;
+    int dumpEvery = 0;
+    std::string dataDir;
+    std::string contentDir;
+    std::string screenshotFile;
+    std::optional<int> screenshotAt;
+};
+
+// Parses the arguments after the program name. A bad command line gives a message in `error`.
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+
+} // namespace app

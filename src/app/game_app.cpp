@@ -1,0 +1,126 @@
+#include "app/game_app.h"
+
+#include "app/data_folder.h"
+#include "app/sandbox_components.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/input/scripted_input.h"
+#include "engine/resources/object_template.h"
+#include "engine/resources/resources.h"
+#include "engine/resources/state_dump.h"
+#include "engine/scene/scene_manager.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace app {
+namespace {
+
+constexpr float HeadlessFrameDelta = 1.0f / 60.0f;
+constexpr int DefaultHeadlessFrames = 300;
+
+void RegisterEverything() {
+    engine::RegisterTemplateKind();
+    RegisterSandboxComponents();
+}
+
+class StateDumper {
+public:
+    StateDumper(const Options& options) : _options(options) {
+        if (!options.dumpStateFile.empty() && options.dumpEvery > 0) {
+            _out.open(options.dumpStateFile, std::ios::trunc);
+        }
+    }
+    bool Ok() const { return _options.dumpEvery == 0 || _out.good(); }
+    void AfterFrame(engine::World& world) {
+        if (_options.dumpEvery > 0 && world.GetTime().frameCount % _options.dumpEvery == 0) {
+            _out << Dump(world) << '\n';
+            _out.flush();
+        }
+    }
+    bool AtExit(engine::World& world) {
+        if (_options.dumpStateFile.empty() || _options.dumpEvery > 0) {
+            return true;
+        }
+        std::ofstream out(_options.dumpStateFile, std::ios::trunc);
+        out << Dump(world) << '\n';
+        return out.good();
+    }
+
+private:
+    std::string Dump(engine::World& world) const {
+        return engine::DumpWorldState(world, _options.seed, engine::SceneManager::ActiveSceneName());
+    }
+    const Options& _options;
+    std::ofstream _out;
+};
+
+} // namespace
+
+int RunGame(const Options& options) {
+    const std::string contentDir = options.contentDir.empty() ? KA_DEFAULT_CONTENT_DIR : options.contentDir;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(contentDir, ec)) {
+        std::fprintf(stderr, "knuckle-alley: content folder '%s' not found\n", contentDir.c_str());
+        return ExitBadCommandLine;
+    }
+    std::string dataError;
+    const std::optional<std::string> dataDir = PrepareDataFolder(options.dataDir, dataError);
+    if (!dataDir) {
+        std::fprintf(stderr, "knuckle-alley: %s\n", dataError.c_str());
+        return ExitBadCommandLine;
+    }
+    engine::Log::OpenFile(*dataDir + "/knuckle-alley.log");
+    engine::Resources::SetContentRoot(contentDir);
+    engine::Random::Global().Seed(options.seed);
+    RegisterEverything();
+
+    engine::World world;
+    auto& input = world.AddSystem<engine::InputSystem>();
+    if (!options.inputFile.empty()) {
+        std::string error;
+        std::optional<engine::ScriptedInput> script = engine::ScriptedInput::Load(options.inputFile, error);
+        if (!script) {
+            std::fprintf(stderr, "knuckle-alley: %s\n", error.c_str());
+            return ExitBadCommandLine;
+        }
+        input.AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
+    }
+
+    if (!engine::SceneManager::LoadBuildList()) {
+        return ExitContentError;
+    }
+    const bool loaded = options.scene.empty() ? engine::SceneManager::LoadScene(world, 0)
+                                              : engine::SceneManager::LoadScene(world, options.scene);
+    if (!loaded) {
+        return ExitContentError;
+    }
+
+    if (!options.headless) {
+        engine::Log::Line("no window backend in this build yet: running headless");
+    }
+    StateDumper dumper(options);
+    if (!dumper.Ok()) {
+        std::fprintf(stderr, "knuckle-alley: cannot write %s\n", options.dumpStateFile.c_str());
+        return ExitBadCommandLine;
+    }
+    const int frames = options.frames.value_or(DefaultHeadlessFrames);
+    for (int i = 0; i < frames; ++i) {
+        world.Frame(HeadlessFrameDelta);
+        dumper.AfterFrame(world);
+    }
+    if (!dumper.AtExit(world)) {
+        std::fprintf(stderr, "knuckle-alley: cannot write %s\n", options.dumpStateFile.c_str());
+        return ExitBadCommandLine;
+    }
+    engine::Log::Line("ran scene \"" + engine::SceneManager::ActiveSceneName() + "\" for " +
+                      std::to_string(world.GetTime().frameCount) + " frames (" +
+                      std::to_string(world.GetTime().time) + " s of game time) with seed " +
+                      std::to_string(options.seed) + ": " + std::to_string(world.AllObjects().size()) +
+                      " objects");
+    return ExitOk;
+}
+
+} // namespace app

@@ -1,0 +1,154 @@
+#include "engine/input/scripted_input.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// Splits off the next whitespace-separated word.
+std::string_view NextWord(std::string_view& rest) {
+    rest = Trim(rest);
+    size_t end = 0;
+    while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') {
+        ++end;
+    }
+    std::string_view word = rest.substr(0, end);
+    rest = rest.substr(end);
+    return word;
+}
+
+bool ParseFloat(std::string_view text, float& out) {
+    // from_chars for float is available in g++ 12.
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+} // namespace
+
+std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, std::string& error) {
+    ScriptedInput script;
+    std::istringstream lines(text);
+    std::string raw;
+    int lineNumber = 0;
+    while (std::getline(lines, raw)) {
+        ++lineNumber;
+        std::string_view line = raw;
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
+            line = line.substr(0, hash);
+        }
+        line = Trim(line);
+        if (line.empty()) {
+            continue;
+        }
+        auto fail = [&](const std::string& why) {
+            error =
+                "input line " + std::to_string(lineNumber) + ": " + why + " (\"" + std::string(line) + "\")";
+            return std::nullopt;
+        };
+        std::string_view rest = line;
+        const std::string_view at = NextWord(rest);
+        int frame = -1;
+        if (at.size() < 2 || at[0] != '@') {
+            return fail("expected @<frame>");
+        }
+        auto [end, ec] = std::from_chars(at.data() + 1, at.data() + at.size(), frame);
+        if (ec != std::errc() || end != at.data() + at.size() || frame < 0) {
+            return fail("bad frame number");
+        }
+        const std::string_view verb = NextWord(rest);
+        if (verb == "down" || verb == "up" || verb == "tap") {
+            const std::string_view keyText = NextWord(rest);
+            const std::optional<int> key = ParseKey(keyText);
+            if (!key) {
+                return fail("unknown key '" + std::string(keyText) + "'");
+            }
+            if (!Trim(rest).empty()) {
+                return fail("unexpected text after the key");
+            }
+            if (verb == "up") {
+                script._events.push_back({frame, EventType::Up, *key, {}, 0});
+            } else {
+                script._events.push_back({frame, EventType::Down, *key, {}, 0});
+                if (verb == "tap") {
+                    script._events.push_back({frame + 1, EventType::Up, *key, {}, 0});
+                }
+            }
+        } else if (verb == "axis") {
+            rest = Trim(rest);
+            if (rest.empty() || rest.front() != '"') {
+                return fail("expected a quoted axis name");
+            }
+            const size_t close = rest.find('"', 1);
+            if (close == std::string_view::npos) {
+                return fail("unterminated axis name");
+            }
+            const std::string axis(rest.substr(1, close - 1));
+            rest = rest.substr(close + 1);
+            const std::string_view valueText = NextWord(rest);
+            float value = 0;
+            if (!ParseFloat(valueText, value)) {
+                return fail("bad axis value '" + std::string(valueText) + "'");
+            }
+            if (!Trim(rest).empty()) {
+                return fail("unexpected text after the axis value");
+            }
+            script._events.push_back({frame, EventType::Axis, 0, axis, value});
+        } else {
+            return fail("unknown event '" + std::string(verb) + "' (down, up, tap or axis)");
+        }
+    }
+    std::stable_sort(script._events.begin(), script._events.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    return script;
+}
+
+std::optional<ScriptedInput> ScriptedInput::Load(const std::string& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read input file " + file;
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::optional<ScriptedInput> script = Parse(text.str(), error);
+    if (!script) {
+        error = file + ": " + error;
+    }
+    return script;
+}
+
+void ScriptedInput::Poll(InputState& state, int frame) {
+    while (_next < _events.size() && _events[_next].frame <= frame) {
+        const Event& e = _events[_next++];
+        switch (e.type) {
+        case EventType::Down:
+            state.PressKey(e.key);
+            break;
+        case EventType::Up:
+            state.ReleaseKey(e.key);
+            break;
+        case EventType::Axis:
+            _axisValues[e.axis] = e.value;
+            break;
+        }
+    }
+    // A script holds its axes like a stick held still, so it keeps up with sources that write every frame.
+    for (const auto& [axis, value] : _axisValues) {
+        state.SetAxis(axis, value);
+    }
+}
+
+} // namespace engine

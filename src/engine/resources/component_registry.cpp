@@ -1,0 +1,36 @@
+#include "engine/resources/component_registry.h"
+
+#include <map>
+
+namespace engine {
+namespace {
+
+std::map<std::string, ComponentRegistry::Factory>& Factories() {
+    static std::map<std::string, ComponentRegistry::Factory> factories;
+    return factories;
+}
+
+} // namespace
+
+void ComponentRegistry::Register(const std::string& typeName, Factory factory) {
+    Factories()[typeName] = std::move(factory);
+}
+
+bool ComponentRegistry::IsRegistered(const std::string& typeName) {
+    return Factories().contains(typeName);
+}
+
+std::unique_ptr<Component> ComponentRegistry::Create(const std::string& typeName) {
+    auto it = Factories().find(typeName);
+    return it == Factories().end() ? nullptr : it->second();
+}
+
+std::vector<std::string> ComponentRegistry::TypeNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, factory] : Factories()) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+} // namespace engine

@@ -1,0 +1,380 @@
+#include "engine/resources/json_fields.h"
+
+#include "engine/core/game_object.h"
+
+#include <cmath>
+
+namespace engine {
+
+using nlohmann::json;
+
+std::string JsonPathAppend(const std::string& path, const std::string& token) {
+    std::string escaped;
+    for (char c : token) {
+        if (c == '~') {
+            escaped += "~0";
+        } else if (c == '/') {
+            escaped += "~1";
+        } else {
+            escaped += c;
+        }
+    }
+    return path + "/" + escaped;
+}
+
+std::string JsonPathAppend(const std::string& path, size_t index) {
+    return path + "/" + std::to_string(index);
+}
+
+// ---- reader ----
+
+JsonFieldReader::JsonFieldReader(const json& fields, std::string jsonPath, AssetLoadContext& context,
+                                 ObjectResolver resolver)
+    : _context(context), _resolver(std::move(resolver)) {
+    if (!fields.is_object()) {
+        Fail(jsonPath, "expected an object of fields");
+        static const json empty = json::object();
+        _frames.push_back({&empty, std::move(jsonPath)});
+        return;
+    }
+    _frames.push_back({&fields, std::move(jsonPath)});
+}
+
+bool JsonFieldReader::Fail(const std::string& path, const std::string& message) {
+    _context.Fail(path, message);
+    return false;
+}
+
+void JsonFieldReader::CheckUnknown(const Frame& frame) {
+    if (!frame.node->is_object()) {
+        return;
+    }
+    for (auto it = frame.node->begin(); it != frame.node->end(); ++it) {
+        if (!frame.seen.contains(it.key())) {
+            Fail(JsonPathAppend(frame.path, it.key()), "unknown field '" + it.key() + "'");
+            return;
+        }
+    }
+}
+
+void JsonFieldReader::Finish() {
+    if (!_frames.empty()) {
+        CheckUnknown(_frames.front());
+    }
+}
+
+const json* JsonFieldReader::Lookup(const char* name, std::string& path) {
+    Frame& frame = _frames.back();
+    if (name == nullptr) {
+        if (!frame.node->is_array() || frame.nextIndex >= frame.node->size()) {
+            return nullptr;
+        }
+        path = JsonPathAppend(frame.path, frame.nextIndex);
+        return &(*frame.node)[frame.nextIndex++];
+    }
+    if (!frame.node->is_object()) {
+        return nullptr;
+    }
+    frame.seen.insert(name);
+    auto it = frame.node->find(name);
+    if (it == frame.node->end()) {
+        return nullptr;
+    }
+    path = JsonPathAppend(frame.path, name);
+    return &*it;
+}
+
+void JsonFieldReader::Field(const char* name, bool& value) {
+    std::string path;
+    if (const json* v = Lookup(name, path)) {
+        v->is_boolean() ? void(value = v->get<bool>()) : void(Fail(path, "expected true or false"));
+    }
+}
+
+void JsonFieldReader::Field(const char* name, int& value) {
+    std::string path;
+    if (const json* v = Lookup(name, path)) {
+        if (v->is_number_integer()) {
+            const auto raw = v->get<int64_t>();
+            if (raw < INT32_MIN || raw > INT32_MAX) {
+                Fail(path, "integer out of range");
+                return;
+            }
+            value = static_cast<int>(raw);
+        } else {
+            Fail(path, "expected an integer");
+        }
+    }
+}
+
+void JsonFieldReader::Field(const char* name, float& value) {
+    std::string path;
+    if (const json* v = Lookup(name, path)) {
+        if (v->is_number()) {
+            const auto raw = v->get<double>();
+            if (!std::isfinite(raw)) {
+                Fail(path, "expected a finite number");
+                return;
+            }
+            value = static_cast<float>(raw);
+        } else {
+            Fail(path, "expected a number");
+        }
+    }
+}
+
+void JsonFieldReader::Field(const char* name, std::string& value) {
+    std::string path;
+    if (const json* v = Lookup(name, path)) {
+        v->is_string() ? void(value = v->get<std::string>()) : void(Fail(path, "expected a string"));
+    }
+}
+
+template <int N>
+bool JsonFieldReader::ReadFloats(const json& v, const std::string& path, float (&out)[N], int minCount) {
+    if (!v.is_array() || static_cast<int>(v.size()) < minCount || static_cast<int>(v.size()) > N) {
+        return Fail(path, minCount == N ? "expected an array of " + std::to_string(N) + " numbers"
+                                        : "expected an array of " + std::to_string(minCount) + " to " +
+                                              std::to_string(N) + " numbers");
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) {
+            return Fail(JsonPathAppend(path, i), "expected a number");
+        }
+        out[i] = v[i].get<float>();
+    }
+    return true;
+}
+
+void JsonFieldReader::Field(const char* name, Vec2& value) {
+    std::string path;
+    if (const json* v = Lookup(name, path)) {
+        float f[2];
+        if (ReadFloats(*v, path, f, 2)) {
+            value = {f[0], f[1]};
+        }
+    }
+}
+
+void JsonFieldReader::Field(const char* name, Vec3& value) {
+    std::string path;
+    if (const json* v = Lookup(name, path)) {
+        float f[3];
+        if (ReadFloats(*v, path, f, 3)) {
+            value = {f[0], f[1], f[2]};
+        }
+    }
+}
+
+void JsonFieldReader::Field(const char* name, Quat& value) {
+    std::string path;
+    if (const json* v = Lookup(name, path)) {
+        float f[4] = {0, 0, 0, 1};
+        if (ReadFloats(*v, path, f, 3)) {
+            value = v->size() == 3 ? QuatFromEuler({f[0], f[1], f[2]})
+                                   : glm::normalize(Quat(f[3], f[0], f[1], f[2]));
+        }
+    }
+}
+
+void JsonFieldReader::Field(const char* name, Color& value) {
+    std::string path;
+    const json* v = Lookup(name, path);
+    if (v == nullptr) {
+        return;
+    }
+    if (v->is_string()) {
+        // "#RRGGBB" or "#RRGGBBAA".
+        const std::string text = v->get<std::string>();
+        if ((text.size() != 7 && text.size() != 9) || text[0] != '#' ||
+            text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
+            Fail(path, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+            return;
+        }
+        auto channel = [&](size_t at) {
+            return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f;
+        };
+        value = {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : 1.0f};
+        return;
+    }
+    float f[4] = {1, 1, 1, 1};
+    if (ReadFloats(*v, path, f, 3)) {
+        value = {f[0], f[1], f[2], f[3]};
+    }
+}
+
+void JsonFieldReader::Field(const char* name, Ref<GameObject>& value) {
+    std::string path;
+    const json* v = Lookup(name, path);
+    if (v == nullptr) {
+        return;
+    }
+    if (v->is_null()) {
+        value = nullptr;
+        return;
+    }
+    if (!v->is_string()) {
+        Fail(path, "expected an object path or null");
+        return;
+    }
+    GameObject* target = _resolver ? _resolver(v->get<std::string>()) : nullptr;
+    if (target == nullptr) {
+        Fail(path, "no object at path '" + v->get<std::string>() + "'");
+        return;
+    }
+    value = target;
+}
+
+void JsonFieldReader::ComponentRef(const char* name, Ref<Component>& value, ComponentFinder finder) {
+    std::string path;
+    const json* v = Lookup(name, path);
+    if (v == nullptr) {
+        return;
+    }
+    if (v->is_null()) {
+        value = nullptr;
+        return;
+    }
+    if (!v->is_string()) {
+        Fail(path, "expected an object path or null");
+        return;
+    }
+    const std::string target = v->get<std::string>();
+    GameObject* object = _resolver ? _resolver(target) : nullptr;
+    if (object == nullptr) {
+        Fail(path, "no object at path '" + target + "'");
+        return;
+    }
+    Component* component = finder(*object);
+    if (component == nullptr) {
+        Fail(path, "object '" + target + "' has no component of the field's type");
+        return;
+    }
+    value = component;
+}
+
+void JsonFieldReader::AssetRef(const char* name, Asset*& value, const char* kind) {
+    std::string path;
+    const json* v = Lookup(name, path);
+    if (v == nullptr) {
+        return;
+    }
+    if (v->is_null()) {
+        value = nullptr;
+        return;
+    }
+    if (!v->is_string()) {
+        Fail(path, "expected a resource path or null");
+        return;
+    }
+    const std::string resource = v->get<std::string>();
+    Asset* asset = Resources::LoadAny(resource);
+    if (asset == nullptr) {
+        const auto& error = Resources::LastError();
+        Fail(path, "cannot load '" + resource + "'" + (error ? " (" + error->ToString() + ")" : ""));
+        return;
+    }
+    if (std::string(asset->Kind()) != kind) {
+        Fail(path, "'" + resource + "' is a " + asset->Kind() + ", expected a " + kind);
+        return;
+    }
+    value = asset;
+}
+
+bool JsonFieldReader::BeginArray(const char* name, size_t& size) {
+    std::string path;
+    const json* v = Lookup(name, path);
+    if (v == nullptr) {
+        return false;
+    }
+    if (!v->is_array()) {
+        return Fail(path, "expected an array");
+    }
+    size = v->size();
+    _frames.push_back({v, path});
+    return true;
+}
+
+void JsonFieldReader::EndArray() {
+    _frames.pop_back();
+}
+
+bool JsonFieldReader::BeginObject(const char* name) {
+    std::string path;
+    const json* v = Lookup(name, path);
+    if (v == nullptr) {
+        return false;
+    }
+    if (!v->is_object()) {
+        return Fail(path, "expected an object");
+    }
+    _frames.push_back({v, path});
+    return true;
+}
+
+void JsonFieldReader::EndObject() {
+    CheckUnknown(_frames.back());
+    _frames.pop_back();
+}
+
+// ---- writer ----
+
+JsonFieldWriter::JsonFieldWriter() : _root(json::object()) {
+    _stack.push_back(&_root);
+}
+
+void JsonFieldWriter::Put(const char* name, json value) {
+    json& top = *_stack.back();
+    if (name == nullptr) {
+        top.push_back(std::move(value));
+    } else {
+        top[name] = std::move(value);
+    }
+}
+
+void JsonFieldWriter::Field(const char* name, Vec3& value) {
+    Put(name, json::array({value.x, value.y, value.z}));
+}
+void JsonFieldWriter::Field(const char* name, Quat& value) {
+    Put(name, json::array({value.x, value.y, value.z, value.w}));
+}
+void JsonFieldWriter::Field(const char* name, Color& value) {
+    Put(name, json::array({value.r, value.g, value.b, value.a}));
+}
+void JsonFieldWriter::Field(const char* name, Ref<GameObject>& value) {
+    GameObject* target = value.Get();
+    Put(name, target != nullptr ? json(target->Path()) : json(nullptr));
+}
+
+void JsonFieldWriter::ComponentRef(const char* name, Ref<Component>& value, ComponentFinder) {
+    Component* target = value.Get();
+    Put(name, target != nullptr ? json(target->gameObject().Path()) : json(nullptr));
+}
+
+void JsonFieldWriter::AssetRef(const char* name, Asset*& value, const char*) {
+    Put(name, value != nullptr ? json(value->ResourcePath()) : json(nullptr));
+}
+
+bool JsonFieldWriter::BeginArray(const char* name, size_t&) {
+    Put(name, json::array());
+    json& top = *_stack.back();
+    _stack.push_back(name == nullptr ? &top.back() : &top[name]);
+    return true;
+}
+
+void JsonFieldWriter::EndArray() {
+    _stack.pop_back();
+}
+
+bool JsonFieldWriter::BeginObject(const char* name) {
+    Put(name, json::object());
+    json& top = *_stack.back();
+    _stack.push_back(name == nullptr ? &top.back() : &top[name]);
+    return true;
+}
+
+void JsonFieldWriter::EndObject() {
+    _stack.pop_back();
+}
+
+} // namespace engine

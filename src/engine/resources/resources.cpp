@@ -1,0 +1,171 @@
+#include "engine/resources/resources.h"
+
+#include "engine/core/log.h"
+#include "engine/resources/json_fields.h"
+#include "engine/resources/object_template.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+struct ResourceState {
+    std::string contentRoot = "content";
+    std::map<std::string, AssetLoader> loaders;
+    std::map<std::string, std::unique_ptr<Asset>> cache;
+    std::set<std::string> loading; // guards against a file that (indirectly) refers to itself
+    std::optional<ContentError> lastError;
+};
+
+ResourceState& State() {
+    static ResourceState state;
+    return state;
+}
+
+std::string FileFor(const std::string& path) {
+    return State().contentRoot + "/resources/" + path + ".json";
+}
+
+// Resource paths are names inside the content folder: no absolute paths, no climbing out of it.
+bool IsSafeResourcePath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) {
+        return false;
+    }
+    std::stringstream parts(path);
+    std::string part;
+    while (std::getline(parts, part, '/')) {
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void AssetLoadContext::Fail(const std::string& jsonPath, const std::string& message) {
+    if (!_error) {
+        _error = ContentError{_file, jsonPath, message};
+    }
+}
+
+void Resources::SetContentRoot(std::string directory) {
+    State().contentRoot = std::move(directory);
+}
+const std::string& Resources::ContentRoot() {
+    return State().contentRoot;
+}
+
+void Resources::RegisterKind(const std::string& kind, AssetLoader loader) {
+    State().loaders[kind] = std::move(loader);
+}
+
+std::optional<nlohmann::json> Resources::ReadJsonFile(const std::string& file,
+                                                      std::optional<ContentError>& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = ContentError{file, "", "cannot read the file"};
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    // The parse error's message carries the byte position, which is what an author needs.
+    try {
+        return nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        error = ContentError{file, "", e.what()};
+        return std::nullopt;
+    }
+}
+
+Asset* Resources::LoadAny(const std::string& path) {
+    ResourceState& s = State();
+    if (auto it = s.cache.find(path); it != s.cache.end()) {
+        return it->second.get();
+    }
+    auto fail = [&](ContentError error) -> Asset* {
+        Log::Error("content error: " + error.ToString());
+        s.lastError = std::move(error);
+        return nullptr;
+    };
+    if (!IsSafeResourcePath(path)) {
+        return fail({path, "", "not a resource path"});
+    }
+    const std::string file = FileFor(path);
+    if (s.loading.contains(path)) {
+        return fail({file, "", "the resource refers to itself"});
+    }
+    std::optional<ContentError> error;
+    std::optional<nlohmann::json> document = ReadJsonFile(file, error);
+    if (!document) {
+        return fail(*error);
+    }
+    if (!document->is_object() || !document->contains("kind") || !(*document)["kind"].is_string()) {
+        return fail({file, "/kind", "expected the asset kind as a string"});
+    }
+    const std::string kind = (*document)["kind"].get<std::string>();
+    auto loader = s.loaders.find(kind);
+    if (loader == s.loaders.end()) {
+        return fail({file, "/kind", "unknown asset kind '" + kind + "'"});
+    }
+    AssetLoadContext context(file);
+    s.loading.insert(path);
+    // The loader may load other resources; keep the function alive even if it re-registers.
+    AssetLoader load = loader->second;
+    std::unique_ptr<Asset> asset = load(*document, context);
+    s.loading.erase(path);
+    if (context.Failed() || asset == nullptr) {
+        return fail(context.Error().value_or(ContentError{file, "", "the asset could not be loaded"}));
+    }
+    asset->SetResourcePath(path);
+    Asset* raw = asset.get();
+    s.cache[path] = std::move(asset);
+    return raw;
+}
+
+bool Resources::Exists(const std::string& path) {
+    std::error_code ec;
+    return IsSafeResourcePath(path) && std::filesystem::is_regular_file(FileFor(path), ec);
+}
+
+const std::optional<ContentError>& Resources::LastError() {
+    return State().lastError;
+}
+
+void Resources::Clear() {
+    State().cache.clear();
+    State().lastError.reset();
+}
+
+void Resources::ReadRecordFields(const nlohmann::json& document, AssetLoadContext& context,
+                                 const std::function<void(FieldVisitor&)>& fields) {
+    // A record document is {"kind": ..., "fields": {...}}.
+    static const nlohmann::json empty = nlohmann::json::object();
+    const nlohmann::json* values = &empty;
+    if (document.is_object() && document.contains("fields")) {
+        values = &document["fields"];
+    }
+    for (auto it = document.begin(); document.is_object() && it != document.end(); ++it) {
+        if (it.key() != "kind" && it.key() != "fields") {
+            context.Fail("/" + it.key(), "unknown key '" + it.key() + "' (expected \"kind\" and \"fields\")");
+            return;
+        }
+    }
+    JsonFieldReader reader(*values, "/fields", context);
+    fields(reader);
+    reader.Finish();
+}
+
+void Resources::ReportKindMismatch(const std::string& path, const char* found, const char* expected) {
+    ContentError error{FileFor(path), "/kind", std::string("is a ") + found + ", expected a " + expected};
+    Log::Error("content error: " + error.ToString());
+    State().lastError = std::move(error);
+}
+
+} // namespace engine

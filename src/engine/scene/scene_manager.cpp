@@ -1,0 +1,187 @@
+#include "engine/scene/scene_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/resources/resources.h"
+#include "engine/resources/tree_builder.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+namespace {
+
+struct SceneState {
+    std::vector<std::string> buildList;
+    std::string activeName;
+    std::optional<ContentError> lastError;
+};
+
+SceneState& State() {
+    static SceneState state;
+    return state;
+}
+
+bool Fail(ContentError error) {
+    Log::Error("content error: " + error.ToString());
+    State().lastError = std::move(error);
+    return false;
+}
+
+std::string SceneFile(const std::string& name) {
+    return Resources::ContentRoot() + "/scenes/" + name + ".json";
+}
+
+bool IsSafeSceneName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name != "." && name != "..";
+}
+
+// Builds every top object of the scene under construction, then reads the fields; the caller wakes them.
+std::vector<GameObject*> BuildScene(World& world, const nlohmann::json& document, AssetLoadContext& context) {
+    std::vector<GameObject*> tops;
+    TreeBuilder builder(world, context);
+    const nlohmann::json& objects = document["objects"];
+    for (size_t i = 0; i < objects.size(); ++i) {
+        GameObject* top = builder.BuildNode(objects[i], "/objects/" + std::to_string(i), nullptr);
+        if (top == nullptr) {
+            return tops;
+        }
+        tops.push_back(top);
+    }
+    builder.ApplyFields(TreeBuilder::ResolverFor(tops));
+    return tops;
+}
+
+// Reads and fully checks a scene; on success returns its document.
+std::optional<nlohmann::json> CheckScene(const std::string& name) {
+    if (!IsSafeSceneName(name)) {
+        Fail({name, "", "not a scene name"});
+        return std::nullopt;
+    }
+    const std::string file = SceneFile(name);
+    std::optional<ContentError> error;
+    std::optional<nlohmann::json> document = Resources::ReadJsonFile(file, error);
+    if (!document) {
+        Fail(*error);
+        return std::nullopt;
+    }
+    if (!document->is_object() || !document->contains("objects") || !(*document)["objects"].is_array()) {
+        Fail({file, "/objects", "expected the scene's objects as an array"});
+        return std::nullopt;
+    }
+    for (auto it = document->begin(); it != document->end(); ++it) {
+        if (it.key() != "objects") {
+            Fail({file, "/" + it.key(), "unknown key '" + it.key() + "'"});
+            return std::nullopt;
+        }
+    }
+    World scratch;
+    AssetLoadContext context(file);
+    BuildScene(scratch, *document, context);
+    if (context.Failed()) {
+        Fail(*context.Error());
+        return std::nullopt;
+    }
+    return document;
+}
+
+void Replace(World& world, const std::string& name, std::shared_ptr<nlohmann::json> document,
+             std::shared_ptr<AsyncOperation> operation) {
+    world.RequestSceneChange([name, document, operation](World& w) {
+        AssetLoadContext context(SceneFile(name));
+        std::vector<GameObject*> tops = BuildScene(w, *document, context);
+        State().activeName = name;
+        for (GameObject* top : tops) {
+            w.Awaken(*top);
+        }
+        if (operation) {
+            operation->progress = 1;
+            operation->isDone = true;
+        }
+    });
+}
+
+} // namespace
+
+bool SceneManager::LoadBuildList() {
+    const std::string file = Resources::ContentRoot() + "/scenes/build.json";
+    std::optional<ContentError> error;
+    std::optional<nlohmann::json> document = Resources::ReadJsonFile(file, error);
+    if (!document) {
+        return Fail(*error);
+    }
+    if (!document->is_object() || !document->contains("scenes") || !(*document)["scenes"].is_array()) {
+        return Fail({file, "/scenes", "expected an array of scene names"});
+    }
+    std::vector<std::string> list;
+    const auto& scenes = (*document)["scenes"];
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        if (!scenes[i].is_string() || !IsSafeSceneName(scenes[i].get<std::string>())) {
+            return Fail({file, "/scenes/" + std::to_string(i), "expected a scene name"});
+        }
+        list.push_back(scenes[i].get<std::string>());
+    }
+    State().buildList = std::move(list);
+    return true;
+}
+
+const std::vector<std::string>& SceneManager::BuildList() {
+    return State().buildList;
+}
+
+int SceneManager::BuildIndexOf(const std::string& name) {
+    const auto& list = State().buildList;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i] == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool SceneManager::LoadScene(World& world, const std::string& name) {
+    std::optional<nlohmann::json> document = CheckScene(name);
+    if (!document) {
+        return false;
+    }
+    Replace(world, name, std::make_shared<nlohmann::json>(std::move(*document)), nullptr);
+    return true;
+}
+
+bool SceneManager::LoadScene(World& world, int buildIndex) {
+    const auto& list = State().buildList;
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
+        return Fail({Resources::ContentRoot() + "/scenes/build.json", "/scenes",
+                     "no scene with build index " + std::to_string(buildIndex)});
+    }
+    return LoadScene(world, list[buildIndex]);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(World& world, const std::string& name) {
+    auto operation = std::make_shared<AsyncOperation>();
+    std::optional<nlohmann::json> document = CheckScene(name);
+    if (!document) {
+        // A failed load is finished at once, so waiting on it never hangs; the old scene stays.
+        operation->isDone = true;
+        return operation;
+    }
+    operation->progress = 0.9f;
+    Replace(world, name, std::make_shared<nlohmann::json>(std::move(*document)), operation);
+    return operation;
+}
+
+const std::string& SceneManager::ActiveSceneName() {
+    return State().activeName;
+}
+int SceneManager::ActiveSceneIndex() {
+    return BuildIndexOf(State().activeName);
+}
+const std::optional<ContentError>& SceneManager::LastError() {
+    return State().lastError;
+}
+
+void SceneManager::Reset() {
+    State() = SceneState{};
+}
+
+} // namespace engine
