@@ -90,7 +90,10 @@ Asset* Resources::LoadAny(const std::string& path) {
         return it->second.get();
     }
     auto fail = [&](ContentError error) -> Asset* {
-        Log::Error("content error: " + error.ToString());
+        // A nested load's fault is part of the outer one's message: log once, at the outermost load.
+        if (s.loading.empty()) {
+            Log::Error("content error: " + error.ToString());
+        }
         s.lastError = std::move(error);
         return nullptr;
     };

@@ -1,0 +1,87 @@
+// Drives the real game binary headless and reads what it leaves behind.
+#include "support/temp_content.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+using testing_support::TempDir;
+
+namespace {
+
+int RunGame(const std::string& arguments) {
+    const std::string command = std::string(KA_GAME_BINARY) + " " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+TEST(GameBinary, SameSeedAndInputGiveByteIdenticalDumps) {
+    TempDir dir;
+    const std::string input = dir.Path() + "/walk.txt";
+    WriteFile(input, "@0 axis \"Keyboard Left-Right\" 1\n@20 tap Space\n@40 tap Space\n@50 axis \"Keyboard "
+                     "Up-Down\" -0.5\n");
+    auto run = [&](const std::string& name, int seed) {
+        const std::string dump = dir.Path() + "/" + name + ".json";
+        EXPECT_EQ(RunGame("--headless --frames 90 --seed " + std::to_string(seed) + " --input " + input +
+                          " --data-dir " + dir.Path() + " --dump-state " + dump),
+                  0);
+        return ReadFile(dump);
+    };
+    const std::string first = run("a", 5);
+    const std::string second = run("b", 5);
+    const std::string otherSeed = run("c", 6);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, otherSeed) << "the seed reaches the game's random numbers";
+    EXPECT_NE(first.find("\"frame\":90"), std::string::npos);
+}
+
+TEST(GameBinary, DumpEveryWritesOneLinePerSnapshot) {
+    TempDir dir;
+    const std::string dump = dir.Path() + "/lines.jsonl";
+    ASSERT_EQ(
+        RunGame("--headless --frames 30 --dump-every 10 --dump-state " + dump + " --data-dir " + dir.Path()),
+        0);
+    std::istringstream lines(ReadFile(dump));
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_EQ(line.rfind("{\"frame\":" + std::to_string(count * 10) + ",", 0), 0u) << line.substr(0, 40);
+    }
+    EXPECT_EQ(count, 3);
+}
+
+TEST(GameBinary, ExitCodesTellBadCommandLinesFromContentErrors) {
+    TempDir dir;
+    const std::string data = " --data-dir " + dir.Path();
+    EXPECT_EQ(RunGame("--help"), 0);
+    EXPECT_EQ(RunGame("--headless --frames nope" + data), 2);
+    const std::string badInput = dir.Path() + "/bad.txt";
+    WriteFile(badInput, "@1 down Space\n@2 jump\n");
+    EXPECT_EQ(RunGame("--headless --input " + badInput + data), 2);
+    EXPECT_EQ(RunGame("--headless --input " + dir.Path() + "/missing.txt" + data), 2);
+    EXPECT_EQ(RunGame("--headless --frames 2 --scene NoSuchScene" + data), 3);
+    const std::string brokenContent = dir.Path() + "/content";
+    std::system(("mkdir -p " + brokenContent + "/scenes").c_str());
+    WriteFile(brokenContent + "/scenes/build.json", R"({"scenes": ["Start"]})");
+    WriteFile(brokenContent + "/scenes/Start.json",
+              R"({"objects": [{"name": "A", "components": [{"type": "Ghost"}]}]})");
+    EXPECT_EQ(RunGame("--headless --frames 2 --content " + brokenContent + data), 3);
+}
+
+} // namespace

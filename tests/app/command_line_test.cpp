@@ -1,0 +1,42 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLine, ReadsEveryOption) {
+    std::string error;
+    auto options = app::ParseCommandLine({"--headless", "--frames", "120", "--seed", "7", "--scene", "Arena",
+                                          "--input", "walk.txt", "--dump-state", "out.json", "--dump-every",
+                                          "10", "--data-dir", "d", "--content", "c"},
+                                         error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->headless);
+    EXPECT_EQ(options->frames, 120);
+    EXPECT_EQ(options->seed, 7u);
+    EXPECT_EQ(options->scene, "Arena");
+    EXPECT_EQ(options->inputFile, "walk.txt");
+    EXPECT_EQ(options->dumpStateFile, "out.json");
+    EXPECT_EQ(options->dumpEvery, 10);
+    EXPECT_EQ(options->dataDir, "d");
+    EXPECT_EQ(options->contentDir, "c");
+}
+
+TEST(CommandLine, RejectsBadArgumentsWithAMessage) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--frames"}, "needs a value"},
+        {{"--frames", "0"}, "at least 1"},
+        {{"--frames", "ten"}, "whole number"},
+        {{"--seed", "-3"}, "non-negative"},
+        {{"--dump-every", "5"}, "needs --dump-state"},
+        {{"--screenshot-at", "5"}, "needs --screenshot"},
+        {{"--fly"}, "unknown option '--fly'"},
+    };
+    for (const auto& [args, fragment] : cases) {
+        std::string error;
+        EXPECT_FALSE(app::ParseCommandLine(args, error)) << fragment;
+        EXPECT_NE(error.find(fragment), std::string::npos) << error;
+    }
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "engine/input/scripted_input.h"
+#include "support/test_world.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::TestWorld;
+
+namespace {
+
+TEST(ScriptedInput, ReplaysKeysTapsAndAxesByFrame) {
+    std::string error;
+    auto script = engine::ScriptedInput::Parse("# a walk and a jump\n"
+                                               "@0 axis \"Keyboard Left-Right\" 1\n"
+                                               "@2 tap Space   # jump\n"
+                                               "@3 down z\n"
+                                               "@5 up 122\n"
+                                               "@5 axis \"Keyboard Left-Right\" 0\n",
+                                               error);
+    ASSERT_TRUE(script) << error;
+    TestWorld t;
+    auto& input = t->AddSystem<engine::InputSystem>();
+    input.AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
+    struct Seen {
+        bool spaceDown, spaceHeld, spaceUp, zHeld;
+        float axis;
+    };
+    std::vector<Seen> frames;
+    for (int i = 0; i < 7; ++i) {
+        t.Step();
+        const auto& s = input.State();
+        frames.push_back({s.GetKeyDown(engine::KeyCode::Space), s.GetKey(engine::KeyCode::Space),
+                          s.GetKeyUp(engine::KeyCode::Space), s.GetKey(engine::KeyCode::Z),
+                          s.GetAxis(engine::Axis::LeftRight)});
+    }
+    EXPECT_TRUE(frames[2].spaceDown && frames[2].spaceHeld);
+    EXPECT_TRUE(frames[3].spaceUp && !frames[3].spaceHeld) << "a tap is released on the next frame";
+    EXPECT_FALSE(frames[4].spaceDown || frames[4].spaceUp);
+    EXPECT_TRUE(frames[3].zHeld && frames[4].zHeld && !frames[5].zHeld);
+    EXPECT_FLOAT_EQ(frames[4].axis, 1) << "an axis holds between events";
+    EXPECT_FLOAT_EQ(frames[5].axis, 0);
+}
+
+TEST(ScriptedInput, MalformedLinesAreErrorsNamingTheLine) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"@1 down Space\nfoo", "line 2"},
+        {"@x down Space", "bad frame number"},
+        {"@-1 down Space", "bad frame number"},
+        {"@1 press Space", "unknown event"},
+        {"@1 down Banana", "unknown key"},
+        {"@1 axis Keyboard 1", "quoted axis name"},
+        {"@1 axis \"Keyboard Left-Right\" fast", "bad axis value"},
+        {"@1 down Space Space", "unexpected text"},
+    };
+    for (const auto& [text, fragment] : cases) {
+        std::string error;
+        EXPECT_FALSE(engine::ScriptedInput::Parse(text, error)) << text;
+        EXPECT_NE(error.find(fragment), std::string::npos) << text << " -> " << error;
+    }
+}
+
+TEST(ScriptedInput, KeyNamesAndNumbers) {
+    EXPECT_EQ(engine::ParseKey("Space"), engine::KeyCode::Space);
+    EXPECT_EQ(engine::ParseKey("Z"), engine::KeyCode::Z);
+    EXPECT_EQ(engine::ParseKey("left"), engine::KeyCode::LeftArrow);
+    EXPECT_EQ(engine::ParseKey("276"), engine::KeyCode::LeftArrow);
+    EXPECT_EQ(engine::ParseKey("7"), 55);
+    EXPECT_FALSE(engine::ParseKey("99999"));
+}
+
+TEST(InputState, SeveralSourcesOnOneAxisTakeTheStrongerPerFrame) {
+    engine::InputState s;
+    s.BeginFrame();
+    s.SetAxis("A", 0);
+    s.SetAxis("A", -0.7f);
+    s.SetAxis("A", 0.2f);
+    EXPECT_FLOAT_EQ(s.GetAxis("A"), -0.7f);
+    s.BeginFrame();
+    s.SetAxis("A", 0.1f);
+    EXPECT_FLOAT_EQ(s.GetAxis("A"), 0.1f) << "a new frame's first write replaces the held value";
+    s.SetAxis("A", 3);
+    EXPECT_FLOAT_EQ(s.GetAxis("A"), 1) << "clamped";
+}
+
+} // namespace

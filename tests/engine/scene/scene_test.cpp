@@ -1,0 +1,104 @@
+#include "../resources/test_components.h"
+
+#include "engine/core/sequence.h"
+#include "engine/scene/scene_manager.h"
+#include "support/temp_content.h"
+#include "support/test_world.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::LogCapture;
+using testing_support::TempContent;
+using testing_support::TestWorld;
+
+namespace {
+
+// A service object that survives scene loads; later copies remove themselves.
+class Services : public engine::Behaviour {
+    KA_COMPONENT(Services)
+public:
+    static inline engine::Ref<Services> instance;
+    void Awake() override { engine::KeepPersistentSingleton(*this, instance); }
+};
+
+struct SceneTest : testing::Test {
+    void SetUp() override {
+        RegisterTestKinds();
+        engine::ComponentRegistry::RegisterComponent<Services>();
+        engine::SceneManager::Reset();
+        content.Write("scenes/build.json", R"({"scenes": ["Splash", "Menu"]})");
+        content.Write("scenes/Splash.json", R"({"objects": [
+            {"name": "Services", "components": [{"type": "Services"}]},
+            {"name": "Logo", "components": [{"type": "Linker", "fields": {"_target": "Services"}}]}]})");
+        content.Write("scenes/Menu.json", R"({"objects": [
+            {"name": "Services", "components": [{"type": "Services"}]},
+            {"name": "Canvas"}]})");
+        ASSERT_TRUE(engine::SceneManager::LoadBuildList());
+    }
+    void TearDown() override { Services::instance = nullptr; }
+    TempContent content;
+    TestWorld t;
+};
+
+TEST_F(SceneTest, LoadsByIndexAndKeepsTheFirstPersistentSingleton) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene(t.world(), 0));
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Splash");
+    engine::GameObject* services = t->Find("Services");
+    ASSERT_NE(services, nullptr);
+    EXPECT_EQ(t->Find("Logo")->GetComponent<Linker>()->_target.Get(), services)
+        << "references across top objects";
+    ASSERT_TRUE(engine::SceneManager::LoadScene(t.world(), "Menu"));
+    t.Step();
+    EXPECT_EQ(t->Find("Logo"), nullptr);
+    EXPECT_NE(t->Find("Canvas"), nullptr);
+    EXPECT_EQ(t->FindObjectsOfType<Services>().size(), 1u);
+    EXPECT_EQ(Services::instance->gameObject().transform().ChildCount(), 0);
+    EXPECT_EQ(&Services::instance->gameObject(), services) << "the first copy lives on";
+    EXPECT_EQ(engine::SceneManager::ActiveSceneIndex(), 1);
+}
+
+TEST_F(SceneTest, ALoadDuringAFrameHappensAtItsEnd) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene(t.world(), "Splash"));
+    engine::GameObject* logo = t->Find("Logo");
+    auto* linker = logo->GetComponent<Linker>();
+    engine::Ref<engine::GameObject> logoRef(logo);
+    t.Step();
+    // Asked for from inside the frame: the old scene still runs to the end of that frame.
+    bool sawLogoAfterRequest = false;
+    linker->Invoke("Load", 0, [&] {
+        engine::SceneManager::LoadScene(t.world(), "Menu");
+        sawLogoAfterRequest = t->Find("Logo") != nullptr;
+    });
+    t.Step();
+    EXPECT_TRUE(sawLogoAfterRequest);
+    EXPECT_FALSE(logoRef);
+}
+
+TEST_F(SceneTest, AsyncLoadFinishesAndCanBeAwaited) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene(t.world(), "Splash"));
+    auto op = engine::SceneManager::LoadSceneAsync(t.world(), "Menu");
+    EXPECT_TRUE(op->isDone) << "between frames the load completes at once";
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
+    t.Step();
+    auto op2 = engine::SceneManager::LoadSceneAsync(t.world(), "Splash");
+    t.Step();
+    EXPECT_TRUE(op2->isDone);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Splash");
+}
+
+TEST_F(SceneTest, BrokenSceneLeavesTheRunningOneUntouched) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene(t.world(), "Menu"));
+    content.Write(
+        "scenes/Bad.json",
+        R"({"objects": [{"name": "A", "components": [{"type": "Linker", "fields": {"_peer": "Nowhere"}}]}]})");
+    LogCapture log;
+    EXPECT_FALSE(engine::SceneManager::LoadScene(t.world(), "Bad"));
+    EXPECT_FALSE(engine::SceneManager::LoadScene(t.world(), "../Menu"));
+    EXPECT_FALSE(engine::SceneManager::LoadScene(t.world(), 7));
+    t.Step();
+    EXPECT_NE(t->Find("Canvas"), nullptr);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
+    EXPECT_EQ(log.Errors().size(), 3u);
+}
+
+} // namespace
