@@ -26,6 +26,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     _components.push_back(std::move(component));
     _world->RegisterComponent(*added);
     if (!_underConstruction && _activeInHierarchy) {
+        World::CallbackScope scope(*_world);
         added->_awoken = true;
         added->Awake();
         added->RefreshEnabledState();
@@ -67,10 +68,11 @@ void GameObject::OnHierarchyActiveMaybeChanged(bool wasActiveInHierarchy) {
         return;
     }
     // Callbacks may change the hierarchy, so walk a snapshot and re-check each object.
+    World::CallbackScope scope(*_world);
     std::vector<GameObject*> subtree;
     CollectSubtree(*this, subtree);
     for (GameObject* object : subtree) {
-        if (object->_underConstruction) {
+        if (object->_underConstruction || object->_destroyRequested) {
             continue;
         }
         for (size_t i = 0; i < object->_components.size(); ++i) {

@@ -78,6 +78,7 @@ GameObject* World::CreateUnderConstruction(std::string name, GameObject* parent)
 }
 
 void World::Awaken(GameObject& root) {
+    CallbackScope scope(*this);
     std::vector<GameObject*> subtree;
     std::vector<GameObject*> stack{&root};
     while (!stack.empty()) {
@@ -128,7 +129,7 @@ void World::Destroy(GameObject* object) {
         }
     }
     _pendingDestroy.push_back(object);
-    if (!_inFrame) {
+    if (!_inFrame && _callbackDepth == 0) {
         DestroyPending();
     }
 }
@@ -138,7 +139,7 @@ void World::Destroy(Component* component) {
         return;
     }
     _pendingComponentDestroy.push_back(component);
-    if (!_inFrame) {
+    if (!_inFrame && _callbackDepth == 0) {
         DestroyPending();
     }
 }
@@ -342,6 +343,7 @@ void World::SetApplicationPaused(bool paused) {
     _applicationPaused = paused;
     World* previous = g_current;
     g_current = this;
+    CallbackScope scope(*this);
     const size_t count = _components.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = _components[i];
@@ -399,6 +401,8 @@ void World::DestroyNow(GameObject& object) {
 }
 
 void World::DestroyPending() {
+    // OnDisable/OnDestroy may destroy more; the loop takes those too, so no nested flush is needed.
+    ++_callbackDepth;
     while (!_pendingComponentDestroy.empty() || !_pendingDestroy.empty()) {
         while (!_pendingComponentDestroy.empty()) {
             Component* c = _pendingComponentDestroy.back();
@@ -415,6 +419,7 @@ void World::DestroyPending() {
             DestroyNow(*o);
         }
     }
+    --_callbackDepth;
 }
 
 void World::RequestSceneChange(std::function<void(World&)> build) {
@@ -422,6 +427,7 @@ void World::RequestSceneChange(std::function<void(World&)> build) {
         _pendingScene = std::move(build);
         return;
     }
+    CallbackScope scope(*this);
     ClearSceneObjects();
     build(*this);
     for (auto& entry : _systems) {

@@ -150,6 +150,23 @@ private:
         std::unique_ptr<EngineSystem> system;
     };
 
+    // Lifecycle callbacks run between frames (Awake, OnEnable, ...) may destroy objects that the
+    // caller is still walking: destruction then waits until the outermost callback returns.
+    class CallbackScope {
+    public:
+        explicit CallbackScope(World& world) : _world(world) { ++_world._callbackDepth; }
+        ~CallbackScope() {
+            if (--_world._callbackDepth == 0 && !_world._inFrame) {
+                _world.DestroyPending();
+            }
+        }
+        CallbackScope(const CallbackScope&) = delete;
+        CallbackScope& operator=(const CallbackScope&) = delete;
+
+    private:
+        World& _world;
+    };
+
     GameObject* NewObject(std::string name, GameObject* parent, bool underConstruction);
     void RegisterComponent(Component& component);
     void RunStarts();
@@ -176,6 +193,7 @@ private:
     TimeState _time;
     World* _previousCurrent = nullptr;
     int _framesBegun = 0;
+    int _callbackDepth = 0;
     bool _inFrame = false;
     bool _applicationPaused = false;
 };
