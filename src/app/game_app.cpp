@@ -1,11 +1,13 @@
 #include "app/game_app.h"
 
-#include "app/data_folder.h"
 #include "app/sandbox_components.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/scripted_input.h"
+#include "engine/physics/physics_system.h"
+#include "engine/prefs/data_dir.h"
+#include "engine/prefs/preferences.h"
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/state_dump.h"
@@ -23,6 +25,7 @@ constexpr int DefaultHeadlessFrames = 300;
 
 void RegisterEverything() {
     engine::RegisterTemplateKind();
+    engine::RegisterPhysicsComponents();
     RegisterSandboxComponents();
 }
 
@@ -66,19 +69,22 @@ int RunGame(const Options& options) {
         std::fprintf(stderr, "knuckle-alley: content folder '%s' not found\n", contentDir.c_str());
         return ExitBadCommandLine;
     }
-    std::string dataError;
-    const std::optional<std::string> dataDir = PrepareDataFolder(options.dataDir, dataError);
-    if (!dataDir) {
-        std::fprintf(stderr, "knuckle-alley: %s\n", dataError.c_str());
+    const std::string dataDir = options.dataDir.empty() ? engine::DefaultDataDir() : options.dataDir;
+    if (dataDir.empty() || !engine::MakeDirectories(dataDir)) {
+        std::fprintf(stderr, "knuckle-alley: cannot use the data folder '%s'\n", dataDir.c_str());
         return ExitBadCommandLine;
     }
-    engine::Log::OpenFile(*dataDir + "/knuckle-alley.log");
+    engine::Log::OpenFile(dataDir + "/knuckle-alley.log");
+    // A store that cannot open leaves an in-memory one: the game still starts.
+    engine::Preferences::Open(dataDir);
     engine::Resources::SetContentRoot(contentDir);
     engine::Random::Global().Seed(options.seed);
     RegisterEverything();
 
     engine::World world;
     auto& input = world.AddSystem<engine::InputSystem>();
+    // Physics also names the layers, which content refers to: install it before any scene loads.
+    engine::InstallPhysics(world);
     if (!options.inputFile.empty()) {
         std::string error;
         std::optional<engine::ScriptedInput> script = engine::ScriptedInput::Load(options.inputFile, error);
@@ -120,6 +126,7 @@ int RunGame(const Options& options) {
                       std::to_string(world.GetTime().time) + " s of game time) with seed " +
                       std::to_string(options.seed) + ": " + std::to_string(world.AllObjects().size()) +
                       " objects");
+    engine::Preferences::Close();
     return ExitOk;
 }
 

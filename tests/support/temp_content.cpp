@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace testing_support {
 
@@ -32,6 +33,15 @@ TempContent::~TempContent() {
     engine::Resources::SetContentRoot(_previousRoot);
     std::error_code ec;
     std::filesystem::remove_all(_root, ec);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 void TempContent::Write(const std::string& relativePath, const std::string& text) const {

@@ -34,9 +34,13 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::string& Path() const { return _path; }
+    std::string File(const std::string& name) const { return _path + "/" + name; }
 
 private:
     std::string _path;
 };
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 } // namespace testing_support

@@ -8,7 +8,8 @@
 
 namespace engine {
 
-// The project's 32 named layers (content: settings/layers.json). Layer 0 is "Default".
+// The project's 32 named layers (content: settings/physics.json, with the collision matrix). Layer 0 is
+// "Default".
 class Layers {
 public:
     static constexpr int Count = 32;

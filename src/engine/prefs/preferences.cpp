@@ -1,0 +1,69 @@
+#include "engine/prefs/preferences.h"
+
+#include "engine/core/log.h"
+#include "engine/prefs/current_store.h"
+#include "engine/prefs/data_dir.h"
+
+namespace engine {
+namespace {
+
+prefs_detail::CurrentStore& State() {
+    static prefs_detail::CurrentStore state;
+    return state;
+}
+
+void OpenInMemory(prefs_detail::CurrentStore& state) {
+    state = {};
+    state.store = prefs_detail::PrefsStore::OpenMemory();
+    state.cipher = prefs_detail::ObscuredCipher::Ephemeral();
+}
+
+} // namespace
+
+namespace prefs_detail {
+
+CurrentStore& Current() {
+    CurrentStore& state = State();
+    if (state.store == nullptr) {
+        OpenInMemory(state);
+    }
+    return state;
+}
+
+} // namespace prefs_detail
+
+bool Preferences::Open(const std::string& dataDir) {
+    prefs_detail::CurrentStore& state = State();
+    state = {};
+    if (dataDir.empty() || !MakeDirectories(dataDir)) {
+        Log::Error("preferences: cannot use data folder \"" + dataDir +
+                   "\"; values are kept for this run only");
+        OpenInMemory(state);
+        return false;
+    }
+    const std::string folder = dataDir.back() == '/' ? dataDir : dataDir + "/";
+    state.store = prefs_detail::PrefsStore::OpenFile(folder + StoreFileName);
+    if (state.store == nullptr) {
+        Log::Error("preferences: values are kept for this run only");
+        OpenInMemory(state);
+        return false;
+    }
+    state.cipher = prefs_detail::ObscuredCipher::LoadOrCreate(folder + KeyFileName);
+    return true;
+}
+
+void Preferences::Close() {
+    State() = {};
+}
+
+bool Preferences::IsOpen() {
+    const prefs_detail::CurrentStore& state = State();
+    return state.store != nullptr && !state.store->Path().empty();
+}
+
+std::string Preferences::StorePath() {
+    const prefs_detail::CurrentStore& state = State();
+    return state.store != nullptr ? state.store->Path() : std::string{};
+}
+
+} // namespace engine

@@ -1,0 +1,344 @@
+#include "engine/prefs/prefs_store.h"
+
+#include "engine/core/log.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine::prefs_detail {
+namespace {
+
+struct FinalizeStatement {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+// Leaves a cached statement ready for its next use whichever way the caller returns.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* statement) : _statement(statement) {}
+    ~StatementUse() {
+        sqlite3_reset(_statement);
+        sqlite3_clear_bindings(_statement);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+    sqlite3_stmt* operator*() const { return _statement; }
+
+private:
+    sqlite3_stmt* _statement;
+};
+
+constexpr const char* Schema =
+    "CREATE TABLE IF NOT EXISTS plain (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS obscured (id BLOB PRIMARY KEY NOT NULL, "
+    "payload BLOB NOT NULL) WITHOUT ROWID;";
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Renames the store and its write-ahead log out of the way; the shared-memory index is only a cache of
+// the log and is removed. Returns the new name of the store file, or empty when it could not be moved.
+std::string MoveAside(const std::string& path) {
+    const std::string base = path + ".corrupt-" + TimeStamp();
+    std::string aside = base;
+    for (int n = 2; FileExists(aside) || FileExists(aside + "-wal"); ++n) {
+        aside = base + "-" + std::to_string(n);
+    }
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        return {};
+    }
+    if (FileExists(path + "-wal")) {
+        std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
+    }
+    ::unlink((path + "-shm").c_str());
+    return aside;
+}
+
+void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+void BindBlob(sqlite3_stmt* statement, int index, std::span<const std::uint8_t> bytes) {
+    // A zero-length blob must still bind as a blob, not as NULL.
+    sqlite3_bind_blob(statement, index, bytes.empty() ? "" : static_cast<const void*>(bytes.data()),
+                      static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
+Bytes ColumnBlob(sqlite3_stmt* statement, int column) {
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    return data == nullptr ? Bytes{} : Bytes(data, data + size);
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    return data == nullptr ? std::string{} : std::string(data, static_cast<std::size_t>(size));
+}
+
+// Values written outside the game may be of any SQLite type; only those the store can hold are read.
+std::optional<PrefValue> ColumnValue(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 value = sqlite3_column_int64(statement, column);
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+            return std::nullopt;
+        }
+        return PrefValue(static_cast<int>(value));
+    }
+    case SQLITE_FLOAT:
+        return PrefValue(static_cast<float>(sqlite3_column_double(statement, column)));
+    case SQLITE_TEXT:
+        return PrefValue(ColumnText(statement, column));
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+struct PrefsStore::Statements {
+    StatementPtr getPlain, setPlain, hasPlain, deletePlain, deleteAllPlain, listPlain;
+    StatementPtr getObscured, setObscured, deleteObscured, deleteAllObscured, listObscured;
+};
+
+PrefsStore::PrefsStore() = default;
+
+PrefsStore::~PrefsStore() {
+    Disconnect();
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::string& path) {
+    std::unique_ptr<PrefsStore> store(new PrefsStore());
+    OpenResult result = store->Connect(path, false);
+    if (result == OpenResult::NotAStore) {
+        store->Disconnect();
+        const std::string aside = MoveAside(path);
+        if (aside.empty()) {
+            Log::Error("preferences: " + path +
+                       " is not a readable store and cannot be moved aside: " + std::strerror(errno));
+            return nullptr;
+        }
+        Log::Error("preferences: " + path + " is not a readable store; kept it as " + aside +
+                   " and started a fresh one");
+        result = store->Connect(path, false);
+    }
+    if (result != OpenResult::Ok) {
+        return nullptr;
+    }
+    return store;
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::OpenMemory() {
+    std::unique_ptr<PrefsStore> store(new PrefsStore());
+    if (store->Connect(":memory:", true) != OpenResult::Ok) {
+        return nullptr;
+    }
+    return store;
+}
+
+PrefsStore::OpenResult PrefsStore::Connect(const std::string& path, bool memory) {
+    _path = memory ? std::string{} : path;
+    if (!memory) {
+        // A new store is the owner's alone; SQLite gives its log files the store file's mode.
+        if (const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
+            ::close(fd);
+        }
+    }
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &_db, flags, nullptr);
+    auto fail = [&](const char* step) {
+        const int primary = rc & 0xff;
+        // SQLITE_ERROR here means the file is a database whose tables are not ours.
+        if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR) {
+            return OpenResult::NotAStore;
+        }
+        Log::Error("preferences: cannot " + std::string(step) + " " + path + ": " +
+                   (_db != nullptr ? sqlite3_errmsg(_db) : sqlite3_errstr(rc)));
+        Disconnect();
+        return OpenResult::Failed;
+    };
+    if (rc != SQLITE_OK) {
+        return fail("open");
+    }
+    // Another process (the prefs tool, a second instance) may hold the file for a moment.
+    sqlite3_busy_timeout(_db, 2000);
+    if (!memory) {
+        // WAL with full synchronisation: a commit is on disk when the write returns, so neither a killed
+        // process nor a power cut loses it, and a torn write can never damage the main file.
+        if ((rc = sqlite3_exec(_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
+                               nullptr)) != SQLITE_OK) {
+            return fail("open");
+        }
+        bool healthy = false;
+        auto onRow = [](void* flag, int, char** values, char**) {
+            *static_cast<bool*>(flag) = values[0] != nullptr && std::strcmp(values[0], "ok") == 0;
+            return 1; // the first row says whether the file is whole
+        };
+        rc = sqlite3_exec(_db, "PRAGMA quick_check", onRow, &healthy, nullptr);
+        if (rc != SQLITE_OK && rc != SQLITE_ABORT) {
+            return fail("check");
+        }
+        if (!healthy) {
+            return OpenResult::NotAStore;
+        }
+    }
+    if ((rc = sqlite3_exec(_db, Schema, nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        return fail("create tables in");
+    }
+    _statements = std::make_unique<Statements>();
+    const std::pair<StatementPtr*, const char*> sql[] = {
+        {&_statements->getPlain, "SELECT value FROM plain WHERE key = ?1"},
+        {&_statements->setPlain, "INSERT INTO plain (key, value) VALUES (?1, ?2) "
+                                 "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+        {&_statements->hasPlain, "SELECT 1 FROM plain WHERE key = ?1"},
+        {&_statements->deletePlain, "DELETE FROM plain WHERE key = ?1"},
+        {&_statements->deleteAllPlain, "DELETE FROM plain"},
+        {&_statements->listPlain, "SELECT key, value FROM plain ORDER BY key"},
+        {&_statements->getObscured, "SELECT payload FROM obscured WHERE id = ?1"},
+        {&_statements->setObscured, "INSERT INTO obscured (id, payload) VALUES (?1, ?2) "
+                                    "ON CONFLICT (id) DO UPDATE SET payload = excluded.payload"},
+        {&_statements->deleteObscured, "DELETE FROM obscured WHERE id = ?1"},
+        {&_statements->deleteAllObscured, "DELETE FROM obscured"},
+        {&_statements->listObscured, "SELECT id, payload FROM obscured"},
+    };
+    for (const auto& [slot, text] : sql) {
+        sqlite3_stmt* statement = nullptr;
+        if ((rc = sqlite3_prepare_v3(_db, text, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr)) !=
+            SQLITE_OK) {
+            return fail("read the tables of");
+        }
+        slot->reset(statement);
+    }
+    return OpenResult::Ok;
+}
+
+void PrefsStore::Disconnect() {
+    _statements.reset();
+    if (_db != nullptr) {
+        sqlite3_close_v2(_db);
+        _db = nullptr;
+    }
+}
+
+void PrefsStore::RunWrite(sqlite3_stmt* statement, const char* what) {
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE) {
+        _writeFailing = false;
+        return;
+    }
+    // One line per run of failures: a full disk would otherwise log on every write.
+    if (!_writeFailing) {
+        Log::Error(std::string("preferences: cannot ") + what + " in " + (_path.empty() ? "memory" : _path) +
+                   ": " + sqlite3_errmsg(_db));
+    }
+    _writeFailing = true;
+}
+
+std::optional<PrefValue> PrefsStore::GetPlain(std::string_view key) {
+    StatementUse use(_statements->getPlain.get());
+    BindText(*use, 1, key);
+    if (sqlite3_step(*use) != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return ColumnValue(*use, 0);
+}
+
+void PrefsStore::SetPlain(std::string_view key, const PrefValue& value) {
+    StatementUse use(_statements->setPlain.get());
+    BindText(*use, 1, key);
+    if (const int* i = std::get_if<int>(&value)) {
+        sqlite3_bind_int(*use, 2, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+        sqlite3_bind_double(*use, 2, *f);
+    } else {
+        BindText(*use, 2, std::get<std::string>(value));
+    }
+    RunWrite(*use, "write a value");
+}
+
+bool PrefsStore::HasPlain(std::string_view key) {
+    StatementUse use(_statements->hasPlain.get());
+    BindText(*use, 1, key);
+    return sqlite3_step(*use) == SQLITE_ROW;
+}
+
+void PrefsStore::DeletePlain(std::string_view key) {
+    StatementUse use(_statements->deletePlain.get());
+    BindText(*use, 1, key);
+    RunWrite(*use, "delete a value");
+}
+
+void PrefsStore::DeleteAllPlain() {
+    StatementUse use(_statements->deleteAllPlain.get());
+    RunWrite(*use, "delete the values");
+}
+
+std::vector<PrefEntry> PrefsStore::ListPlain() {
+    StatementUse use(_statements->listPlain.get());
+    std::vector<PrefEntry> entries;
+    while (sqlite3_step(*use) == SQLITE_ROW) {
+        if (std::optional<PrefValue> value = ColumnValue(*use, 1)) {
+            entries.push_back({ColumnText(*use, 0), std::move(*value)});
+        }
+    }
+    return entries;
+}
+
+std::optional<Bytes> PrefsStore::GetObscured(std::span<const std::uint8_t> id) {
+    StatementUse use(_statements->getObscured.get());
+    BindBlob(*use, 1, id);
+    if (sqlite3_step(*use) != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return ColumnBlob(*use, 0);
+}
+
+void PrefsStore::SetObscured(std::span<const std::uint8_t> id, std::span<const std::uint8_t> payload) {
+    StatementUse use(_statements->setObscured.get());
+    BindBlob(*use, 1, id);
+    BindBlob(*use, 2, payload);
+    RunWrite(*use, "write an obscured value");
+}
+
+void PrefsStore::DeleteObscured(std::span<const std::uint8_t> id) {
+    StatementUse use(_statements->deleteObscured.get());
+    BindBlob(*use, 1, id);
+    RunWrite(*use, "delete an obscured value");
+}
+
+void PrefsStore::DeleteAllObscured() {
+    StatementUse use(_statements->deleteAllObscured.get());
+    RunWrite(*use, "delete the obscured values");
+}
+
+std::vector<ObscuredRow> PrefsStore::ListObscured() {
+    StatementUse use(_statements->listObscured.get());
+    std::vector<ObscuredRow> rows;
+    while (sqlite3_step(*use) == SQLITE_ROW) {
+        rows.push_back({ColumnBlob(*use, 0), ColumnBlob(*use, 1)});
+    }
+    return rows;
+}
+
+} // namespace engine::prefs_detail

@@ -1,0 +1,70 @@
+#pragma once
+
+// Internal to the prefs module: the SQLite file behind both stores.
+
+#include "engine/prefs/pref_entry.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine::prefs_detail {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct ObscuredRow {
+    Bytes id;
+    Bytes payload;
+};
+
+// Two tables in one file: `plain` (text key, int/real/text value) and `obscured` (blob id, blob
+// payload). Each call is one statement in autocommit mode, so a write is committed when it returns.
+class PrefsStore {
+public:
+    // Opens or creates the store at `path`. A file that is not a readable store is moved aside and
+    // replaced by a fresh one. Null (after logging) when the file cannot be opened at all.
+    static std::unique_ptr<PrefsStore> OpenFile(const std::string& path);
+    static std::unique_ptr<PrefsStore> OpenMemory();
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    std::optional<PrefValue> GetPlain(std::string_view key);
+    void SetPlain(std::string_view key, const PrefValue& value);
+    bool HasPlain(std::string_view key);
+    void DeletePlain(std::string_view key);
+    void DeleteAllPlain();
+    std::vector<PrefEntry> ListPlain();
+
+    std::optional<Bytes> GetObscured(std::span<const std::uint8_t> id);
+    void SetObscured(std::span<const std::uint8_t> id, std::span<const std::uint8_t> payload);
+    void DeleteObscured(std::span<const std::uint8_t> id);
+    void DeleteAllObscured();
+    std::vector<ObscuredRow> ListObscured();
+
+    const std::string& Path() const { return _path; }
+
+private:
+    enum class OpenResult { Ok, NotAStore, Failed };
+    struct Statements;
+
+    PrefsStore();
+    OpenResult Connect(const std::string& path, bool memory);
+    void Disconnect();
+    // Runs a prepared write; logs a failure (a full disk, a read-only file) instead of stopping the game.
+    void RunWrite(sqlite3_stmt* statement, const char* what);
+
+    sqlite3* _db = nullptr;
+    std::unique_ptr<Statements> _statements;
+    std::string _path;
+    bool _writeFailing = false;
+};
+
+} // namespace engine::prefs_detail

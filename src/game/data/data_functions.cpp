@@ -1,0 +1,31 @@
+#include "game/data/data_functions.h"
+
+#include "engine/prefs/obscured_prefs.h"
+
+namespace game {
+
+void DataFunctions::SaveData(std::string_view key, int value) {
+    engine::ObscuredPrefs::SetInt(key, value);
+}
+
+void DataFunctions::SaveData(std::string_view key, float value) {
+    engine::ObscuredPrefs::SetFloat(key, value);
+}
+
+int DataFunctions::GetIntData(std::string_view key) {
+    return engine::ObscuredPrefs::GetInt(key, 0);
+}
+
+float DataFunctions::GetFloatData(std::string_view key) {
+    return engine::ObscuredPrefs::GetFloat(key, 0.0f);
+}
+
+bool DataFunctions::HasData(std::string_view key) {
+    return engine::ObscuredPrefs::HasKey(key);
+}
+
+void DataFunctions::DeleteAll() {
+    engine::ObscuredPrefs::DeleteAll();
+}
+
+} // namespace game

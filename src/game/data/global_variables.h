@@ -1,0 +1,15 @@
+#pragma once
+
+namespace game {
+
+// Run state handed from the menu to the fight; it survives scene loads but not the process.
+struct GlobalVariables {
+    GlobalVariables() = delete;
+
+    // The level the next fight plays; the fight reads values below 2 as level 1.
+    static inline int _level = 0;
+    // Set while the tutorial runs; the menu then hands level 0 to the fight.
+    static inline bool _tutorial = false;
+};
+
+} // namespace game

@@ -1,0 +1,164 @@
+#include "support/prefs_fixture.h"
+
+#include "engine/prefs/obscured_prefs.h"
+#include "engine/prefs/player_prefs.h"
+
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using engine::ObscuredPrefs;
+using engine::PlayerPrefs;
+using testing_support::LogCapture;
+using testing_support::ReadFileBytes;
+using testing_support::TempDir;
+using testing_support::WriteFileBytes;
+
+struct DamageCase {
+    const char* name;
+    // Leaves a damaged store file in the folder; returns the bytes it left there.
+    std::string (*damage)(const TempDir& dir);
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string StorePath(const TempDir& dir) {
+    return dir.File(engine::Preferences::StoreFileName);
+}
+
+const DamageCase DamageCases[] = {
+    {"Text",
+     [](const TempDir& dir) {
+         const std::string text = "this was never a database\n";
+         WriteFileBytes(StorePath(dir), text);
+         return text;
+     }},
+    {"RandomBytes",
+     [](const TempDir& dir) {
+         std::string bytes(8192, '\0');
+         for (std::size_t i = 0; i < bytes.size(); ++i) {
+             bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+         }
+         WriteFileBytes(StorePath(dir), bytes);
+         return bytes;
+     }},
+    {"CutShort",
+     [](const TempDir& dir) {
+         EXPECT_TRUE(engine::Preferences::Open(dir.Path()));
+         for (int i = 0; i < 300; ++i) {
+             PlayerPrefs::SetString("filler" + std::to_string(i), std::string(100, 'x'));
+         }
+         engine::Preferences::Close();
+         std::string bytes = ReadFileBytes(StorePath(dir)).substr(0, 4096 + 100);
+         WriteFileBytes(StorePath(dir), bytes);
+         return bytes;
+     }},
+};
+
+class DamagedStoreTest : public ::testing::TestWithParam<DamageCase> {
+protected:
+    void TearDown() override { engine::Preferences::Close(); }
+    TempDir _dir;
+};
+
+TEST_P(DamagedStoreTest, IsKeptAsideAndAFreshStoreStarts) {
+    const std::string damaged = GetParam().damage(_dir);
+    // A stale log of the old file must not be replayed into the fresh store.
+    WriteFileBytes(StorePath(_dir) + "-wal", "stale log");
+
+    LogCapture log;
+    ASSERT_TRUE(engine::Preferences::Open(_dir.Path()));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find(".corrupt-"), std::string::npos) << log.Errors()[0];
+
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(_dir.Path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(std::string(engine::Preferences::StoreFileName) + ".corrupt-") &&
+            !name.ends_with("-wal")) {
+            aside.push_back(entry.path().string());
+        }
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(aside[0]), damaged) << "the old file is kept as it was";
+    EXPECT_EQ(ReadFileBytes(StorePath(_dir) + "-wal").find("stale log"), std::string::npos);
+
+    EXPECT_TRUE(PlayerPrefs::List().empty());
+    PlayerPrefs::SetInt("day", 3);
+    ObscuredPrefs::SetInt("OC", 15);
+    engine::Preferences::Close();
+    LogCapture reopenLog;
+    ASSERT_TRUE(engine::Preferences::Open(_dir.Path()));
+    EXPECT_TRUE(reopenLog.Errors().empty());
+    EXPECT_EQ(PlayerPrefs::GetInt("day"), 3);
+    EXPECT_EQ(ObscuredPrefs::GetInt("OC"), 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest, ::testing::ValuesIn(DamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+constexpr int BurstSize = 400;
+
+std::string BurstKey(int i) {
+    return "burst" + std::to_string(i);
+}
+
+// The child writes a burst to both stores, reports that the last write returned, then waits to be
+// killed: nothing after the writes (no close, no exit handlers) may be needed to keep them.
+[[noreturn]] void WriteBurstAndWait(const std::string& dir, int readyFd) {
+    if (!engine::Preferences::Open(dir)) {
+        ::_exit(3);
+    }
+    for (int i = 0; i < BurstSize; ++i) {
+        PlayerPrefs::SetInt(BurstKey(i), i * 3);
+        PlayerPrefs::SetString(BurstKey(i), "v" + std::to_string(i));
+        ObscuredPrefs::SetInt(BurstKey(i), -i);
+        ObscuredPrefs::SetFloat("f" + BurstKey(i), i * 0.5f);
+    }
+    const char done = 'd';
+    if (::write(readyFd, &done, 1) != 1) {
+        ::_exit(4);
+    }
+    for (;;) {
+        ::pause();
+    }
+}
+
+TEST(StoreDurabilityTest, AProcessKilledRightAfterABurstOfWritesLosesNone) {
+    TempDir dir;
+    engine::Preferences::Close();
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        WriteBurstAndWait(dir.Path(), pipeFds[1]);
+    }
+    ::close(pipeFds[1]);
+    char signal = 0;
+    const ssize_t got = ::read(pipeFds[0], &signal, 1);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(pipeFds[0]);
+    ASSERT_EQ(got, 1) << "the child stopped before finishing its burst";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    ASSERT_TRUE(engine::Preferences::Open(dir.Path()));
+    int missing = 0;
+    for (int i = 0; i < BurstSize; ++i) {
+        missing += PlayerPrefs::GetString(BurstKey(i)) != "v" + std::to_string(i);
+        missing += ObscuredPrefs::GetInt(BurstKey(i), 1) != -i;
+        missing += ObscuredPrefs::GetFloat("f" + BurstKey(i), -1.0f) != i * 0.5f;
+    }
+    EXPECT_EQ(missing, 0);
+    engine::Preferences::Close();
+}
+
+} // namespace
