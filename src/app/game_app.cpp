@@ -1,14 +1,12 @@
 #include "app/game_app.h"
 
-#include "app/sandbox_components.h"
+#include "app/registration.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/scripted_input.h"
-#include "engine/physics/physics_system.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/preferences.h"
-#include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/state_dump.h"
 #include "engine/scene/scene_manager.h"
@@ -22,12 +20,6 @@ namespace {
 
 constexpr float HeadlessFrameDelta = 1.0f / 60.0f;
 constexpr int DefaultHeadlessFrames = 300;
-
-void RegisterEverything() {
-    engine::RegisterTemplateKind();
-    engine::RegisterPhysicsComponents();
-    RegisterSandboxComponents();
-}
 
 class StateDumper {
 public:
@@ -82,9 +74,8 @@ int RunGame(const Options& options) {
     RegisterEverything();
 
     engine::World world;
-    auto& input = world.AddSystem<engine::InputSystem>();
-    // Physics also names the layers, which content refers to: install it before any scene loads.
-    engine::InstallPhysics(world);
+    InstallEngineSystems(world);
+    auto& input = *world.GetSystem<engine::InputSystem>();
     if (!options.inputFile.empty()) {
         std::string error;
         std::optional<engine::ScriptedInput> script = engine::ScriptedInput::Load(options.inputFile, error);
