@@ -1,6 +1,7 @@
 #include "app/registration.h"
 
 #include "app/sandbox_components.h"
+#include "engine/anim/animation_system.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -14,6 +15,7 @@ namespace app {
 void RegisterEverything() {
     engine::RegisterTemplateKind();
     engine::RegisterPhysicsComponents();
+    engine::RegisterAnimationComponents();
     engine::RegisterAudioComponents();
     game::RegisterSoundPlayers();
     RegisterSandboxComponents();
@@ -22,6 +24,7 @@ void RegisterEverything() {
 void InstallEngineSystems(engine::World& world) {
     world.AddSystem<engine::InputSystem>();
     engine::InstallPhysics(world);
+    engine::InstallAnimation(world);
     engine::InstallAudio(world);
     engine::InstallTweens(world);
 }
