@@ -1,4 +1,6 @@
-#include "engine/prefs/temp_dir.h"
+#include "support/temp_content.h"
+
+#include <memory>
 
 #include "engine/prefs/obscured_prefs.h"
 #include "engine/prefs/player_prefs.h"
