@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
+#include "support/temp_content.h"
 #include "support/test_world.h"
 
 #include <filesystem>
@@ -75,11 +76,13 @@ TEST_F(PhysicsTest, MatrixChangedWhilePlayingAppliesToTouchingPairs) {
 
 class PhysicsSettingsFileTest : public ::testing::Test {
 protected:
+    // CTest runs cases in parallel processes: each gets a folder of its own.
     std::string Write(const std::string& text) {
-        const std::string file = ::testing::TempDir() + "physics_settings_test.json";
+        const std::string file = _dir.File("physics.json");
         std::ofstream(file) << text;
         return file;
     }
+    testing_support::TempDir _dir;
 };
 
 TEST_F(PhysicsSettingsFileTest, ShippedFileNamesTheGameLayersAndTheirMatrix) {
@@ -138,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PhysicsSettingsFileTest, InstallWithoutAFileLogsAndUsesDefaults) {
     const std::string previousRoot = engine::Resources::ContentRoot();
-    const std::string root = ::testing::TempDir() + "physics_no_content";
+    const std::string root = _dir.File("no_content");
     std::filesystem::create_directories(root);
     engine::Resources::SetContentRoot(root);
     testing_support::LogCapture log;
