@@ -57,8 +57,8 @@ protected:
         return source;
     }
 
+    OutputLog log; // outlives the world, whose teardown still stops sources
     TestWorld world;
-    OutputLog log;
     engine::AudioSystem& system;
     engine::AudioClip halfSecond = MakeClip(0.5f);
 };
