@@ -203,51 +203,46 @@ void JsonFieldReader::Field(const char* name, Color& value) {
     }
 }
 
-void JsonFieldReader::Field(const char* name, Ref<GameObject>& value) {
-    std::string path;
+const json* JsonFieldReader::LookupObject(const char* name, GameObject*& object, std::string& path) {
+    object = nullptr;
     const json* v = Lookup(name, path);
-    if (v == nullptr) {
-        return;
-    }
-    if (v->is_null()) {
-        value = nullptr;
-        return;
+    if (v == nullptr || v->is_null()) {
+        return v;
     }
     if (!v->is_string()) {
         Fail(path, "expected an object path or null");
-        return;
+        return nullptr;
     }
-    GameObject* target = _resolver ? _resolver(v->get<std::string>()) : nullptr;
-    if (target == nullptr) {
+    object = _resolver ? _resolver(v->get<std::string>()) : nullptr;
+    if (object == nullptr) {
         Fail(path, "no object at path '" + v->get<std::string>() + "'");
-        return;
+        return nullptr;
     }
-    value = target;
+    return v;
+}
+
+void JsonFieldReader::Field(const char* name, Ref<GameObject>& value) {
+    std::string path;
+    GameObject* object = nullptr;
+    if (LookupObject(name, object, path) != nullptr) {
+        value = object;
+    }
 }
 
 void JsonFieldReader::ComponentRef(const char* name, Ref<Component>& value, ComponentFinder finder) {
     std::string path;
-    const json* v = Lookup(name, path);
+    GameObject* object = nullptr;
+    const json* v = LookupObject(name, object, path);
     if (v == nullptr) {
         return;
     }
-    if (v->is_null()) {
-        value = nullptr;
-        return;
-    }
-    if (!v->is_string()) {
-        Fail(path, "expected an object path or null");
-        return;
-    }
-    const std::string target = v->get<std::string>();
-    GameObject* object = _resolver ? _resolver(target) : nullptr;
     if (object == nullptr) {
-        Fail(path, "no object at path '" + target + "'");
+        value = nullptr;
         return;
     }
     Component* component = finder(*object);
     if (component == nullptr) {
-        Fail(path, "object '" + target + "' has no component of the field's type");
+        Fail(path, "object '" + v->get<std::string>() + "' has no component of the field's type");
         return;
     }
     value = component;

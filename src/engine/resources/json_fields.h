@@ -55,6 +55,8 @@ private:
     };
     // The value for `name` in the current frame (or the next array element), with its path.
     const nlohmann::json* Lookup(const char* name, std::string& path);
+    // An object path (or null) for `name`: the value, with `object` resolved; null on absence or a fault.
+    const nlohmann::json* LookupObject(const char* name, GameObject*& object, std::string& path);
     void CheckUnknown(const Frame& frame);
     bool Fail(const std::string& path, const std::string& message);
     template <int N>

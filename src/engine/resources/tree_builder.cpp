@@ -209,18 +209,25 @@ GameObject* TreeBuilder::BuildFromTemplate(const json& node, const std::string& 
             }
         }
     }
-    if (auto children = node.find("children"); children != node.end()) {
-        if (!children->is_array()) {
-            _context.Fail(JsonPathAppend(jsonPath, "children"), "expected an array");
-            return nullptr;
-        }
-        for (size_t i = 0; i < children->size(); ++i) {
-            if (!BuildNode((*children)[i], JsonPathAppend(JsonPathAppend(jsonPath, "children"), i), root)) {
-                return nullptr;
-            }
+    return BuildChildren(node, jsonPath, *root) ? root : nullptr;
+}
+
+bool TreeBuilder::BuildChildren(const json& node, const std::string& jsonPath, GameObject& parent) {
+    auto children = node.find("children");
+    if (children == node.end()) {
+        return true;
+    }
+    const std::string listPath = JsonPathAppend(jsonPath, "children");
+    if (!children->is_array()) {
+        _context.Fail(listPath, "expected an array");
+        return false;
+    }
+    for (size_t i = 0; i < children->size(); ++i) {
+        if (!BuildNode((*children)[i], JsonPathAppend(listPath, i), &parent)) {
+            return false;
         }
     }
-    return root;
+    return true;
 }
 
 GameObject* TreeBuilder::BuildNode(const json& node, const std::string& jsonPath, GameObject* parent) {
@@ -243,18 +250,7 @@ GameObject* TreeBuilder::BuildNode(const json& node, const std::string& jsonPath
     if (!ApplyProperties(*object, node, jsonPath) || !AddComponents(*object, node, jsonPath, false)) {
         return nullptr;
     }
-    if (auto children = node.find("children"); children != node.end()) {
-        if (!children->is_array()) {
-            _context.Fail(JsonPathAppend(jsonPath, "children"), "expected an array");
-            return nullptr;
-        }
-        for (size_t i = 0; i < children->size(); ++i) {
-            if (!BuildNode((*children)[i], JsonPathAppend(JsonPathAppend(jsonPath, "children"), i), object)) {
-                return nullptr;
-            }
-        }
-    }
-    return object;
+    return BuildChildren(node, jsonPath, *object) ? object : nullptr;
 }
 
 void TreeBuilder::ApplyFields(const ObjectResolver& resolver) {

@@ -35,6 +35,7 @@ private:
     bool ApplyProperties(GameObject& object, const nlohmann::json& node, const std::string& jsonPath);
     bool AddComponents(GameObject& object, const nlohmann::json& node, const std::string& jsonPath,
                        bool mergeExisting);
+    bool BuildChildren(const nlohmann::json& node, const std::string& jsonPath, GameObject& parent);
     GameObject* BuildFromTemplate(const nlohmann::json& node, const std::string& jsonPath,
                                   GameObject* parent);
 
