@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "app/registration.h"
+#include "app/screen_session.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -18,7 +19,6 @@
 namespace app {
 namespace {
 
-constexpr float HeadlessFrameDelta = 1.0f / 60.0f;
 constexpr int DefaultHeadlessFrames = 300;
 
 class StateDumper {
@@ -73,6 +73,8 @@ int RunGame(const Options& options) {
     engine::Random::Global().Seed(options.seed);
     RegisterEverything();
 
+    // The window outlives the world, so the renderer in the world never outlives its GL context.
+    std::unique_ptr<ScreenSession> screen;
     engine::World world;
     InstallEngineSystems(world);
     auto& input = *world.GetSystem<engine::InputSystem>();
@@ -86,6 +88,15 @@ int RunGame(const Options& options) {
         input.AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
     }
 
+    {
+        std::string screenError;
+        screen = ScreenSession::Open(options, world, screenError);
+        if (!screen) {
+            std::fprintf(stderr, "knuckle-alley: %s\n", screenError.c_str());
+            return ExitBadCommandLine;
+        }
+    }
+
     if (!engine::SceneManager::LoadBuildList()) {
         return ExitContentError;
     }
@@ -95,18 +106,19 @@ int RunGame(const Options& options) {
         return ExitContentError;
     }
 
-    if (!options.headless) {
-        engine::Log::Line("no window backend in this build yet: running headless");
-    }
     StateDumper dumper(options);
     if (!dumper.Ok()) {
         std::fprintf(stderr, "knuckle-alley: cannot write %s\n", options.dumpStateFile.c_str());
         return ExitBadCommandLine;
     }
-    const int frames = options.frames.value_or(DefaultHeadlessFrames);
-    for (int i = 0; i < frames; ++i) {
-        world.Frame(HeadlessFrameDelta);
+    // A window runs until it is closed unless a frame count is given.
+    const int frames = options.frames.value_or(screen->Windowed() ? -1 : DefaultHeadlessFrames);
+    for (int i = 0; (frames < 0 || i < frames) && screen->KeepRunning(); ++i) {
+        world.Frame(screen->NextFrameDelta());
         dumper.AfterFrame(world);
+    }
+    if (!screen->Finish(world)) {
+        return ExitBadCommandLine;
     }
     if (!dumper.AtExit(world)) {
         std::fprintf(stderr, "knuckle-alley: cannot write %s\n", options.dumpStateFile.c_str());

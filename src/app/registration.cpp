@@ -1,13 +1,16 @@
 #include "app/registration.h"
 
+#include "app/arena_components.h"
 #include "app/sandbox_components.h"
 #include "engine/anim/animation_system.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
+#include "engine/graphics/graphics.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/resources/object_template.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/ui_system.h"
 #include "game/menu/sound_player.h"
 
 namespace app {
@@ -19,6 +22,9 @@ void RegisterEverything() {
     engine::RegisterAudioComponents();
     game::RegisterSoundPlayers();
     RegisterSandboxComponents();
+    engine::RegisterGraphicsComponents();
+    engine::RegisterUiComponents();
+    RegisterArenaComponents();
 }
 
 void InstallEngineSystems(engine::World& world) {

@@ -1,0 +1,98 @@
+#include "app/screen_session.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/platform.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/ui_system.h"
+
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+constexpr float FixedFrameDelta = 1.0f / 60.0f;
+
+bool HasDisplay() {
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+} // namespace
+
+ScreenSession::~ScreenSession() = default;
+
+std::unique_ptr<ScreenSession> ScreenSession::Open(const Options& options, engine::World& world,
+                                                   std::string& error) {
+    auto session = std::unique_ptr<ScreenSession>(new ScreenSession());
+    const bool wantsScreenshot = !options.screenshotFile.empty();
+    if (!options.headless || wantsScreenshot) {
+        engine::PlatformOptions platformOptions;
+        platformOptions.hidden = options.headless;
+        platformOptions.vsync = !options.headless;
+        // Headless pictures need no X server: Mesa renders through EGL on the offscreen driver.
+        if (options.headless && !HasDisplay()) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        }
+        std::string platformError;
+        session->_platform = engine::Platform::Create(platformOptions, platformError);
+        if (session->_platform) {
+            engine::InstallPlatform(world, *session->_platform);
+        } else if (options.headless) {
+            error = "cannot take screenshots: " + platformError;
+            return nullptr;
+        } else {
+            engine::Log::Error("no window (" + platformError + "): running headless");
+        }
+    }
+    engine::InstallUi(world);
+    if (session->_platform) {
+        std::string renderError;
+        session->_render = engine::InstallRendering(world, *session->_platform, renderError);
+        if (session->_render == nullptr) {
+            error = "cannot draw: " + renderError;
+            return nullptr;
+        }
+        session->_windowed = !options.headless;
+        if (wantsScreenshot) {
+            session->_screenshotFile = options.screenshotFile;
+            if (options.screenshotAt) {
+                session->_screenshotAtFrame = true;
+                session->_render->ScreenshotAtFrame(options.screenshotFile, *options.screenshotAt);
+            }
+        }
+    }
+    return session;
+}
+
+bool ScreenSession::KeepRunning() const {
+    return !_platform || !_platform->QuitRequested();
+}
+
+float ScreenSession::NextFrameDelta() {
+    if (!_windowed) {
+        return FixedFrameDelta;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const float delta =
+        _clockStarted ? std::chrono::duration<float>(now - _lastFrame).count() : FixedFrameDelta;
+    _lastFrame = now;
+    _clockStarted = true;
+    // The world caps long frames itself; a zero delta only needs to stay positive.
+    return std::max(delta, 1e-4f);
+}
+
+bool ScreenSession::Finish(engine::World& world) {
+    if (_render == nullptr || _screenshotFile.empty()) {
+        return true;
+    }
+    if (_screenshotAtFrame) {
+        if (_render->ScreenshotPending()) {
+            engine::Log::Error("screenshot: the run ended before frame it was asked for");
+            return false;
+        }
+        return !_render->ScreenshotFailed();
+    }
+    return _render->SaveScreenshot(world, _screenshotFile);
+}
+
+} // namespace app

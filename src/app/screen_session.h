@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/command_line.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace engine {
+class World;
+class Platform;
+class RenderSystem;
+} // namespace engine
+
+namespace app {
+
+// The visible side of a run: the window (hidden for headless screenshots, on the offscreen driver
+// when there is no display), the UI and the renderer, the frame clock and the screenshot files.
+// Create it before the World it draws and let it outlive that World, so the renderer never
+// outlives its GL context.
+class ScreenSession {
+public:
+    ~ScreenSession();
+
+    // Installs the UI always; the platform and renderer when a window is wanted (window mode, or a
+    // headless run with --screenshot). Null with `error` only when a headless screenshot cannot get
+    // a GL context; window mode without a display falls back to headless with a log line.
+    static std::unique_ptr<ScreenSession> Open(const Options& options, engine::World& world,
+                                               std::string& error);
+
+    bool Windowed() const { return _windowed; }
+    // False once the player closed the window.
+    bool KeepRunning() const;
+    // Seconds for the next frame: real time in window mode, a fixed 1/60 s headless.
+    float NextFrameDelta();
+    // Writes --screenshot FILE of the last frame when no --screenshot-at frame was asked for;
+    // false when a screenshot was asked for and could not be written.
+    bool Finish(engine::World& world);
+
+private:
+    ScreenSession() = default;
+
+    std::unique_ptr<engine::Platform> _platform;
+    engine::RenderSystem* _render = nullptr;
+    bool _windowed = false;
+    std::string _screenshotFile;
+    bool _screenshotAtFrame = false;
+    std::chrono::steady_clock::time_point _lastFrame;
+    bool _clockStarted = false;
+};
+
+} // namespace app

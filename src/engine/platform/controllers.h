@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/platform/gamepad_input.h"
+#include "engine/platform/haptics.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace engine {
+
+// The connected game controllers, read through SDL's controller mapping (so any pad SDL knows
+// reports A/B/X/Y and sticks in the same places). The first connected one plays.
+class Controllers {
+public:
+    Controllers();
+    ~Controllers();
+    Controllers(const Controllers&) = delete;
+    Controllers& operator=(const Controllers&) = delete;
+
+    // From the device-added event (a device index) and the removed event (an instance id).
+    void Open(int deviceIndex);
+    void Close(int32_t instanceId, InputState& state);
+    int Count() const;
+
+    // Reads the playing controller into the state.
+    void Poll(InputState& state);
+    void ReleaseAll(InputState& state) { _gamepad.ReleaseAll(state); }
+    // Rumble on every open controller.
+    Haptics& Rumble();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+    GamepadInput _gamepad;
+};
+
+} // namespace engine

@@ -1,0 +1,80 @@
+#include "engine/platform/keyboard_input.h"
+
+#include <SDL2/SDL_keycode.h>
+
+namespace engine {
+
+int KeyCodeFromSdl(int32_t sdlKey) {
+    // Printable keys share their ASCII numbers with the game's codes.
+    if ((sdlKey >= SDLK_a && sdlKey <= SDLK_z) || (sdlKey >= SDLK_0 && sdlKey <= SDLK_9) ||
+        sdlKey == SDLK_SPACE || sdlKey == SDLK_RETURN || sdlKey == SDLK_ESCAPE || sdlKey == SDLK_BACKSPACE ||
+        sdlKey == SDLK_TAB || (sdlKey >= SDLK_EXCLAIM && sdlKey <= SDLK_AT) ||
+        (sdlKey >= SDLK_LEFTBRACKET && sdlKey <= SDLK_BACKQUOTE)) {
+        return sdlKey;
+    }
+    if (sdlKey >= SDLK_F1 && sdlKey <= SDLK_F12) {
+        return 282 + (sdlKey - SDLK_F1);
+    }
+    switch (sdlKey) {
+    case SDLK_UP:
+        return KeyCode::UpArrow;
+    case SDLK_DOWN:
+        return KeyCode::DownArrow;
+    case SDLK_RIGHT:
+        return KeyCode::RightArrow;
+    case SDLK_LEFT:
+        return KeyCode::LeftArrow;
+    case SDLK_RSHIFT:
+        return 303;
+    case SDLK_LSHIFT:
+        return KeyCode::LeftShift;
+    case SDLK_RCTRL:
+        return 305;
+    case SDLK_LCTRL:
+        return 306;
+    case SDLK_RALT:
+        return 307;
+    case SDLK_LALT:
+        return KeyCode::LeftAlt;
+    case SDLK_DELETE:
+        return 127;
+    case SDLK_AC_BACK: // the phone's back button acts as Escape
+        return KeyCode::Escape;
+    default:
+        return KeyCode::None;
+    }
+}
+
+void KeyboardInput::OnKey(int code, bool down) {
+    if (code > 0 && code < KeyCode::MaxCode) {
+        _events.emplace_back(code, down);
+    }
+}
+
+void KeyboardInput::Emit(InputState& state) {
+    for (const auto& [code, down] : _events) {
+        if (down && !_held[code]) {
+            _held[code] = true;
+            state.PressKey(code);
+        } else if (!down && _held[code]) {
+            _held[code] = false;
+            state.ReleaseKey(code);
+        }
+    }
+    _events.clear();
+    const auto held = [&](int a, int b) { return _held[a] || _held[b] ? 1.0f : 0.0f; };
+    state.SetAxis(Axis::LeftRight, held(KeyCode::RightArrow, 'd') - held(KeyCode::LeftArrow, 'a'));
+    state.SetAxis(Axis::UpDown, held(KeyCode::UpArrow, 'w') - held(KeyCode::DownArrow, 's'));
+}
+
+void KeyboardInput::ReleaseAll(InputState& state) {
+    _events.clear();
+    for (int code = 1; code < KeyCode::MaxCode; ++code) {
+        if (_held[code]) {
+            _held[code] = false;
+            state.ReleaseKey(code);
+        }
+    }
+}
+
+} // namespace engine

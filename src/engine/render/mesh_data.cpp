@@ -1,0 +1,82 @@
+#include "engine/render/mesh_data.h"
+
+#include "engine/core/math.h"
+
+namespace engine {
+namespace {
+
+constexpr int SphereSegments = 12;
+constexpr int SphereRings = 8; // even, so a capsule splits at the equator
+
+void AddQuad(MeshData& mesh, const Vec3& center, const Vec3& u, const Vec3& v, const Vec3& normal) {
+    const auto base = static_cast<uint16_t>(mesh.vertices.size());
+    const Vec3 corners[4] = {center - u - v, center + u - v, center + u + v, center - u + v};
+    for (const Vec3& c : corners) {
+        mesh.vertices.push_back(MeshVertex{c.x, c.y, c.z, 0, normal.x, normal.y, normal.z});
+    }
+    const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+    for (uint16_t i : quad) {
+        mesh.indices.push_back(static_cast<uint16_t>(base + i));
+    }
+}
+
+MeshData Box() {
+    MeshData mesh;
+    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int a = 0; a < 3; ++a) {
+        const Vec3 n = axes[a], u = axes[(a + 1) % 3], v = axes[(a + 2) % 3];
+        AddQuad(mesh, n * 0.5f, u * 0.5f, v * 0.5f, n);
+        AddQuad(mesh, -n * 0.5f, v * 0.5f, u * 0.5f, -n);
+    }
+    return mesh;
+}
+
+// A UV sphere of radius 0.5; for a capsule the equator ring is doubled so the halves can part.
+MeshData Sphere(bool capsule) {
+    MeshData mesh;
+    const int half = SphereRings / 2;
+    for (int ring = 0; ring <= SphereRings + (capsule ? 1 : 0); ++ring) {
+        const int r = capsule && ring > half ? ring - 1 : ring;
+        const float side = !capsule ? 0.0f : (ring <= half ? 1.0f : -1.0f);
+        const float phi = Pi * static_cast<float>(r) / SphereRings; // 0 at the top
+        for (int s = 0; s <= SphereSegments; ++s) {
+            const float theta = 2 * Pi * static_cast<float>(s) / SphereSegments;
+            const Vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
+            mesh.vertices.push_back(MeshVertex{n.x * 0.5f, n.y * 0.5f, n.z * 0.5f, side, n.x, n.y, n.z});
+        }
+    }
+    const int rows = SphereRings + (capsule ? 1 : 0);
+    const int stride = SphereSegments + 1;
+    for (int ring = 0; ring < rows; ++ring) {
+        for (int s = 0; s < SphereSegments; ++s) {
+            const auto a = static_cast<uint16_t>(ring * stride + s);
+            const auto b = static_cast<uint16_t>(a + stride);
+            const uint16_t tri[6] = {a, static_cast<uint16_t>(a + 1), b,
+                                     b, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(b + 1)};
+            mesh.indices.insert(mesh.indices.end(), tri, tri + 6);
+        }
+    }
+    return mesh;
+}
+
+} // namespace
+
+MeshData BuildPrimitive(PrimitiveMesh mesh) {
+    switch (mesh) {
+    case PrimitiveMesh::Box:
+        return Box();
+    case PrimitiveMesh::Sphere:
+        return Sphere(false);
+    case PrimitiveMesh::Capsule:
+        return Sphere(true);
+    case PrimitiveMesh::Plane:
+    case PrimitiveMesh::Quad: {
+        MeshData plane;
+        AddQuad(plane, Vec3(0, 0, 0), Vec3(0, 0, 0.5f), Vec3(0.5f, 0, 0), Vec3(0, 1, 0));
+        return plane;
+    }
+    }
+    return Box();
+}
+
+} // namespace engine

@@ -1,0 +1,67 @@
+#include "engine/render/render_system.h"
+
+#include "engine/core/log.h"
+#include "engine/render/font_atlas.h"
+#include "engine/render/png_writer.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+RenderSystem::RenderSystem(RenderSurface& surface, std::unique_ptr<Renderer> renderer)
+    : _surface(surface), _renderer(std::move(renderer)) {}
+
+void RenderSystem::ScreenshotAtFrame(std::string file, int frame) {
+    _screenshotFile = std::move(file);
+    _screenshotFrame = frame;
+    _screenshotFailed = false;
+}
+
+void RenderSystem::DrawNow(World& world, int& width, int& height) {
+    const Vec2 size = _surface.DrawableSize();
+    width = static_cast<int>(size.x);
+    height = static_cast<int>(size.y);
+    UiSystem* ui = world.GetSystem<UiSystem>();
+    if (ui != nullptr) {
+        ui->CollectCanvases(world);
+    }
+    _renderer->Draw(world, ui != nullptr ? ui->SortedCanvases() : _noCanvases, width, height);
+}
+
+bool RenderSystem::Capture(int width, int height, const std::string& file) {
+    std::vector<uint8_t> pixels;
+    if (!_renderer->ReadPixels(width, height, pixels) || !WritePng(file, width, height, pixels)) {
+        Log::Error("screenshot: cannot write " + file);
+        return false;
+    }
+    Log::Line("screenshot written to " + file);
+    return true;
+}
+
+void RenderSystem::EndFrame(World& world) {
+    int width = 0, height = 0;
+    DrawNow(world, width, height);
+    if (_screenshotFrame && world.CurrentFrame() >= *_screenshotFrame) {
+        _screenshotFailed = !Capture(width, height, _screenshotFile);
+        _screenshotFrame.reset();
+    }
+    _surface.Present();
+}
+
+bool RenderSystem::SaveScreenshot(World& world, const std::string& file) {
+    int width = 0, height = 0;
+    DrawNow(world, width, height);
+    return Capture(width, height, file);
+}
+
+RenderSystem* InstallRendering(World& world, RenderSurface& surface, std::string& error,
+                               const std::string& fontDirectory) {
+    std::unique_ptr<Renderer> renderer =
+        Renderer::Create(surface.ProcLoader(), surface.IsGles(),
+                         fontDirectory.empty() ? FontAtlas::DefaultDirectory() : fontDirectory, error);
+    if (!renderer) {
+        return nullptr;
+    }
+    return &world.AddSystem<RenderSystem>(surface, std::move(renderer));
+}
+
+} // namespace engine

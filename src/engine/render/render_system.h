@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/core/world.h"
+#include "engine/render/render_surface.h"
+#include "engine/render/renderer.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// Draws every frame at the end of the frame (after UI layout) into the surface and presents it,
+// and writes screenshots.
+class RenderSystem : public EngineSystem {
+public:
+    RenderSystem(RenderSurface& surface, std::unique_ptr<Renderer> renderer);
+
+    // Writes a PNG of frame `frame` (World::CurrentFrame numbering) when it is drawn.
+    void ScreenshotAtFrame(std::string file, int frame);
+    // Draws the world as it stands now and writes it; for "the last frame" once the run has ended.
+    bool SaveScreenshot(World& world, const std::string& file);
+    // Whether a screenshot asked for with ScreenshotAtFrame was written (and where it failed).
+    bool ScreenshotPending() const { return _screenshotFrame.has_value(); }
+    bool ScreenshotFailed() const { return _screenshotFailed; }
+
+    Renderer& GetRenderer() { return *_renderer; }
+    void EndFrame(World& world) override;
+
+private:
+    void DrawNow(World& world, int& width, int& height);
+    bool Capture(int width, int height, const std::string& file);
+
+    RenderSurface& _surface;
+    std::unique_ptr<Renderer> _renderer;
+    std::vector<Canvas*> _noCanvases;
+    std::optional<int> _screenshotFrame;
+    std::string _screenshotFile;
+    bool _screenshotFailed = false;
+};
+
+// Creates the renderer on the surface's current context and adds the system; null with a message
+// when GL cannot be set up. Install the UI first so its canvases are laid out before drawing.
+RenderSystem* InstallRendering(World& world, RenderSurface& surface, std::string& error,
+                               const std::string& fontDirectory = "");
+
+} // namespace engine

@@ -1,0 +1,475 @@
+#include "engine/render/renderer.h"
+
+#include "engine/core/camera.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/graphics/light.h"
+#include "engine/graphics/vignette.h"
+#include "engine/render/font_atlas.h"
+#include "engine/render/gl_api.h"
+#include "engine/render/mesh_data.h"
+#include "engine/render/shaders.h"
+#include "engine/ui/canvas.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+const Color DefaultLightColor{1, 0.96f, 0.9f, 1};
+const Color DefaultAmbient{0.35f, 0.37f, 0.42f, 1};
+
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+bool IsFlat(int mesh) {
+    return mesh == static_cast<int>(PrimitiveMesh::Plane) || mesh == static_cast<int>(PrimitiveMesh::Quad);
+}
+
+Camera* FindCamera(const World& world) {
+    if (Camera* main = Camera::Main(); main != nullptr && &main->GetWorld() == &world) {
+        return main;
+    }
+    for (GameObject* object : world.AllObjects()) {
+        Camera* camera = object->GetComponent<Camera>();
+        if (camera != nullptr && camera->IsActiveAndEnabled()) {
+            return camera;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Renderer::Renderer() : _gl(std::make_unique<gl::Api>()) {}
+
+Renderer::~Renderer() {
+    if (_gl->DeleteProgram == nullptr) {
+        return;
+    }
+    for (Program* p : {&_lit, &_billboard, &_ui}) {
+        _gl->DeleteProgram(p->id);
+    }
+    _gl->DeleteVertexArrays(MeshCount, _meshVao.data());
+    _gl->DeleteBuffers(MeshCount, _meshVbo.data());
+    _gl->DeleteBuffers(MeshCount, _meshIbo.data());
+    for (DynamicBuffer& b : _instanceBuffers) {
+        _gl->DeleteBuffers(1, &b.id);
+    }
+    _gl->DeleteVertexArrays(1, &_billboardVao);
+    _gl->DeleteBuffers(1, &_billboardCorners);
+    _gl->DeleteBuffers(1, &_billboardBuffer.id);
+    _gl->DeleteVertexArrays(1, &_uiVao);
+    _gl->DeleteBuffers(1, &_uiBuffer.id);
+    _gl->DeleteTextures(1, &_fontTexture);
+}
+
+std::unique_ptr<Renderer> Renderer::Create(GlProcLoader loader, bool gles, const std::string& fontDirectory,
+                                           std::string& error) {
+    auto renderer = std::unique_ptr<Renderer>(new Renderer());
+    if (!renderer->Init(loader, gles, fontDirectory, error)) {
+        return nullptr;
+    }
+    return renderer;
+}
+
+bool Renderer::BuildProgram(Program& program, const char* vertex, const char* fragment, std::string& error) {
+    const char* header = _gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    const auto compile = [&](GLenum type, const char* body) -> unsigned {
+        const unsigned shader = _gl->CreateShader(type);
+        const char* sources[2] = {header, body};
+        _gl->ShaderSource(shader, 2, sources, nullptr);
+        _gl->CompileShader(shader);
+        GLint ok = 0;
+        _gl->GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[1024] = {};
+            _gl->GetShaderInfoLog(shader, sizeof log, nullptr, log);
+            error = std::string("shader does not compile: ") + log;
+            _gl->DeleteShader(shader);
+            return 0;
+        }
+        return shader;
+    };
+    const unsigned vs = compile(GL_VERTEX_SHADER, vertex);
+    const unsigned fs = vs != 0 ? compile(GL_FRAGMENT_SHADER, fragment) : 0;
+    if (fs == 0) {
+        _gl->DeleteShader(vs);
+        return false;
+    }
+    program.id = _gl->CreateProgram();
+    _gl->AttachShader(program.id, vs);
+    _gl->AttachShader(program.id, fs);
+    _gl->LinkProgram(program.id);
+    _gl->DeleteShader(vs);
+    _gl->DeleteShader(fs);
+    GLint ok = 0;
+    _gl->GetProgramiv(program.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        _gl->GetProgramInfoLog(program.id, sizeof log, nullptr, log);
+        error = std::string("shader program does not link: ") + log;
+        return false;
+    }
+    const auto uniform = [&](const char* name) { return _gl->GetUniformLocation(program.id, name); };
+    program.viewProj = uniform("uViewProj");
+    program.lightDir = uniform("uLightDir");
+    program.lightColor = uniform("uLightColor");
+    program.ambient = uniform("uAmbient");
+    program.axisX = uniform("uAxisX");
+    program.axisY = uniform("uAxisY");
+    program.screen = uniform("uScreen");
+    program.font = uniform("uFont");
+    return true;
+}
+
+bool Renderer::Init(GlProcLoader loader, bool gles, const std::string& fontDirectory, std::string& error) {
+    _gles = gles;
+    const char* missing = nullptr;
+    if (!_gl->Load(loader, missing)) {
+        error = std::string("GL function missing: ") + (missing != nullptr ? missing : "?");
+        *_gl = gl::Api{};
+        return false;
+    }
+    if (!BuildProgram(_lit, shaders::LitVertex, shaders::LitFragment, error) ||
+        !BuildProgram(_billboard, shaders::BillboardVertex, shaders::BillboardFragment, error) ||
+        !BuildProgram(_ui, shaders::UiVertex, shaders::UiFragment, error)) {
+        return false;
+    }
+
+    _gl->GenVertexArrays(MeshCount, _meshVao.data());
+    _gl->GenBuffers(MeshCount, _meshVbo.data());
+    _gl->GenBuffers(MeshCount, _meshIbo.data());
+    for (int m = 0; m < MeshCount; ++m) {
+        const MeshData data = BuildPrimitive(static_cast<PrimitiveMesh>(m));
+        _meshIndexCount[m] = static_cast<int>(data.indices.size());
+        _gl->GenBuffers(1, &_instanceBuffers[m].id);
+        _gl->BindVertexArray(_meshVao[m]);
+        _gl->BindBuffer(GL_ARRAY_BUFFER, _meshVbo[m]);
+        _gl->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                        data.vertices.data(), GL_STATIC_DRAW);
+        _gl->EnableVertexAttribArray(0);
+        _gl->VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(0));
+        _gl->EnableVertexAttribArray(1);
+        _gl->VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                 Offset(offsetof(MeshVertex, nx)));
+        _gl->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _meshIbo[m]);
+        _gl->BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                        static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)), data.indices.data(),
+                        GL_STATIC_DRAW);
+        _gl->BindBuffer(GL_ARRAY_BUFFER, _instanceBuffers[m].id);
+        for (int column = 0; column < 6; ++column) {
+            const unsigned location = 2 + static_cast<unsigned>(column);
+            _gl->EnableVertexAttribArray(location);
+            _gl->VertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                     Offset(sizeof(Vec4) * static_cast<size_t>(column)));
+            _gl->VertexAttribDivisor(location, 1);
+        }
+    }
+
+    const float corners[12] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    _gl->GenVertexArrays(1, &_billboardVao);
+    _gl->GenBuffers(1, &_billboardCorners);
+    _gl->GenBuffers(1, &_billboardBuffer.id);
+    _gl->BindVertexArray(_billboardVao);
+    _gl->BindBuffer(GL_ARRAY_BUFFER, _billboardCorners);
+    _gl->BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    _gl->EnableVertexAttribArray(0);
+    _gl->VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), Offset(0));
+    _gl->BindBuffer(GL_ARRAY_BUFFER, _billboardBuffer.id);
+    for (int column = 0; column < 3; ++column) {
+        const unsigned location = 1 + static_cast<unsigned>(column);
+        _gl->EnableVertexAttribArray(location);
+        _gl->VertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
+                                 Offset(sizeof(Vec4) * static_cast<size_t>(column)));
+        _gl->VertexAttribDivisor(location, 1);
+    }
+
+    _gl->GenVertexArrays(1, &_uiVao);
+    _gl->GenBuffers(1, &_uiBuffer.id);
+    _gl->BindVertexArray(_uiVao);
+    _gl->BindBuffer(GL_ARRAY_BUFFER, _uiBuffer.id);
+    _gl->EnableVertexAttribArray(0);
+    _gl->VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                             Offset(offsetof(UiVertex, position)));
+    _gl->EnableVertexAttribArray(1);
+    _gl->VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, uv)));
+    _gl->EnableVertexAttribArray(2);
+    _gl->VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, color)));
+    _gl->EnableVertexAttribArray(3);
+    _gl->VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, params)));
+    _gl->BindVertexArray(0);
+
+    std::string fontError;
+    _font = FontAtlas::Load(fontDirectory, fontError);
+    if (!_font) {
+        // The game stays playable without texts; say so once instead of failing the window.
+        Log::Error("renderer: " + fontError + "; texts will not be drawn");
+    }
+    const uint8_t blank = 0;
+    _gl->GenTextures(1, &_fontTexture);
+    _gl->BindTexture(GL_TEXTURE_2D, _fontTexture);
+    _gl->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    _gl->TexImage2D(GL_TEXTURE_2D, 0, GL_R8, _font ? FontAtlas::AtlasWidth : 1,
+                    _font ? FontAtlas::AtlasHeight : 1, 0, GL_RED, GL_UNSIGNED_BYTE,
+                    _font ? _font->Pixels().data() : &blank);
+    _gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    _gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    _gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    _gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    for (int m = 0; m < MeshCount; ++m) {
+        _opaque[m].reserve(256);
+        _transparent[m].reserve(32);
+    }
+    _shadows.reserve(64);
+    _alphaBillboards.reserve(256);
+    _additiveBillboards.reserve(1024);
+    if (const GLenum glError = _gl->GetError(); glError != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(glError) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+void Renderer::AddMesh(const MeshDraw& draw) {
+    const Vec3 center(draw.matrix[3]);
+    const float radius = 0.5f * std::sqrt(glm::dot(Vec3(draw.matrix[0]), Vec3(draw.matrix[0])) +
+                                          glm::dot(Vec3(draw.matrix[1]), Vec3(draw.matrix[1])) +
+                                          glm::dot(Vec3(draw.matrix[2]), Vec3(draw.matrix[2])));
+    for (const Plane& plane : _frustum) {
+        if (_cull && plane.SignedDistance(center) < -radius) {
+            ++_stats.culledMeshes;
+            return;
+        }
+    }
+    if (draw.color.a <= 0.001f && draw.blend != BlendMode::Additive) {
+        return;
+    }
+    const int mesh = std::clamp(static_cast<int>(draw.mesh), 0, MeshCount - 1);
+    Color emission = draw.emission;
+    emission.a = draw.unlit ? 1.0f : 0.0f;
+    auto& list =
+        draw.blend == BlendMode::Opaque && draw.color.a >= 0.999f ? _opaque[mesh] : _transparent[mesh];
+    list.push_back(Instance{draw.matrix, draw.color, emission});
+    ++_stats.meshInstances;
+}
+
+void Renderer::AddBillboard(const BillboardDraw& draw) {
+    if (draw.size <= 0 || draw.color.a <= 0.001f) {
+        return;
+    }
+    auto& list = draw.blend == BlendMode::Additive ? _additiveBillboards : _alphaBillboards;
+    list.push_back(
+        Billboard{Vec4(draw.center, draw.size), draw.color, Vec4(static_cast<float>(draw.shape), 0, 0, 0)});
+    ++_stats.billboards;
+}
+
+void Renderer::AddShadow(const Vec3& center, float radius, float opacity) {
+    // Shape 3: the soft shadow falloff of the billboard shader.
+    _shadows.push_back(
+        Billboard{Vec4(center, radius * 2), Color{0, 0, 0, Clamp01(opacity)}, Vec4(3, 0, 0, 0)});
+}
+
+void Renderer::SetLight(const Light& light) {
+    if (_haveLight) {
+        return; // the first light wins
+    }
+    _haveLight = true;
+    _lightDirection = light.Direction();
+    const float i = light.Intensity();
+    _lightColor = Color{light.GetColor().r * i, light.GetColor().g * i, light.GetColor().b * i, 1};
+    _ambient = light.Ambient();
+}
+
+void Renderer::SetVignette(const Vignette& vignette) {
+    if (_vignette == nullptr || vignette.Intensity() > _vignette->Intensity()) {
+        _vignette = &vignette;
+    }
+}
+
+void Renderer::Upload(DynamicBuffer& buffer, const void* data, size_t bytes) {
+    _gl->BindBuffer(GL_ARRAY_BUFFER, buffer.id);
+    if (bytes > buffer.capacity) {
+        buffer.capacity = std::max(bytes, buffer.capacity * 2);
+    }
+    // Orphaning the old storage lets the driver keep drawing from it while we fill the new one.
+    _gl->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.capacity), nullptr, GL_STREAM_DRAW);
+    _gl->BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void Renderer::DrawMeshes(const std::array<std::vector<Instance>, MeshCount>& lists, bool transparent) {
+    _gl->UseProgram(_lit.id);
+    if (transparent) {
+        _gl->Enable(GL_BLEND);
+        _gl->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        _gl->DepthMask(GL_FALSE);
+    } else {
+        _gl->Disable(GL_BLEND);
+        _gl->DepthMask(GL_TRUE);
+    }
+    for (int m = 0; m < MeshCount; ++m) {
+        const auto& list = lists[m];
+        if (list.empty()) {
+            continue;
+        }
+        if (IsFlat(m)) {
+            _gl->Disable(GL_CULL_FACE);
+        } else {
+            _gl->Enable(GL_CULL_FACE);
+        }
+        _gl->BindVertexArray(_meshVao[m]);
+        Upload(_instanceBuffers[m], list.data(), list.size() * sizeof(Instance));
+        _gl->DrawElementsInstanced(GL_TRIANGLES, _meshIndexCount[m], GL_UNSIGNED_SHORT, nullptr,
+                                   static_cast<GLsizei>(list.size()));
+        ++_stats.drawCalls;
+    }
+    _gl->Disable(GL_CULL_FACE);
+}
+
+void Renderer::DrawBillboards(const std::vector<Billboard>& list, const Vec3& axisX, const Vec3& axisY,
+                              BlendMode blend) {
+    if (list.empty()) {
+        return;
+    }
+    _gl->UseProgram(_billboard.id);
+    _gl->Uniform3f(_billboard.axisX, axisX.x, axisX.y, axisX.z);
+    _gl->Uniform3f(_billboard.axisY, axisY.x, axisY.y, axisY.z);
+    _gl->Enable(GL_BLEND);
+    if (blend == BlendMode::Additive) {
+        _gl->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    } else {
+        _gl->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    _gl->DepthMask(GL_FALSE);
+    _gl->BindVertexArray(_billboardVao);
+    Upload(_billboardBuffer, list.data(), list.size() * sizeof(Billboard));
+    _gl->DrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(list.size()));
+    ++_stats.drawCalls;
+}
+
+void Renderer::DrawUi(int width, int height) {
+    const auto& vertices = _uiBatch.Vertices();
+    _stats.uiVertices = static_cast<int>(vertices.size());
+    if (vertices.empty()) {
+        return;
+    }
+    _gl->Viewport(0, 0, width, height);
+    _gl->Disable(GL_DEPTH_TEST);
+    _gl->Enable(GL_BLEND);
+    _gl->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _gl->UseProgram(_ui.id);
+    _gl->Uniform2f(_ui.screen, static_cast<float>(width), static_cast<float>(height));
+    _gl->ActiveTexture(GL_TEXTURE0);
+    _gl->BindTexture(GL_TEXTURE_2D, _fontTexture);
+    _gl->Uniform1i(_ui.font, 0);
+    _gl->BindVertexArray(_uiVao);
+    Upload(_uiBuffer, vertices.data(), vertices.size() * sizeof(UiVertex));
+    _gl->DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    ++_stats.drawCalls;
+}
+
+void Renderer::Draw(const World& world, const std::vector<Canvas*>& canvases, int width, int height) {
+    _stats = Stats{};
+    for (int m = 0; m < MeshCount; ++m) {
+        _opaque[m].clear();
+        _transparent[m].clear();
+    }
+    _shadows.clear();
+    _alphaBillboards.clear();
+    _additiveBillboards.clear();
+    _uiBatch.Clear();
+    _haveLight = false;
+    _lightDirection = glm::normalize(Vec3(0.3f, -1, 0.45f));
+    _lightColor = DefaultLightColor;
+    _ambient = DefaultAmbient;
+    _vignette = nullptr;
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+
+    const Camera* camera = FindCamera(world);
+    const Color background = camera != nullptr ? camera->BackgroundColor() : Color{0, 0, 0, 1};
+    _gl->Viewport(0, 0, width, height);
+    _gl->DepthMask(GL_TRUE);
+    _gl->ClearColor(background.r, background.g, background.b, 1);
+    _gl->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    _cull = camera != nullptr;
+    if (_cull) {
+        _frustum = camera->CalculateFrustumPlanes();
+    }
+    SubmitScene(world, *this);
+    if (camera != nullptr) {
+        const Vec4& v = camera->ViewportRect();
+        _gl->Viewport(static_cast<GLint>(v.x * static_cast<float>(width)),
+                      static_cast<GLint>(v.y * static_cast<float>(height)),
+                      static_cast<GLsizei>(v.z * static_cast<float>(width)),
+                      static_cast<GLsizei>(v.w * static_cast<float>(height)));
+        const Mat4 viewProj = camera->ViewProjectionMatrix();
+        // The view flips z (the camera looks along +z with +x to the right), which mirrors the
+        // winding on screen: counter-clockwise meshes face the camera as clockwise triangles.
+        _gl->FrontFace(GL_CW);
+        _gl->CullFace(GL_BACK);
+        _gl->Enable(GL_DEPTH_TEST);
+        _gl->DepthFunc(GL_LEQUAL);
+        for (Program* p : {&_lit, &_billboard}) {
+            _gl->UseProgram(p->id);
+            _gl->UniformMatrix4fv(p->viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        }
+        _gl->UseProgram(_lit.id);
+        _gl->Uniform3f(_lit.lightDir, _lightDirection.x, _lightDirection.y, _lightDirection.z);
+        _gl->Uniform3f(_lit.lightColor, _lightColor.r, _lightColor.g, _lightColor.b);
+        _gl->Uniform3f(_lit.ambient, _ambient.r, _ambient.g, _ambient.b);
+
+        DrawMeshes(_opaque, false);
+        DrawBillboards(_shadows, Vec3(1, 0, 0), Vec3(0, 0, 1), BlendMode::Transparent);
+        DrawMeshes(_transparent, true);
+        const Transform& view = camera->transform();
+        DrawBillboards(_alphaBillboards, view.Right(), view.Up(), BlendMode::Transparent);
+        DrawBillboards(_additiveBillboards, view.Right(), view.Up(), BlendMode::Additive);
+        _gl->DepthMask(GL_TRUE);
+    }
+
+    if (_vignette != nullptr) {
+        _uiBatch.AddVignette(*_vignette, static_cast<float>(width), static_cast<float>(height));
+    }
+    for (const Canvas* canvas : canvases) {
+        _uiBatch.AddCanvas(*canvas, _font.get());
+    }
+    DrawUi(width, height);
+    _gl->BindVertexArray(0);
+}
+
+void Renderer::Finish() const {
+    _gl->Finish();
+}
+
+bool Renderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    const size_t row = static_cast<size_t>(width) * 4;
+    rgba.resize(row * static_cast<size_t>(height));
+    _gl->PixelStorei(GL_PACK_ALIGNMENT, 1);
+    _gl->Finish();
+    _gl->ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL rows start at the bottom; image files start at the top.
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
+        uint8_t* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    // The window's alpha is meaningless in a picture.
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        rgba[i] = 255;
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "engine/core/camera.h"
+#include "engine/graphics/scene_drawable.h"
+#include "engine/render/render_surface.h"
+#include "engine/render/ui_batch.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Canvas;
+class FontAtlas;
+class World;
+namespace gl {
+struct Api;
+}
+
+// The forward renderer: lit primitive meshes (instanced per mesh), blob shadows, billboards, the
+// vignette and the UI, in that order, into the current GL context's default framebuffer. Every
+// per-frame list keeps its capacity, so steady play allocates nothing.
+class Renderer : public SceneSink {
+public:
+    struct Stats {
+        int meshInstances = 0;
+        int culledMeshes = 0;
+        int billboards = 0;
+        int uiVertices = 0;
+        int drawCalls = 0;
+    };
+
+    // Null (with a message) when GL functions are missing or the shaders do not build.
+    static std::unique_ptr<Renderer> Create(GlProcLoader loader, bool gles, const std::string& fontDirectory,
+                                            std::string& error);
+    ~Renderer() override;
+
+    // Draws the world through its main camera (or its first camera), then the given canvases.
+    void Draw(const World& world, const std::vector<Canvas*>& canvases, int width, int height);
+    // Reads the framebuffer as RGBA rows from the top; false when the size is not positive.
+    bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+    const Stats& LastStats() const { return _stats; }
+    // Waits until the GPU has finished the frame (benchmarks measure whole frames with it).
+    void Finish() const;
+
+    void AddMesh(const MeshDraw& draw) override;
+    void AddBillboard(const BillboardDraw& draw) override;
+    void AddShadow(const Vec3& center, float radius, float opacity) override;
+    void SetLight(const Light& light) override;
+    void SetVignette(const Vignette& vignette) override;
+
+private:
+    struct Instance {
+        Mat4 matrix;
+        Color color;
+        Color emission; // alpha 1 = unlit
+    };
+    struct Billboard {
+        Vec4 centerSize;
+        Color color;
+        Vec4 params; // x = shape
+    };
+    struct Program {
+        unsigned id = 0;
+        int viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, axisX = -1, axisY = -1, screen = -1,
+            font = -1;
+    };
+    struct DynamicBuffer {
+        unsigned id = 0;
+        size_t capacity = 0;
+    };
+    static constexpr int MeshCount = 5;
+
+    Renderer();
+    bool Init(GlProcLoader loader, bool gles, const std::string& fontDirectory, std::string& error);
+    bool BuildProgram(Program& program, const char* vertex, const char* fragment, std::string& error);
+    void Upload(DynamicBuffer& buffer, const void* data, size_t bytes);
+    void DrawMeshes(const std::array<std::vector<Instance>, MeshCount>& lists, bool transparent);
+    void DrawBillboards(const std::vector<Billboard>& list, const Vec3& axisX, const Vec3& axisY,
+                        BlendMode blend);
+    void DrawUi(int width, int height);
+
+    std::unique_ptr<gl::Api> _gl;
+    bool _gles = false;
+    Program _lit, _billboard, _ui;
+    std::array<unsigned, MeshCount> _meshVao{}, _meshVbo{}, _meshIbo{};
+    std::array<int, MeshCount> _meshIndexCount{};
+    std::array<DynamicBuffer, MeshCount> _instanceBuffers;
+    unsigned _billboardVao = 0, _billboardCorners = 0;
+    DynamicBuffer _billboardBuffer;
+    unsigned _uiVao = 0;
+    DynamicBuffer _uiBuffer;
+    unsigned _fontTexture = 0;
+    std::unique_ptr<FontAtlas> _font;
+
+    // This frame's draw lists.
+    std::array<std::vector<Instance>, MeshCount> _opaque, _transparent;
+    std::vector<Billboard> _shadows, _alphaBillboards, _additiveBillboards;
+    UiBatch _uiBatch;
+    FrustumPlanes _frustum{};
+    bool _cull = false;
+    bool _haveLight = false;
+    Vec3 _lightDirection{0, -1, 0};
+    Color _lightColor, _ambient;
+    const Vignette* _vignette = nullptr;
+    Stats _stats;
+};
+
+} // namespace engine

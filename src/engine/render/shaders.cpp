@@ -1,0 +1,158 @@
+#include "engine/render/shaders.h"
+
+namespace engine::shaders {
+
+const char* const LitVertex = R"(
+layout(location = 0) in vec4 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iEmission;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vEmission;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec3 scale = vec3(length(iModel0.xyz), length(iModel1.xyz), length(iModel2.xyz));
+    vec3 p = aPosition.xyz;
+    if (aPosition.w != 0.0) {
+        // Capsule halves part along y so the caps stay round: cap height in object units.
+        float cap = min(0.5, min(scale.x, scale.z) / (2.0 * max(scale.y, 1e-4)));
+        p.y = aPosition.w * (0.5 - cap) + p.y * 2.0 * cap;
+    }
+    gl_Position = uViewProj * model * vec4(p, 1.0);
+    // Inverse transpose of rotation times scale, without a matrix inverse per vertex.
+    vNormal = mat3(model) * (aNormal / max(scale * scale, vec3(1e-8)));
+    vColor = iColor;
+    vEmission = iEmission;
+}
+)";
+
+const char* const LitFragment = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vEmission;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec3 rgb = vColor.rgb;
+    if (vEmission.a < 0.5) {
+        vec3 n = normalize(vNormal);
+        float diffuse = max(dot(n, -uLightDir), 0.0);
+        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+        rgb = vColor.rgb * (ambient + uLightColor * diffuse);
+    }
+    fragColor = vec4(rgb + vEmission.rgb, vColor.a);
+}
+)";
+
+const char* const BillboardVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCenterSize;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in vec4 iParams;
+uniform mat4 uViewProj;
+uniform vec3 uAxisX;
+uniform vec3 uAxisY;
+out vec2 vUv;
+out vec4 vColor;
+out float vShape;
+void main() {
+    vec3 p = iCenterSize.xyz + (uAxisX * aCorner.x + uAxisY * aCorner.y) * iCenterSize.w;
+    gl_Position = uViewProj * vec4(p, 1.0);
+    vUv = aCorner * 2.0;
+    vColor = iColor;
+    vShape = iParams.x;
+}
+)";
+
+const char* const BillboardFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vShape;
+out vec4 fragColor;
+void main() {
+    float r = length(vUv);
+    float a;
+    if (vShape < 0.5) {
+        a = 1.0 - smoothstep(0.0, 1.0, r);
+        a *= a;
+    } else if (vShape < 1.5) {
+        a = 1.0 - smoothstep(0.9, 1.0, r);
+    } else if (vShape < 2.5) {
+        a = 1.0;
+    } else {
+        a = 1.0 - smoothstep(0.35, 1.0, r);
+    }
+    if (a <= 0.0) {
+        discard;
+    }
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+const char* const UiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aParams;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vParams;
+void main() {
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+    vParams = aParams;
+}
+)";
+
+const char* const UiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+uniform sampler2D uFont;
+out vec4 fragColor;
+void main() {
+    float shape = vParams.x;
+    float a = 1.0;
+    float r = length(vUv);
+    float edge = max(fwidth(r), 1e-3);
+    if (shape > 0.5 && shape < 1.5) {
+        a = texture(uFont, vUv).r;
+    } else if (shape > 1.5 && shape < 2.5) {
+        a = 1.0 - smoothstep(1.0 - edge, 1.0, r);
+    } else if (shape > 2.5 && shape < 3.5) {
+        a = (1.0 - smoothstep(1.0 - edge, 1.0, r)) * smoothstep(vParams.w - edge, vParams.w, r);
+    } else if (shape > 3.5 && shape < 4.5) {
+        vec2 q = abs(vUv);
+        float d = pow(pow(q.x, 8.0) + pow(q.y, 8.0), 0.125);
+        a = 1.0 - smoothstep(1.0 - max(fwidth(d), 1e-3), 1.0, d);
+    } else if (shape > 4.5) {
+        // Vignette: clear in the middle, the colour towards the corners.
+        float inner = 1.0 - 0.9 * vParams.w;
+        a = smoothstep(inner * 0.6, 1.42, r);
+    }
+    if (vParams.y < 1.0) {
+        // Radial fill from the top, clockwise unless the direction says otherwise.
+        float angle = atan(vUv.x, vUv.y);
+        if (vParams.z > 0.5) {
+            angle = -angle;
+        }
+        float turn = fract(angle / 6.2831853 + 1.0);
+        if (turn > vParams.y) {
+            a = 0.0;
+        }
+    }
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+} // namespace engine::shaders

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine::shaders {
+
+// Bodies shared by GL 3.3 core and GLES 3.0; the renderer prepends the version line.
+extern const char* const LitVertex;
+extern const char* const LitFragment;
+extern const char* const BillboardVertex;
+extern const char* const BillboardFragment;
+extern const char* const UiVertex;
+extern const char* const UiFragment;
+
+} // namespace engine::shaders

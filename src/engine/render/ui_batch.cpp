@@ -1,0 +1,168 @@
+#include "engine/render/ui_batch.h"
+
+#include "engine/core/game_object.h"
+#include "engine/graphics/vignette.h"
+#include "engine/render/font_atlas.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+namespace {
+
+UiShape ShapeOf(const std::string& sprite) {
+    if (sprite == "Circle") {
+        return UiShape::Circle;
+    }
+    if (sprite == "Ring") {
+        return UiShape::Ring;
+    }
+    if (sprite == "Rounded") {
+        return UiShape::Rounded;
+    }
+    return UiShape::Rect;
+}
+
+// Colour with the element's own material flash (the "_Flash" parameter whitens it) applied.
+Color Flashed(const Color& color, float flash) {
+    if (flash <= 0) {
+        return color;
+    }
+    const float f = Clamp01(flash);
+    return Color{Lerp(color.r, 1, f), Lerp(color.g, 1, f), Lerp(color.b, 1, f), color.a};
+}
+
+} // namespace
+
+void UiBatch::AddQuad(const Rect& r, const Vec2& uvMin, const Vec2& uvMax, const Color& color,
+                      const Vec4& params) {
+    const UiVertex bl{{r.x, r.y}, {uvMin.x, uvMin.y}, color, params};
+    const UiVertex br{{r.x + r.width, r.y}, {uvMax.x, uvMin.y}, color, params};
+    const UiVertex tr{{r.x + r.width, r.y + r.height}, {uvMax.x, uvMax.y}, color, params};
+    const UiVertex tl{{r.x, r.y + r.height}, {uvMin.x, uvMax.y}, color, params};
+    _vertices.push_back(bl);
+    _vertices.push_back(br);
+    _vertices.push_back(tr);
+    _vertices.push_back(bl);
+    _vertices.push_back(tr);
+    _vertices.push_back(tl);
+}
+
+void UiBatch::AddCanvas(const Canvas& canvas, const FontAtlas* font) {
+    AddTree(canvas.gameObject(), font, canvas.ScaleFactor());
+}
+
+void UiBatch::AddTree(const GameObject& object, const FontAtlas* font, float canvasScale) {
+    if (!object.ActiveInHierarchy() || object.IsDestroyed()) {
+        return;
+    }
+    for (const auto& component : object.Components()) {
+        if (!component->IsActiveAndEnabled()) {
+            continue;
+        }
+        if (const auto* image = dynamic_cast<const Image*>(component.get())) {
+            AddImage(*image);
+        } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
+            if (font != nullptr) {
+                AddText(*text, *font, canvasScale);
+            }
+        }
+    }
+    for (const Transform* child : object.transform().Children()) {
+        AddTree(child->gameObject(), font, canvasScale);
+    }
+}
+
+void UiBatch::AddImage(const Image& image) {
+    const Color color = Flashed(image.DrawColor(), image.GetMaterial().GetFloat("_Flash"));
+    if (color.a <= 0.001f) {
+        return;
+    }
+    const float fill = image.FillAmount();
+    if (image.Fill() != FillMethod::None && fill <= 0) {
+        return;
+    }
+    const Rect full = image.GetRectTransform().ScreenRect();
+    if (full.width <= 0 || full.height <= 0) {
+        return;
+    }
+    const UiShape shape = ShapeOf(image.Sprite());
+    const float shapeParameter = shape == UiShape::Ring ? 0.7f : 0.0f;
+    Vec4 params(static_cast<float>(shape), 2.0f, image.FillOrigin() == 1 ? 1.0f : 0.0f, shapeParameter);
+    if (image.Fill() == FillMethod::Radial360) {
+        params.y = fill;
+        AddQuad(full, Vec2(-1, -1), Vec2(1, 1), color, params);
+        return;
+    }
+    // A linear fill crops the rectangle; the shape coordinates are cropped with it, so a filled
+    // circle shows part of the circle instead of a squashed whole one.
+    const Rect shown = image.FilledRect();
+    const Vec2 uvMin = (shown.Min() - full.Min()) / full.Size() * 2.0f - 1.0f;
+    const Vec2 uvMax = (shown.Max() - full.Min()) / full.Size() * 2.0f - 1.0f;
+    AddQuad(shown, uvMin, uvMax, color, params);
+}
+
+void UiBatch::AddText(const Text& text, const FontAtlas& font, float canvasScale) {
+    const Color color = text.DrawColor();
+    if (color.a <= 0.001f || text.GetText().empty()) {
+        return;
+    }
+    const Rect rect = text.GetRectTransform().ScreenRect();
+    const Vec3 scale = text.transform().LossyScale();
+    const float pixelHeight = text.FontSize() * canvasScale * std::fabs(scale.y);
+    if (pixelHeight < 1) {
+        return;
+    }
+    const std::string& all = text.GetText();
+    int lineCount = 1;
+    for (char c : all) {
+        lineCount += c == '\n' ? 1 : 0;
+    }
+    const float lineHeight = font.LineHeight(pixelHeight);
+    const float blockHeight = lineHeight * static_cast<float>(lineCount);
+    const int alignment = static_cast<int>(text.Alignment());
+    const int row = alignment / 3, column = alignment % 3;
+    const float top = row == 0   ? rect.y + rect.height
+                      : row == 1 ? rect.y + (rect.height + blockHeight) * 0.5f
+                                 : rect.y + blockHeight;
+    const Vec4 params(static_cast<float>(UiShape::Glyph), 2.0f, 0, 0);
+    size_t start = 0;
+    for (int line = 0; line < lineCount; ++line) {
+        size_t end = all.find('\n', start);
+        if (end == std::string::npos) {
+            end = all.size();
+        }
+        const std::string_view content(all.data() + start, end - start);
+        const float width = font.LineWidth(content, pixelHeight, text.Bold());
+        const float x = column == 0   ? rect.x
+                        : column == 1 ? rect.x + (rect.width - width) * 0.5f
+                                      : rect.x + rect.width - width;
+        const float baseline = top - font.Ascent(pixelHeight) - lineHeight * static_cast<float>(line);
+        const auto emit = [&](const Vec2& offset, const Color& c) {
+            font.LayOutLine(content, x + offset.x, baseline + offset.y, pixelHeight, text.Bold(),
+                            [&](const GlyphQuad& q) {
+                                AddQuad(Rect{q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, Vec2(q.u0, q.v0),
+                                        Vec2(q.u1, q.v1), c, params);
+                            });
+        };
+        if (text.Shadow()) {
+            const float offset = std::max(1.0f, pixelHeight * 0.06f);
+            emit(Vec2(offset, -offset), Color{0, 0, 0, color.a * 0.6f});
+        }
+        emit(Vec2(0, 0), color);
+        start = end + 1;
+    }
+}
+
+void UiBatch::AddVignette(const Vignette& vignette, float screenWidth, float screenHeight) {
+    Color color = vignette.GetColor();
+    color.a *= Clamp01(vignette.Intensity());
+    if (color.a <= 0.001f) {
+        return;
+    }
+    AddQuad(Rect{0, 0, screenWidth, screenHeight}, Vec2(-1, -1), Vec2(1, 1), color,
+            Vec4(static_cast<float>(UiShape::Vignette), 2.0f, 0, Clamp01(vignette.Smoothness())));
+}
+
+} // namespace engine

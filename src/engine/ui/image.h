@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/graphics/material.h"
+#include "engine/ui/graphic.h"
+
+#include <string>
+
+namespace engine {
+
+// How an image is partly shown when its fill amount is below 1 (health bars, cooldown dials).
+enum class FillMethod { None = 0, Horizontal = 1, Vertical = 2, Radial360 = 3 };
+
+// A coloured picture filling its rectangle. Sprites are named shapes the renderer knows: "" (a
+// plain rectangle), "Circle", "Ring", "Rounded" (rounded corners); unknown names draw as a rectangle.
+class Image : public Graphic {
+    KA_COMPONENT(Image)
+public:
+    const std::string& Sprite() const { return _sprite; }
+    void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
+    // 0..1; shows that part of the image when a fill method is set.
+    float FillAmount() const { return _fillAmount; }
+    void SetFillAmount(float amount);
+    FillMethod Fill() const { return _fillMethod; }
+    void SetFill(FillMethod method) { _fillMethod = method; }
+    // Horizontal: 0 fills from the left, 1 from the right; vertical: 0 from the bottom, 1 from the top;
+    // radial: 0 starts at the top going clockwise, 1 counter-clockwise.
+    int FillOrigin() const { return _fillOrigin; }
+    void SetFillOrigin(int origin) { _fillOrigin = origin; }
+
+    // Per-image effect parameters (a flash amount) for effects that animate them.
+    Material& GetMaterial() { return _material; }
+    const Material& GetMaterial() const { return _material; }
+
+    // The part of the rectangle drawn for a horizontal or vertical fill (the whole one otherwise).
+    engine::Rect FilledRect() const;
+
+    // Content: "sprite", "fillAmount", "fillMethod" (0..3), "fillOrigin", plus the graphic's fields.
+    void Fields(FieldVisitor& visitor) override;
+
+private:
+    std::string _sprite;
+    float _fillAmount = 1;
+    FillMethod _fillMethod = FillMethod::None;
+    int _fillOrigin = 0;
+    Material _material;
+};
+
+} // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/input/input.h"
+#include "engine/ui/pointer.h"
+#include "engine/ui/stick_arrows.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class RectTransform;
+
+// An on-screen control of the touch kit: it feeds the same key codes and axes as the keyboard.
+class TouchControl : public Behaviour, public PointerHandler {
+public:
+    // Writes this frame's keys and axes; called once per frame in the input phase.
+    virtual void EmitInput(InputState& state) = 0;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+protected:
+    // Keys this control holds down, released when it is disabled mid-press.
+    virtual void ReleaseHeld(InputState& state) = 0;
+};
+
+// A thumb stick. Its value is the thumb's offset from the stick's centre over `radius` (canvas
+// units), clamped to the unit circle, with a radial dead zone, fed to "Keyboard Left-Right" (x) and
+// "Keyboard Up-Down" (y). Each arrow key is held while the value points that way past `threshold`
+// and released below `releaseThreshold`, so the arrow's key-down fires once per crossing even when
+// the thumb trembles on the edge. Fixed: the stick stays where it is laid out and a touch must land
+// on it. Floating: a touch anywhere on the control's rectangle moves the stick under the finger, and
+// it returns to its place on release.
+class TouchJoystick : public TouchControl {
+    KA_COMPONENT(TouchJoystick)
+public:
+    enum class Mode { Fixed = 0, Floating = 1 };
+
+    Mode GetMode() const { return _mode; }
+    void SetMode(Mode mode) { _mode = mode; }
+    float Radius() const { return _radius; }
+    void SetRadius(float radius) { _radius = radius; }
+    float DeadZone() const { return _deadZone; }
+    void SetDeadZone(float deadZone) { _deadZone = deadZone; }
+    void SetThresholds(float press, float release) {
+        _threshold = press, _releaseThreshold = release;
+        _arrows.SetThresholds(press, release);
+    }
+    // The stick's base and thumb images (children moved while dragging); either may be null.
+    void SetParts(RectTransform* base, RectTransform* thumb) { _base = base, _thumb = thumb; }
+
+    // Current value, each axis in -1..1.
+    const Vec2& Value() const { return _value; }
+    bool IsHeld() const { return _pointer.has_value(); }
+    // Screen position of the stick's centre now.
+    Vec2 CenterOnScreen() const;
+
+    void OnPointerDown(const PointerEventData& data) override;
+    void OnDrag(const PointerEventData& data) override;
+    void OnPointerUp(const PointerEventData& data, bool overSelf) override;
+    void EmitInput(InputState& state) override;
+    void Start() override;
+    // Content: "mode" (0 fixed, 1 floating), "radius", "deadZone", "threshold", "releaseThreshold",
+    // "base", "thumb" (child objects with rect transforms).
+    void Fields(FieldVisitor& visitor) override;
+
+protected:
+    void ReleaseHeld(InputState& state) override;
+
+private:
+    void Track(const Vec2& screenPoint);
+    void PlaceParts();
+    float ScreenRadius() const;
+
+    Mode _mode = Mode::Fixed;
+    float _radius = 100;
+    float _deadZone = 0.15f;
+    float _threshold = 0.5f;
+    float _releaseThreshold = 0.35f;
+    Ref<RectTransform> _base, _thumb;
+    std::optional<int64_t> _pointer;
+    Vec2 _center{0, 0}; // screen pixels while held
+    Vec2 _baseRest{0, 0};
+    Vec2 _value{0, 0};
+    Vec2 _thumbOffset{0, 0}; // finger offset over the radius, clamped to the unit circle
+    StickArrows _arrows;
+};
+
+// A button of the touch kit that holds a key code while a finger is on it (punch, kick, grab, jump,
+// defence, power-up). A tap shorter than a frame still gives a key-down and a key-up.
+class TouchButton : public TouchControl {
+    KA_COMPONENT(TouchButton)
+public:
+    int KeyCode() const { return _keyCode; }
+    void SetKeyCode(int code) { _keyCode = code; }
+    bool IsHeld() const { return _pointer.has_value(); }
+
+    void OnPointerDown(const PointerEventData& data) override;
+    void OnPointerUp(const PointerEventData& data, bool overSelf) override;
+    void EmitInput(InputState& state) override;
+    // Content: "key" (a key name such as "Z" or a code number).
+    void Fields(FieldVisitor& visitor) override;
+
+protected:
+    void ReleaseHeld(InputState& state) override;
+
+private:
+    int _keyCode = KeyCode::Z;
+    std::string _keyName = "Z";
+    std::optional<int64_t> _pointer;
+    int _pendingPresses = 0;
+    bool _pendingRelease = false;
+    bool _emittedHeld = false;
+};
+
+} // namespace engine

@@ -1,0 +1,235 @@
+#include "engine/ui/ui_system.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/touch_controls.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+// Feeds the UI from the input phase, so touch controls act within the frame of the touch.
+class UiInputSource : public InputSource {
+public:
+    UiInputSource(UiSystem& ui, World& world) : _ui(ui), _world(world) {}
+    void Poll(InputState& state, int frame) override {
+        (void)frame;
+        _ui.Dispatch(_world, state);
+    }
+
+private:
+    UiSystem& _ui;
+    World& _world;
+};
+
+// Depth-first in draw order; the last hit is the topmost.
+void RaycastTree(const GameObject& object, const Vec2& point, Graphic*& hit) {
+    if (!object.ActiveInHierarchy() || object.IsDestroyed()) {
+        return;
+    }
+    for (const auto& component : object.Components()) {
+        auto* graphic = dynamic_cast<Graphic*>(component.get());
+        if (graphic != nullptr && graphic->IsActiveAndEnabled() && graphic->RaycastTarget() &&
+            graphic->GetRectTransform().ScreenRect().Contains(point)) {
+            hit = graphic;
+        }
+    }
+    for (const Transform* child : object.transform().Children()) {
+        RaycastTree(child->gameObject(), point, hit);
+    }
+}
+
+} // namespace
+
+UiSystem::UiSystem() {
+    _queue.reserve(32);
+    _dispatching.reserve(32);
+    _held.reserve(10);
+    _canvases.reserve(16);
+    _controls.reserve(16);
+}
+
+void UiSystem::QueuePointer(const PointerEvent& event) {
+    _queue.push_back(event);
+}
+
+void UiSystem::CancelAllPointers() {
+    for (const Held& held : _held) {
+        _queue.push_back(PointerEvent{held.pointerId, PointerPhase::Cancel, held.lastPosition});
+    }
+}
+
+PointerHandler* UiSystem::HandlerOf(Component* component) {
+    return component != nullptr && component->IsActiveAndEnabled() ? dynamic_cast<PointerHandler*>(component)
+                                                                   : nullptr;
+}
+
+UiSystem::Held* UiSystem::FindHeld(int64_t pointerId) {
+    for (Held& held : _held) {
+        if (held.pointerId == pointerId) {
+            return &held;
+        }
+    }
+    return nullptr;
+}
+
+void UiSystem::Release(Held& held, const Vec2& position, bool cancelled, World& world) {
+    Component* target = held.target.Get();
+    if (PointerHandler* handler = HandlerOf(target)) {
+        bool overSelf = false;
+        if (!cancelled) {
+            // Over itself when the topmost element under the pointer belongs to the same handler.
+            Graphic* hit = Raycast(world, position);
+            for (const Transform* t = hit != nullptr ? &hit->gameObject().transform() : nullptr; t != nullptr;
+                 t = t->Parent()) {
+                if (&t->gameObject() == &target->gameObject()) {
+                    overSelf = true;
+                    break;
+                }
+            }
+        }
+        handler->OnPointerUp(
+            PointerEventData{held.pointerId, position, held.pressPosition, position - held.lastPosition},
+            overSelf);
+    }
+}
+
+void UiSystem::Dispatch(World& world, InputState& state) {
+    _dispatching.clear();
+    std::swap(_queue, _dispatching);
+    for (const PointerEvent& event : _dispatching) {
+        Held* held = FindHeld(event.pointerId);
+        switch (event.phase) {
+        case PointerPhase::Down: {
+            if (held != nullptr) {
+                // A lost release (window switched mid-press): end the old press first.
+                Release(*held, event.position, true, world);
+                std::erase_if(_held, [&](const Held& h) { return h.pointerId == event.pointerId; });
+            }
+            Graphic* hit = Raycast(world, event.position);
+            Component* target = nullptr;
+            for (const Transform* t = hit != nullptr ? &hit->gameObject().transform() : nullptr;
+                 t != nullptr && target == nullptr; t = t->Parent()) {
+                for (const auto& component : t->gameObject().Components()) {
+                    if (HandlerOf(component.get()) != nullptr) {
+                        target = component.get();
+                        break;
+                    }
+                }
+            }
+            if (target != nullptr) {
+                _held.push_back(
+                    Held{event.pointerId, Ref<Component>(target), event.position, event.position});
+                HandlerOf(target)->OnPointerDown(
+                    PointerEventData{event.pointerId, event.position, event.position, Vec2(0, 0)});
+            }
+            break;
+        }
+        case PointerPhase::Move:
+            if (held != nullptr) {
+                if (PointerHandler* handler = HandlerOf(held->target.Get())) {
+                    handler->OnDrag(PointerEventData{event.pointerId, event.position, held->pressPosition,
+                                                     event.position - held->lastPosition});
+                }
+                held->lastPosition = event.position;
+            }
+            break;
+        case PointerPhase::Up:
+        case PointerPhase::Cancel:
+            if (held != nullptr) {
+                Release(*held, event.position, event.phase == PointerPhase::Cancel, world);
+                std::erase_if(_held, [&](const Held& h) { return h.pointerId == event.pointerId; });
+            }
+            break;
+        }
+    }
+    if (_resetAxes) {
+        _resetAxes = false;
+        state.SetAxis(Axis::LeftRight, 0);
+        state.SetAxis(Axis::UpDown, 0);
+    }
+    for (TouchControl* control : _controls) {
+        control->EmitInput(state);
+    }
+}
+
+Graphic* UiSystem::Raycast(World& world, const Vec2& screenPoint) {
+    CollectCanvases(world);
+    for (auto it = _canvases.rbegin(); it != _canvases.rend(); ++it) {
+        Graphic* hit = nullptr;
+        RaycastTree((*it)->gameObject(), screenPoint, hit);
+        if (hit != nullptr && CanvasGroup::AllowsPointers(hit->gameObject())) {
+            return hit;
+        }
+        if (hit != nullptr) {
+            // A locked group still blocks what lies under it, as a modal popup should.
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void UiSystem::CollectCanvases(World& world) {
+    _canvases.clear();
+    for (GameObject* object : world.AllObjects()) {
+        Canvas* canvas = object->GetComponent<Canvas>();
+        if (canvas == nullptr || !canvas->IsActiveAndEnabled() || object->IsDestroyed()) {
+            continue;
+        }
+        // A canvas inside another draws as part of it.
+        const Transform* parent = object->transform().Parent();
+        if (parent != nullptr && parent->gameObject().GetComponentInParent<Canvas>() != nullptr) {
+            continue;
+        }
+        _canvases.push_back(canvas);
+    }
+    // Insertion sort: stable, allocation-free, and there are only a handful of canvases.
+    for (size_t i = 1; i < _canvases.size(); ++i) {
+        for (size_t j = i; j > 0 && _canvases[j - 1]->SortOrder() > _canvases[j]->SortOrder(); --j) {
+            std::swap(_canvases[j - 1], _canvases[j]);
+        }
+    }
+}
+
+void UiSystem::RegisterControl(TouchControl& control) {
+    if (std::find(_controls.begin(), _controls.end(), &control) == _controls.end()) {
+        _controls.push_back(&control);
+    }
+}
+
+void UiSystem::UnregisterControl(TouchControl& control) {
+    std::erase(_controls, &control);
+}
+
+void UiSystem::EndFrame(World& world) {
+    CollectCanvases(world);
+}
+
+void UiSystem::SceneChanged(World& world) {
+    (void)world;
+    _held.clear();
+    _queue.clear();
+}
+
+int UiSystem::HeldPointerCount() const {
+    return static_cast<int>(_held.size());
+}
+
+UiSystem& InstallUi(World& world) {
+    UiSystem* ui = world.GetSystem<UiSystem>();
+    if (ui == nullptr) {
+        ui = &world.AddSystem<UiSystem>();
+        InputSystem* input = world.GetSystem<InputSystem>();
+        if (input == nullptr) {
+            input = &world.AddSystem<InputSystem>();
+        }
+        input->AddSource(std::make_unique<UiInputSource>(*ui, world));
+    }
+    return *ui;
+}
+
+} // namespace engine

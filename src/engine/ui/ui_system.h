@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/ui/pointer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+class PointerHandler;
+class TouchControl;
+
+// Routes pointers (mouse and touches) to the UI and lets the touch controls feed the input state.
+// The platform queues raw pointer events at any time; they are dispatched in the frame's input phase
+// (as an input source), so a touch-control press is visible to the same frame's Update.
+class UiSystem : public EngineSystem {
+public:
+    UiSystem();
+
+    // Called by the platform (or a test) with screen pixels, bottom-left origin.
+    void QueuePointer(const PointerEvent& event);
+    // Releases every held pointer (focus lost): each capturer gets a cancelled release.
+    void CancelAllPointers();
+
+    // Dispatches the queued events and runs the touch controls. Called by the input source.
+    void Dispatch(World& world, InputState& state);
+
+    // The topmost raycast-target graphic under a screen point that accepts pointers, or null.
+    Graphic* Raycast(World& world, const Vec2& screenPoint);
+    // Canvases to draw, in sort order (filled by EndFrame; reused without allocating).
+    const std::vector<Canvas*>& SortedCanvases() const { return _canvases; }
+    void CollectCanvases(World& world);
+
+    void EndFrame(World& world) override;
+    void SceneChanged(World& world) override;
+    int HeldPointerCount() const;
+
+    // Touch controls announce themselves while enabled.
+    void RegisterControl(TouchControl& control);
+    void UnregisterControl(TouchControl& control);
+    // A stick switched off mid-push: its axes go back to 0 in the next input phase (an axis written
+    // between frames would lose against the value already written this frame).
+    void ResetStickAxes() { _resetAxes = true; }
+
+private:
+    struct Held {
+        int64_t pointerId;
+        Ref<Component> target; // the handler's component
+        Vec2 pressPosition;
+        Vec2 lastPosition;
+    };
+    Held* FindHeld(int64_t pointerId);
+    void Release(Held& held, const Vec2& position, bool cancelled, World& world);
+    static PointerHandler* HandlerOf(Component* component);
+
+    std::vector<PointerEvent> _queue;
+    std::vector<PointerEvent> _dispatching;
+    std::vector<Held> _held;
+    std::vector<Canvas*> _canvases;
+    std::vector<TouchControl*> _controls;
+    bool _resetAxes = false;
+};
+
+// Installs the UI: the UiSystem and its input source (an InputSystem is added when missing).
+UiSystem& InstallUi(World& world);
+// Registers every UI component (rect transform, canvas, groups, images, texts, buttons, touch kit).
+void RegisterUiComponents();
+
+} // namespace engine

@@ -1,0 +1,153 @@
+#include "engine/render/font_atlas.h"
+#include "engine/render/ui_batch.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/text.h"
+#include "support/test_world.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace engine;
+
+// What the UI pass would draw, without GL: a 1280×720 canvas with one element under test.
+class UiBatchTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        _font = FontAtlas::Load(FontAtlas::DefaultDirectory(), error).release();
+        ASSERT_NE(_font, nullptr) << error;
+    }
+    static void TearDownTestSuite() { delete _font; }
+
+    void SetUp() override {
+        Screen::SetSize(1280, 720);
+        _canvasObject = _world->CreateGameObject("Canvas");
+        _canvasObject->AddComponent<RectTransform>();
+        _canvas = _canvasObject->AddComponent<Canvas>();
+        _canvas->SetReferenceResolution(Vec2(1280, 720));
+        _element = _world->CreateGameObject("Element", _canvasObject);
+        auto* rect = _element->AddComponent<RectTransform>();
+        rect->SetAnchors(Vec2(0, 0), Vec2(0, 0));
+        rect->SetPivot(Vec2(0, 0));
+        rect->SetAnchoredPosition(Vec2(100, 200));
+        rect->SetSizeDelta(Vec2(400, 100));
+    }
+    const std::vector<UiVertex>& Build() {
+        _batch.Clear();
+        _batch.AddCanvas(*_canvas, _font);
+        return _batch.Vertices();
+    }
+    static Rect Bounds(const std::vector<UiVertex>& vertices) {
+        Vec2 lo(1e9f), hi(-1e9f);
+        for (const UiVertex& v : vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+
+    static FontAtlas* _font;
+    testing_support::TestWorld _world;
+    GameObject* _canvasObject = nullptr;
+    Canvas* _canvas = nullptr;
+    GameObject* _element = nullptr;
+    UiBatch _batch;
+};
+FontAtlas* UiBatchTest::_font = nullptr;
+
+TEST_F(UiBatchTest, TextSitsInItsRectangleAsAligned) {
+    auto* text = _element->AddComponent<Text>();
+    text->SetText("Wave 3");
+    text->SetFontSize(40);
+    struct Case {
+        TextAnchor anchor;
+        bool left, right, top, bottom; // which edges the text hugs (within 6 px)
+    };
+    const Case cases[] = {
+        {TextAnchor::UpperLeft, true, false, true, false},
+        {TextAnchor::MiddleCenter, false, false, false, false},
+        {TextAnchor::LowerRight, false, true, false, true},
+        {TextAnchor::UpperRight, false, true, true, false},
+    };
+    const Rect area{100, 200, 400, 100};
+    for (const Case& c : cases) {
+        text->SetAlignment(c.anchor);
+        const Rect b = Bounds(Build());
+        SCOPED_TRACE(static_cast<int>(c.anchor));
+        EXPECT_EQ(Build().size() % 6, 0u);
+        EXPECT_EQ(Build().size(), 6u * 5) << "five visible glyphs, the space draws nothing";
+        EXPECT_GE(b.x, area.x - 3);
+        EXPECT_LE(b.x + b.width, area.x + area.width + 3);
+        EXPECT_GT(b.height, 20);
+        EXPECT_LT(b.height, 45);
+        EXPECT_EQ(b.x - area.x < 6, c.left);
+        EXPECT_EQ(area.x + area.width - (b.x + b.width) < 6, c.right);
+        EXPECT_EQ(area.y + area.height - (b.y + b.height) < 12, c.top);
+        EXPECT_EQ(b.y - area.y < 14, c.bottom);
+        if (c.anchor == TextAnchor::MiddleCenter) {
+            EXPECT_NEAR(b.Center().x, area.Center().x, 3);
+        }
+    }
+}
+
+TEST_F(UiBatchTest, TextScalesWithTheCanvasAndBrokenCharactersDrawAsQuestionMarks) {
+    auto* text = _element->AddComponent<Text>();
+    text->SetFontSize(40);
+    text->SetText("HIT");
+    const float width720 = Bounds(Build()).width;
+    Screen::SetSize(2560, 1440);
+    EXPECT_NEAR(Bounds(Build()).width, width720 * 2, 2);
+    Screen::SetSize(1280, 720);
+
+    text->SetText(std::string("A\xff\xfe"
+                              "B\xc3"));
+    EXPECT_EQ(Build().size(), 6u * 5) << "A, two '?', B and a '?' for the cut-off sequence";
+    text->SetText("Größe");
+    EXPECT_EQ(Build().size(), 6u * 5) << "Latin-1 letters are in the atlas";
+}
+
+TEST_F(UiBatchTest, InvisibleElementsDrawNothing) {
+    auto* image = _element->AddComponent<Image>();
+    EXPECT_EQ(Build().size(), 6u);
+    _canvasObject->AddComponent<CanvasGroup>()->SetAlpha(0);
+    EXPECT_TRUE(Build().empty());
+    _canvasObject->GetComponent<CanvasGroup>()->SetAlpha(1);
+    image->SetFill(FillMethod::Radial360);
+    image->SetFillAmount(0);
+    EXPECT_TRUE(Build().empty());
+    image->SetFillAmount(0.3f);
+    ASSERT_EQ(Build().size(), 6u);
+    EXPECT_NEAR(Build()[0].params.y, 0.3f, 1e-6f) << "the shader cuts the dial";
+    image->SetEnabled(false);
+    EXPECT_TRUE(Build().empty());
+}
+
+TEST_F(UiBatchTest, CroppedShapesKeepTheirShape) {
+    auto* image = _element->AddComponent<Image>();
+    image->SetSprite("Circle");
+    image->SetFill(FillMethod::Horizontal);
+    image->SetFillAmount(0.5f);
+    const std::vector<UiVertex>& v = Build();
+    ASSERT_EQ(v.size(), 6u);
+    // The left half of the rectangle, with the left half of the circle's coordinates.
+    EXPECT_EQ(Bounds(v), (Rect{100, 200, 200, 100}));
+    float maxU = -2;
+    for (const UiVertex& vertex : v) {
+        maxU = std::max(maxU, vertex.uv.x);
+    }
+    EXPECT_NEAR(maxU, 0, 1e-5f);
+    EXPECT_EQ(v[0].params.x, static_cast<float>(UiShape::Circle));
+}
+
+TEST(FontAtlas, MissingFontsAreReportedNotFatal) {
+    std::string error;
+    EXPECT_EQ(FontAtlas::Load("/nonexistent-fonts", error), nullptr);
+    EXPECT_NE(error.find("DejaVuSans.ttf"), std::string::npos);
+}
+
+} // namespace

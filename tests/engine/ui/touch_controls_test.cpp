@@ -1,0 +1,190 @@
+#include "engine/ui/touch_controls.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int64_t Finger1 = 1;
+constexpr int64_t Finger2 = 2;
+
+// The stick sits at canvas (200, 200) with a 100-unit radius; the punch button at (1100, 150).
+class TouchControlsTest : public ui_testing::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        _stickObject = Element(CanvasObject(), "Stick", Vec2(0, 0), Vec2(200, 200), Vec2(200, 200));
+        _stick = _stickObject->AddComponent<TouchJoystick>();
+        _stick->SetRadius(100);
+        _stick->SetDeadZone(0.1f);
+        _stick->SetThresholds(0.5f, 0.35f);
+        GameObject* punch = Element(CanvasObject(), "Punch", Vec2(0, 0), Vec2(1100, 150), Vec2(120, 120));
+        _punch = punch->AddComponent<TouchButton>();
+        _punch->SetKeyCode(KeyCode::Z);
+        _world.Step();
+    }
+
+    // Moves finger 1, already down on the stick, to an offset (in stick radii) from its centre.
+    void StickAt(Vec2 offset) {
+        Pointer(Finger1, PointerPhase::Move, _stick->CenterOnScreen() + offset * 100.0f);
+        _world.Step();
+    }
+
+    GameObject* _stickObject = nullptr;
+    TouchJoystick* _stick = nullptr;
+    TouchButton* _punch = nullptr;
+};
+
+TEST_F(TouchControlsTest, StickFeedsTheNamedAxesPastItsDeadZone) {
+    Pointer(Finger1, PointerPhase::Down, Vec2(200, 200));
+    _world.Step();
+    EXPECT_TRUE(_stick->IsHeld());
+    struct Case {
+        Vec2 offset;
+        float leftRight, upDown;
+    };
+    const Case cases[] = {
+        {{0.05f, 0}, 0, 0},         // inside the dead zone
+        {{0.55f, 0}, 0.5f, 0},      // (0.55 - 0.1) / 0.9
+        {{0, -1}, 0, -1},           // the rim
+        {{-3, 0}, -1, 0},           // beyond the rim clamps
+        {{0.6f, 0.8f}, 0.6f, 0.8f}, // on the rim diagonally
+    };
+    for (const Case& c : cases) {
+        StickAt(c.offset);
+        SCOPED_TRACE(std::to_string(c.offset.x) + ", " + std::to_string(c.offset.y));
+        EXPECT_NEAR(Input().GetAxis(Axis::LeftRight), c.leftRight, 1e-4f);
+        EXPECT_NEAR(Input().GetAxis(Axis::UpDown), c.upDown, 1e-4f);
+    }
+    Pointer(Finger1, PointerPhase::Up, Vec2(0, 0));
+    _world.Step();
+    EXPECT_EQ(Input().GetAxis(Axis::LeftRight), 0);
+    EXPECT_EQ(Input().GetAxis(Axis::UpDown), 0);
+}
+
+TEST_F(TouchControlsTest, EachArrowGoesDownOncePerCrossingEvenWhenTheThumbTrembles) {
+    for (const TouchJoystick::Mode mode : {TouchJoystick::Mode::Fixed, TouchJoystick::Mode::Floating}) {
+        SCOPED_TRACE(mode == TouchJoystick::Mode::Fixed ? "fixed" : "floating");
+        _stick->SetMode(mode);
+        Pointer(Finger1, PointerPhase::Down, Vec2(200, 200));
+        _world.Step();
+        // Value along +x: the press threshold 0.5 is at offset 0.55, the release 0.35 at 0.415.
+        const float path[] = {0.2f, 0.5f, 0.56f, 0.53f, 0.57f, 0.45f, 0.6f, 0.9f, 0.3f, 0.6f, 0.2f};
+        const bool expectedDown[] = {false, false, true,  false, false, false,
+                                     false, false, false, true,  false};
+        int rightDowns = 0, rightUps = 0;
+        for (size_t i = 0; i < std::size(path); ++i) {
+            StickAt(Vec2(path[i], 0));
+            EXPECT_EQ(Input().GetKeyDown(KeyCode::RightArrow), expectedDown[i]) << "step " << i;
+            rightDowns += Input().GetKeyDown(KeyCode::RightArrow) ? 1 : 0;
+            rightUps += Input().GetKeyUp(KeyCode::RightArrow) ? 1 : 0;
+            EXPECT_FALSE(Input().GetKeyDown(KeyCode::LeftArrow) || Input().GetKeyDown(KeyCode::UpArrow) ||
+                         Input().GetKeyDown(KeyCode::DownArrow));
+        }
+        EXPECT_EQ(rightDowns, 2);
+        EXPECT_EQ(rightUps, 2);
+        // A diagonal holds both of its arrows, each pressed once.
+        StickAt(Vec2(-0.7f, 0.7f));
+        EXPECT_TRUE(Input().GetKeyDown(KeyCode::LeftArrow));
+        EXPECT_TRUE(Input().GetKeyDown(KeyCode::UpArrow));
+        StickAt(Vec2(-0.72f, 0.69f));
+        EXPECT_TRUE(Input().GetKey(KeyCode::LeftArrow) && Input().GetKey(KeyCode::UpArrow));
+        EXPECT_FALSE(Input().GetKeyDown(KeyCode::LeftArrow) || Input().GetKeyDown(KeyCode::UpArrow));
+        Pointer(Finger1, PointerPhase::Up, Vec2(0, 0));
+        _world.Step();
+        EXPECT_TRUE(Input().GetKeyUp(KeyCode::LeftArrow) && Input().GetKeyUp(KeyCode::UpArrow));
+        EXPECT_FALSE(Input().GetKey(KeyCode::LeftArrow) || Input().GetKey(KeyCode::UpArrow));
+    }
+}
+
+TEST_F(TouchControlsTest, FloatingStickCentresWhereTheFingerLandsAndReturnsOnRelease) {
+    GameObject* base = Element(_stickObject, "Base", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(160, 160));
+    GameObject* thumb = Element(base, "Thumb", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(60, 60));
+    _stick->SetParts(base->GetComponent<RectTransform>(), thumb->GetComponent<RectTransform>());
+    _stick->SetMode(TouchJoystick::Mode::Floating);
+    _world.Step();
+    const Vec2 rest = _stick->CenterOnScreen();
+
+    // The floating stick takes a touch anywhere on its area, off its resting centre.
+    const Vec2 landing(260, 150);
+    Pointer(Finger1, PointerPhase::Down, landing);
+    _world.Step();
+    EXPECT_EQ(_stick->Value(), Vec2(0, 0)) << "the landing point is the new centre";
+    EXPECT_NEAR(base->GetComponent<RectTransform>()->ScreenRect().Center().x, landing.x, 0.01f);
+    Pointer(Finger1, PointerPhase::Move, landing + Vec2(-100, 0));
+    _world.Step();
+    EXPECT_NEAR(Input().GetAxis(Axis::LeftRight), -1, 1e-4f);
+    EXPECT_TRUE(Input().GetKeyDown(KeyCode::LeftArrow));
+    EXPECT_NEAR(thumb->GetComponent<RectTransform>()->ScreenRect().Center().x, landing.x - 100, 0.01f);
+
+    Pointer(Finger1, PointerPhase::Up, landing);
+    _world.Step();
+    EXPECT_NEAR(_stick->CenterOnScreen().x, rest.x, 0.01f);
+    EXPECT_NEAR(_stick->CenterOnScreen().y, rest.y, 0.01f);
+
+    // The fixed stick measures from its own centre, wherever the finger lands on it.
+    _stick->SetMode(TouchJoystick::Mode::Fixed);
+    Pointer(Finger1, PointerPhase::Down, rest + Vec2(60, 0));
+    _world.Step();
+    EXPECT_NEAR(_stick->Value().x, (0.6f - 0.1f) / 0.9f, 1e-4f);
+}
+
+TEST_F(TouchControlsTest, TwoFingersWorkTheStickAndAButtonTogether) {
+    Pointer(Finger1, PointerPhase::Down, Vec2(200, 200));
+    _world.Step();
+    StickAt(Vec2(-0.9f, 0));
+    EXPECT_TRUE(Input().GetKey(KeyCode::LeftArrow));
+
+    Pointer(Finger2, PointerPhase::Down, Vec2(1100, 150));
+    _world.Step();
+    EXPECT_TRUE(Input().GetKeyDown(KeyCode::Z));
+    EXPECT_TRUE(Input().GetKey(KeyCode::LeftArrow)) << "the stick keeps its own finger";
+    _world.Step();
+    EXPECT_TRUE(Input().GetKey(KeyCode::Z));
+    EXPECT_FALSE(Input().GetKeyDown(KeyCode::Z));
+
+    // Finger 2 slides off the button: the key stays held until it lifts.
+    Pointer(Finger2, PointerPhase::Move, Vec2(900, 400));
+    _world.Step();
+    EXPECT_TRUE(Input().GetKey(KeyCode::Z));
+    Pointer(Finger2, PointerPhase::Up, Vec2(900, 400));
+    _world.Step();
+    EXPECT_TRUE(Input().GetKeyUp(KeyCode::Z));
+    EXPECT_FALSE(Input().GetKey(KeyCode::Z));
+    EXPECT_NEAR(Input().GetAxis(Axis::LeftRight), -(0.9f - 0.1f) / 0.9f, 1e-4f);
+}
+
+TEST_F(TouchControlsTest, TapWithinOneFrameStillGivesKeyDownAndUp) {
+    Pointer(Finger2, PointerPhase::Down, Vec2(1100, 150));
+    Pointer(Finger2, PointerPhase::Up, Vec2(1100, 150));
+    _world.Step();
+    EXPECT_TRUE(Input().GetKeyDown(KeyCode::Z));
+    EXPECT_TRUE(Input().GetKeyUp(KeyCode::Z));
+    EXPECT_FALSE(Input().GetKey(KeyCode::Z));
+}
+
+TEST_F(TouchControlsTest, ControlsSwitchedOffMidPressLetGoOfTheirKeys) {
+    Pointer(Finger1, PointerPhase::Down, Vec2(200, 200));
+    Pointer(Finger2, PointerPhase::Down, Vec2(1100, 150));
+    _world.Step();
+    StickAt(Vec2(0, 0.9f));
+    ASSERT_TRUE(Input().GetKey(KeyCode::UpArrow) && Input().GetKey(KeyCode::Z));
+    _stickObject->SetActive(false);
+    _punch->gameObject().SetActive(false);
+    _world.Step();
+    EXPECT_FALSE(Input().GetKey(KeyCode::UpArrow));
+    EXPECT_FALSE(Input().GetKey(KeyCode::Z));
+    EXPECT_EQ(Input().GetAxis(Axis::UpDown), 0);
+}
+
+TEST_F(TouchControlsTest, TouchesOffTheControlsAreIgnored) {
+    Pointer(Finger1, PointerPhase::Down, Vec2(640, 600));
+    _world.Step();
+    Pointer(Finger1, PointerPhase::Move, Vec2(200, 200));
+    _world.Step();
+    EXPECT_FALSE(_stick->IsHeld());
+    EXPECT_FALSE(Input().GetKey(KeyCode::Z));
+    EXPECT_EQ(_ui->HeldPointerCount(), 0);
+}
+
+} // namespace
