@@ -11,6 +11,9 @@
 #include "engine/resources/object_template.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_system.h"
+#include "game/control/enemy_control.h"
+#include "game/fighter/character_control.h"
+#include "game/level/game_play_manager.h"
 #include "game/menu/sound_player.h"
 
 namespace app {
@@ -25,6 +28,9 @@ void RegisterEverything() {
     engine::RegisterGraphicsComponents();
     engine::RegisterUiComponents();
     RegisterArenaComponents();
+    game::RegisterControlComponents();
+    game::RegisterLevelComponents();
+    game::RegisterFighterComponents();
 }
 
 void InstallEngineSystems(engine::World& world) {

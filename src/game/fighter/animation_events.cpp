@@ -1,0 +1,118 @@
+#include "game/fighter/animation_events.h"
+
+#include "engine/core/game_object.h"
+#include "game/fighter/character_control.h"
+#include "game/level/cam_shake.h"
+#include "game/level/game_play_manager.h"
+#include "game/skills/player_skill_base.h"
+
+namespace game {
+
+namespace {
+constexpr float GunSlowMotionSeconds = 0.2f;
+}
+
+AnimationEvents::AnimationEvents() {
+    RegisterAnimationEventString("PlaySFX", [this](const std::string& name) { PlaySFX(name); });
+    RegisterAnimationEventString("PlaySFXPrefix", [this](const std::string& name) { PlaySFXPrefix(name); });
+    RegisterAnimationEvent("AddForce", [this] { AddForce(); });
+    RegisterAnimationEvent("FireGun", [this] { FireGun(); });
+    RegisterAnimationEvent("Drop", [this] { Drop(); });
+    RegisterAnimationEvent("Player_Skill_Start", [this] { Player_Skill_Start(); });
+    RegisterAnimationEvent("Player_Skill_Action", [this] { Player_Skill_Action(); });
+    RegisterAnimationEvent("Player_Skill_End", [this] { Player_Skill_End(); });
+    RegisterAnimationEventFloat("ShowHitEffect", [this](float height) { ShowHitEffect(height); });
+    RegisterAnimationEventFloat("ShowDefendEffect", [this](float height) { ShowDefendEffect(height); });
+    RegisterAnimationEvent("ShowDustEffectLand", [this] { ShowDustEffectLand(); });
+    RegisterAnimationEvent("ShowDustEffectJump", [this] { ShowDustEffectJump(); });
+}
+
+void AnimationEvents::Fields(engine::FieldVisitor& visitor) {
+    visitor.Field("_characterControl", _characterControl);
+    visitor.Field("_playerSkillBase", _playerSkillBase);
+}
+
+void AnimationEvents::Awake() {
+    engine::Transform* parent = transform().Parent();
+    if (parent == nullptr) {
+        return;
+    }
+    _characterControl = parent->gameObject().GetComponent<CharacterControl>();
+    _playerSkillBase = parent->gameObject().GetComponent<PlayerSkillBase>();
+}
+
+void AnimationEvents::PlaySFX(const std::string& name) {
+    if (CharacterControl* fighter = _characterControl.Get()) {
+        fighter->PlaySFX(name);
+    }
+}
+
+void AnimationEvents::PlaySFXPrefix(const std::string& name) {
+    if (CharacterControl* fighter = _characterControl.Get()) {
+        fighter->PlayGenderedSFX(name);
+    }
+}
+
+void AnimationEvents::FireGun() {
+    PlaySFX("GunShot");
+    CharacterControl* fighter = _characterControl.Get();
+    GamePlayManager* manager = fighter != nullptr ? fighter->_gamePlayManager.Get() : nullptr;
+    if (manager != nullptr && manager->_camSlowMotionDelay) {
+        manager->_camSlowMotionDelay->StartSlowMotionDelay(GunSlowMotionSeconds);
+    }
+}
+
+void AnimationEvents::Drop() {
+    PlaySFXPrefix("Land");
+    PlaySFX("Drop");
+    ShowDustEffectLand();
+}
+
+void AnimationEvents::Player_Skill_Action() {
+    if (PlayerSkillBase* skill = _playerSkillBase.Get()) {
+        skill->OnSkillAction();
+    }
+}
+
+void AnimationEvents::Player_Skill_End() {
+    if (PlayerSkillBase* skill = _playerSkillBase.Get()) {
+        skill->OnSkillEnd();
+    }
+}
+
+void AnimationEvents::RestartEffect(const engine::Ref<engine::GameObject>& effect, float height) {
+    engine::GameObject* object = effect.Get();
+    if (object == nullptr) {
+        return;
+    }
+    object->transform().SetPosition(transform().Position() + engine::Vec3(0, height, 0));
+    // Switching it off and on restarts its particles from the first frame.
+    object->SetActive(false);
+    object->SetActive(true);
+}
+
+void AnimationEvents::ShowHitEffect(float hitPosition) {
+    if (CharacterControl* fighter = _characterControl.Get()) {
+        RestartEffect(fighter->HitEffect, hitPosition);
+    }
+}
+
+void AnimationEvents::ShowDefendEffect(float hitPosition) {
+    if (CharacterControl* fighter = _characterControl.Get()) {
+        RestartEffect(fighter->DefendEffect, hitPosition);
+    }
+}
+
+void AnimationEvents::ShowDustEffectLand() {
+    if (CharacterControl* fighter = _characterControl.Get()) {
+        RestartEffect(fighter->DustEffectLand, 0);
+    }
+}
+
+void AnimationEvents::ShowDustEffectJump() {
+    if (CharacterControl* fighter = _characterControl.Get()) {
+        RestartEffect(fighter->DustEffectJump, 0);
+    }
+}
+
+} // namespace game

@@ -1,0 +1,65 @@
+#include "game/fighter/arena_driver.h"
+
+#include "engine/input/input.h"
+#include "game/fighter/character_control.h"
+#include "game/level/game_play_manager.h"
+
+#include <cmath>
+
+namespace game {
+
+void ArenaDriver::Fields(engine::FieldVisitor& visitor) {
+    visitor.Field("_gamePlayManager", _gamePlayManager);
+    visitor.Field("_hero", _hero);
+    visitor.Field("_enemies", _enemies);
+    visitor.Field("_activated", _activated);
+}
+
+void ArenaDriver::Activate() {
+    _activated = true;
+    auto activate = [this](CharacterControl& fighter, bool stayInStage) {
+        fighter._gamePlayManager = _gamePlayManager;
+        fighter._dontRun = false;
+        fighter._stayInStage = stayInStage;
+        fighter.AwakeProc();
+    };
+    if (CharacterControl* hero = _hero.Get()) {
+        activate(*hero, true);
+    }
+    for (const auto& enemy : _enemies) {
+        if (enemy) {
+            activate(*enemy, false);
+        }
+    }
+    if (GamePlayManager* manager = _gamePlayManager.Get()) {
+        manager->_clampCharacterPositions = true;
+    }
+}
+
+void ArenaDriver::DriveHero(CharacterControl& hero) {
+    const engine::Vec3 axis(engine::Input::GetAxis(engine::Axis::UpDown), 0,
+                            engine::Input::GetAxis(engine::Axis::LeftRight));
+    if (axis.z > 0) {
+        hero._direction = 1;
+    } else if (axis.z < 0) {
+        hero._direction = -1;
+    }
+    hero.WalkAnimation(std::fmin(1.0f, glm::length(axis)));
+    hero.Movement(axis);
+    hero.LookatDirection();
+    if (engine::Input::GetKeyDown(engine::KeyCode::Space)) {
+        hero.Jump();
+    }
+}
+
+void ArenaDriver::Update() {
+    // The fighters' own start (controller set-up) has run by the first frame's updates.
+    if (!_activated) {
+        Activate();
+    }
+    if (CharacterControl* hero = _hero.Get()) {
+        DriveHero(*hero);
+    }
+}
+
+} // namespace game

@@ -1,0 +1,226 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "game/fighter/anim_states.h"
+#include "game/fighter/fighter_assets.h"
+#include "game/fighter/fighter_enums.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Animator;
+class Collider;
+class Rigidbody;
+class Transform;
+struct RaycastHit;
+} // namespace engine
+
+namespace game {
+
+class AnimationEvents;
+class BreakableObj;
+class EnemyControl;
+class Flicker;
+class GamePlayManager;
+class PlayerControl;
+class PlayerSkillBase;
+class Weapons;
+
+// The fighter: one per hero and per enemy. A driver next to it (PlayerControl or EnemyControl)
+// decides what it does; the fighter owns movement, facing, jumping, landing, its blob shadow and the
+// link to its animation controller. The level scrolls along world z (smaller z is left), depth is
+// world x, y is up. The root never rotates: facing lives on the animated model below it.
+//
+// Life cycle: the engine starts the component (controller set-up); the level activation later calls
+// AwakeProc() through the driver. Until then the fighter has no effects, shadow, layers or stats, and
+// a fighter with `_dontRun` set does nothing each frame, after each frame or on contact.
+class CharacterControl : public engine::Behaviour {
+    KA_COMPONENT(CharacterControl)
+public:
+    CharacterControl();
+    ~CharacterControl() override;
+
+    void Fields(engine::FieldVisitor& visitor) override;
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    void OnCollisionExit(const engine::Collision& collision) override;
+
+    // Value and object set-up, called by the driver's own set-up when the level activates the fighter.
+    void AwakeProc();
+
+    // Steering, called each frame by the drivers.
+    void WalkAnimation(float value);
+    void Movement(const engine::Vec3& axis);
+    void LookatDirection();
+    // Turns at once to face the last attacker.
+    void ChangeDirection();
+    // Moves the model's root motion onto the root (depth drift is dropped).
+    void AnimatorMovement();
+
+    // True when the action may not start now.
+    bool CantMove() const;
+    bool CantRotate() const;
+    bool CantCombo() const;
+    bool CantAttack() const;
+    bool CantJump() const;
+    bool CantGrab() const;
+    bool CantDefence() const;
+    bool CantEskiv() const;
+
+    // A jump request; the controller's jump state then calls Jumping().
+    void Jump();
+    void Jumping();
+
+    // Controller access.
+    void SetLocomotionAnimationStates();
+    // Writes stateName + "Speed", stateName + "Mirror", the slot stateName, then fires trigger stateName.
+    void SetAnimationState(const std::string& stateName, const AnimationO& animation);
+    void SetAnimTrigger(const std::string& name);
+    void SetAnimBool(const std::string& name, bool value);
+    void SetAnimFloat(const std::string& name, float value);
+    void SetAnimInt(const std::string& name, int value);
+    void ResetTriggers();
+
+    // A push along the level axis (x, following the last attacker's facing) and upwards (y), as one
+    // physics step of force scaled by the game's force multiplier; the velocity is cleared first.
+    void AddForce(const engine::Vec2& force);
+    // Distance from 0.2 above the root down to the floor, or 0 when no floor lies within 10.
+    float DistanceToGround() const;
+
+    // The blob shadow.
+    void ShadowFollow();
+    void SetShadowPosition(const engine::RaycastHit& hit);
+    void SetShadowRotation(const engine::Vec3& normal);
+    void SetShadowScale(float floorDistance);
+
+    // Plays a sound through the level's sound player; the gendered form adds `_femalePrefix`.
+    void PlaySFX(const std::string& name) const;
+    void PlayGenderedSFX(const std::string& name) const;
+
+    // --- Editor data and state, in declaration order (drivers, the level and the skills read and
+    // write these directly).
+    engine::Ref<PlayerSkillBase> _playerSkillBase;
+    bool _dontRun = false;
+    bool _stayInStage = false;
+    cinsiyet _cinsiyet = cinsiyet::Male;
+    float _rotSpeed = 50;
+    float _speed = 2.5f;
+    float _jumpForce = 4;
+    float _hitZdistance = 1.5f;
+    float _standUpTime = 2;
+    AnimationO _idle, _walk;
+    bool _test = false;
+    std::vector<AttackSet*> _punches;
+    int _punchInd = 0;
+    std::vector<AttackSet*> _kicks;
+    int _kickInd = 0;
+    ComboSet* _combo = nullptr;
+    bool _comboStarts = false;
+    AttackSet* _powerPunchs = nullptr;
+    AttackSet* _powerKicks = nullptr;
+    AttackSet* _flyingPunchs = nullptr;
+    AttackSet* _flyingKicks = nullptr;
+    AttackSet* _punchBacks = nullptr;
+    AttackSet* _kickBacks = nullptr;
+    AttackSet* _jumpPunches = nullptr;
+    AttackSet* _jumpKicks = nullptr;
+    AttackSet* _groundPunches = nullptr;
+    AttackSet* _groundKicks = nullptr;
+    ReactionSet* _reactions = nullptr;
+    engine::Ref<engine::GameObject> LeftHandWeaponHolder, RightHandWeaponHolder;
+    int _bothtHandWeapon = 0;
+    int _leftHandWeapon = 0;
+    int _rightHandWeapon = 0;
+    std::vector<engine::Ref<Weapons>> _holdedWeaopons, _weaponsInRange;
+    engine::Ref<Weapons> _pickedWeapon, _usedWeapon, _throwedWeapon;
+    int _switchHandInd = 0;
+    AnimationO _grabEmpty;
+    std::vector<GrabSet*> _flyingGrabs, _standingGrabs, _groundGrabs;
+    GrabSet* _currentGrab = nullptr;
+    int _grabbedDirection = 0;
+    bool _iamGrabbed = false;
+    bool _grabbed = false;
+    bool _waitingGrabReaction = false;
+    bool _groundGrab = false;
+    bool _flyingGrab = false;
+    int _standingGrabCount = 0;
+    engine::Ref<CharacterControl> _enemyCharacterControl;
+    engine::Ref<BreakableObj> _liftedObj;
+    bool _lifting = false;
+    engine::Ref<engine::GameObject> _ShadowTransform;
+    float _blobShadowSize = 1;
+    float _distanceScale = 2;
+    bool _followTerrainRotation = false;
+    float _rayDist = 10;
+    float _yoffset = 0.1f;
+    engine::Ref<engine::GameObject> _customHitEffect;
+    engine::Ref<engine::GameObject> HitEffect, DefendEffect, DustEffectJump, DustEffectLand;
+    float _maximumHealth = 0;
+    float _currentHealth = 0;
+    float _punchDamage = 0;
+    float _kickDamage = 0;
+    float _grabDamage = 0;
+    float _weaponDamageMuliplyer = 0;
+    AnimStates _state = AnimStates::IDLE;
+    int _direction = 1;
+    int _attackDirection = 0;
+    float _knockDownForce = 0;
+    // Points into a shared attack asset; the fighter never owns it.
+    const AttackO* _currentAttackObject = nullptr;
+    float _currentDamage = 0;
+    bool _attackLock = false;
+    bool _flyingAttack = false;
+    bool _backAttack = false;
+    int _comboInd = 0;
+    float _wallCheckDist = 0.75f;
+    float _powerUpSpeedMultiplyer = 1;
+    engine::Ref<engine::GameObject> powerUpEffectLeft, powerUpEffectRight;
+    float _powerUpAttackValue = 0.095f;
+    float _powerUpHitValue = 0.3f;
+    // The root's own transform (lives as long as this component).
+    engine::Transform* _myTransform = nullptr;
+    engine::Ref<engine::GameObject> _animatorTransform;
+    engine::Ref<engine::Animator> _animator;
+    // The animator's own clip override layer: slots are replaced on the animator itself, so this is the
+    // same animator, kept under its own name for the code that writes slots.
+    engine::Ref<engine::Animator> _animatorOverrideController;
+    engine::Ref<engine::Rigidbody> _myRigidbody;
+    engine::Ref<AnimationEvents> _animationEvents;
+    engine::Ref<PlayerControl> _playerControl;
+    engine::Ref<EnemyControl> _enemyControl;
+    engine::Ref<GamePlayManager> _gamePlayManager;
+    engine::Ref<Flicker> _flicker;
+    std::string _femalePrefix;
+    // Physics layer numbers; -1 until AwakeProc looks them up.
+    int EnemyLayer = -1;
+    int DestroyableObjectLayer = -1;
+    int EnvironmentLayer = -1;
+    float _rot = 0;
+    uint32_t HitLayerMask = 0;
+    std::vector<engine::Ref<engine::Collider>> _hitBefore;
+    engine::Ref<engine::GameObject> lineWeb;
+
+private:
+    // Makes one of the effect instances from its template: at the origin, without a parent, inactive.
+    engine::GameObject* CreateEffect(const std::string& templatePath) const;
+    engine::GameObject* CreateHandEffect(const engine::Ref<engine::GameObject>& holder) const;
+    void ClampToPlayArea();
+    void OnEnvironmentContactBegin();
+    void OnEnvironmentContactEnd();
+    void CheckTakeOff();
+    engine::Transform* ModelTransform() const;
+
+    // Contacts with the environment layer that are going on now.
+    int _environmentContacts = 0;
+};
+
+// Registers the fighter's components, state behaviours and asset kinds.
+void RegisterFighterComponents();
+
+} // namespace game

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/core/component.h"
+
+namespace game {
+
+// Base of a hero's skill component. The fighter's animation events call into it while a skill
+// animation plays; each skill hero overrides what it needs.
+class PlayerSkillBase : public engine::Behaviour {
+public:
+    // The skill animation reached its action frame.
+    virtual void OnSkillAction() {}
+    // The skill animation finished.
+    virtual void OnSkillEnd() {}
+};
+
+} // namespace game

@@ -1,0 +1,67 @@
+#include "fighter_fixture.h"
+
+#include "engine/anim/animation_system.h"
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/layers.h"
+#include "engine/graphics/graphics.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
+#include "engine/resources/object_template.h"
+#include "engine/resources/resources.h"
+#include "game/control/enemy_control.h"
+#include "game/level/game_play_manager.h"
+#include "game/menu/sound_player.h"
+
+namespace fighter_test {
+
+FighterTest::FighterTest() {
+    engine::Resources::SetContentRoot(KA_CONTENT_DIR);
+    engine::RegisterTemplateKind();
+    engine::RegisterPhysicsComponents();
+    engine::RegisterAnimationComponents();
+    engine::RegisterAudioComponents();
+    engine::RegisterGraphicsComponents();
+    game::RegisterSoundPlayers();
+    game::RegisterControlComponents();
+    game::RegisterLevelComponents();
+    game::RegisterFighterComponents();
+    engine::InstallPhysics(world.world());
+    engine::InstallAnimation(world.world());
+    engine::InstallAudio(world.world(), engine::AudioDevice::Silent);
+    AddBlock("Floor", engine::Vec3(0, -0.5f, 0), engine::Vec3(10, 1, 60));
+    manager = world->CreateGameObject("GamePlayManager")->AddComponent<game::GamePlayManager>();
+}
+
+engine::GameObject* FighterTest::AddBlock(const std::string& name, const engine::Vec3& centre,
+                                          const engine::Vec3& size) {
+    engine::GameObject* block = world->CreateGameObject(name);
+    block->SetLayer(engine::Layers::NameToLayer("Environment"));
+    block->transform().SetPosition(centre);
+    block->AddComponent<engine::BoxCollider>()->SetSize(size);
+    return block;
+}
+
+game::CharacterControl* FighterTest::Spawn(const std::string& templatePath, const engine::Vec3& position) {
+    const auto* source = engine::Resources::Load<engine::ObjectTemplate>(templatePath);
+    EXPECT_NE(source, nullptr) << templatePath;
+    if (source == nullptr) {
+        return nullptr;
+    }
+    engine::GameObject* object = engine::Instantiate(*source, position, engine::QuatIdentity);
+    world.Step();
+    return object->GetComponent<game::CharacterControl>();
+}
+
+void FighterTest::Activate(game::CharacterControl& fighter, bool stayInStage) {
+    fighter._gamePlayManager = manager;
+    fighter._dontRun = false;
+    fighter._stayInStage = stayInStage;
+    fighter.AwakeProc();
+}
+
+bool FighterTest::AnimBool(const game::CharacterControl& fighter, const std::string& name) const {
+    return fighter._animator ? fighter._animator->GetBool(name) : false;
+}
+
+} // namespace fighter_test
