@@ -1,5 +1,7 @@
 #include "fighter_fixture.h"
 
+#include "app/registration.h"
+
 #include "engine/anim/animation_system.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
@@ -83,12 +85,12 @@ TEST_F(FighterTest, ArenaRunWalksOffTheLedgeAndJumps) {
     std::string error;
     auto script = engine::ScriptedInput::Parse(text.str(), error);
     ASSERT_TRUE(script.has_value()) << error;
+    // The scene as the game binary runs it: every module registered, the engine systems installed.
+    app::RegisterEverything();
     engine::World arena;
-    auto& input = arena.AddSystem<engine::InputSystem>();
-    input.AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
-    engine::InstallPhysics(arena);
-    engine::InstallAnimation(arena);
-    engine::InstallAudio(arena, engine::AudioDevice::Silent);
+    app::InstallEngineSystems(arena);
+    arena.GetSystem<engine::InputSystem>()->AddSource(
+        std::make_unique<engine::ScriptedInput>(std::move(*script)));
     ASSERT_TRUE(engine::SceneManager::LoadBuildList());
     ASSERT_TRUE(engine::SceneManager::LoadScene(arena, "Arena"));
     std::vector<Sample> samples;
