@@ -12,33 +12,23 @@ float PingPong01(float value) {
     return m <= 1.0f ? m : 2.0f - m;
 }
 
-void TextEffect::Fields(engine::FieldVisitor& visitor) {
-    visitor.Field("text", text);
+template <typename G>
+void GradientColourCycle<G>::CycleFields(engine::FieldVisitor& visitor, const char* targetField) {
+    visitor.Field(targetField, target);
     visitor.Field("ColorTransition", ColorTransition);
     visitor.Field("speed", speed);
 }
 
-void TextEffect::Update() {
-    engine::Text* target = text.Get();
-    if (target != nullptr && target->gameObject().ActiveInHierarchy()) {
-        target->SetColor(
+template <typename G> void GradientColourCycle<G>::Update() {
+    G* graphic = target.Get();
+    if (graphic != nullptr && graphic->gameObject().ActiveInHierarchy()) {
+        graphic->SetColor(
             ColorTransition.Evaluate(PingPong01(static_cast<float>(engine::Time::SinceStart()) * speed)));
     }
 }
 
-void ImageEffectt::Fields(engine::FieldVisitor& visitor) {
-    visitor.Field("image", image);
-    visitor.Field("ColorTransition", ColorTransition);
-    visitor.Field("speed", speed);
-}
-
-void ImageEffectt::Update() {
-    engine::Image* target = image.Get();
-    if (target != nullptr && target->gameObject().ActiveInHierarchy()) {
-        target->SetColor(
-            ColorTransition.Evaluate(PingPong01(static_cast<float>(engine::Time::SinceStart()) * speed)));
-    }
-}
+template class GradientColourCycle<engine::Text>;
+template class GradientColourCycle<engine::Image>;
 
 void Shining::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("width", width);

@@ -11,28 +11,32 @@
 
 namespace game {
 
-// Colour of a text cycling through a gradient and back, `speed` passes per second.
-class TextEffect : public engine::Behaviour {
-    KA_COMPONENT(TextEffect)
+// Colour of a UI graphic cycling through a gradient and back, `speed` passes per second, while the
+// graphic exists and its object is active. The content names the graphic's field per kind.
+template <typename G> class GradientColourCycle : public engine::Behaviour {
 public:
-    void Fields(engine::FieldVisitor& visitor) override;
     void Update() override;
 
-    engine::Ref<engine::Text> text;
+    engine::Ref<G> target;
     engine::Gradient ColorTransition;
     float speed = 3.5f;
+
+protected:
+    void CycleFields(engine::FieldVisitor& visitor, const char* targetField);
 };
 
-// The same for an image.
-class ImageEffectt : public engine::Behaviour {
+// For a text: fields "text", "ColorTransition", "speed".
+class TextEffect : public GradientColourCycle<engine::Text> {
+    KA_COMPONENT(TextEffect)
+public:
+    void Fields(engine::FieldVisitor& visitor) override { CycleFields(visitor, "text"); }
+};
+
+// For an image: fields "image", "ColorTransition", "speed".
+class ImageEffectt : public GradientColourCycle<engine::Image> {
     KA_COMPONENT(ImageEffectt)
 public:
-    void Fields(engine::FieldVisitor& visitor) override;
-    void Update() override;
-
-    engine::Ref<engine::Image> image;
-    engine::Gradient ColorTransition;
-    float speed = 3.5f;
+    void Fields(engine::FieldVisitor& visitor) override { CycleFields(visitor, "image"); }
 };
 
 // Sweeps a highlight across an image and a sprite through their materials' "_Width" and

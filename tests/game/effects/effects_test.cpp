@@ -176,3 +176,25 @@ TEST_F(EffectsTest, DeactivateMeAndPingPong) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GradientColourCycle, RunsThereAndBackAndLeavesInactiveGraphicsAlone) {
+    TestWorld t;
+    auto* image = t->CreateGameObject("Image")->AddComponent<engine::Image>();
+    auto* effect = t->CreateGameObject("Effect")->AddComponent<game::ImageEffectt>();
+    effect->target = image;
+    effect->speed = 1;
+    effect->ColorTransition = engine::Gradient({{{0, 0, 0, 1}, 0}, {{1, 1, 1, 1}, 1}}, {{1, 0}, {1, 1}});
+    // PingPong of scaled time x speed: a quarter second in is a quarter of the way, 1.5 s is half way back.
+    t.StepSeconds(0.25f);
+    EXPECT_NEAR(image->GetColor().r, 0.25f, 0.02f);
+    t.StepSeconds(1.25f);
+    EXPECT_NEAR(image->GetColor().r, 0.5f, 0.02f);
+    image->gameObject().SetActive(false);
+    const float before = image->GetColor().r;
+    t.StepSeconds(0.25f);
+    EXPECT_EQ(image->GetColor().r, before);
+}
+
+} // namespace
