@@ -1,5 +1,7 @@
 #include "game/fighter/animation_events.h"
 
+#include "engine/platform/haptics.h"
+
 #include "engine/core/game_object.h"
 #include "game/fighter/character_control.h"
 #include "game/level/cam_shake.h"
@@ -53,6 +55,10 @@ void AnimationEvents::PlaySFXPrefix(const std::string& name) {
     }
 }
 
+void AnimationEvents::Buzz() {
+    engine::Haptics::Current().Vibrate(BuzzAmplitude, BuzzFrequency, BuzzSeconds);
+}
+
 void AnimationEvents::FireGun() {
     PlaySFX("GunShot");
     CharacterControl* fighter = _characterControl.Get();
@@ -60,6 +66,7 @@ void AnimationEvents::FireGun() {
     if (manager != nullptr && manager->_camSlowMotionDelay) {
         manager->_camSlowMotionDelay->StartSlowMotionDelay(GunSlowMotionSeconds);
     }
+    Buzz();
 }
 
 void AnimationEvents::Drop() {
@@ -95,12 +102,14 @@ void AnimationEvents::ShowHitEffect(float hitPosition) {
     if (CharacterControl* fighter = _characterControl.Get()) {
         RestartEffect(fighter->HitEffect, hitPosition);
     }
+    Buzz();
 }
 
 void AnimationEvents::ShowDefendEffect(float hitPosition) {
     if (CharacterControl* fighter = _characterControl.Get()) {
         RestartEffect(fighter->DefendEffect, hitPosition);
     }
+    Buzz();
 }
 
 void AnimationEvents::ShowDustEffectLand() {

@@ -39,6 +39,12 @@ public:
     engine::Ref<PlayerSkillBase> _playerSkillBase;
 
 private:
+    // The short constant vibration of a shot or a blow.
+    static constexpr float BuzzAmplitude = 0.25f;
+    static constexpr float BuzzFrequency = 0;
+    static constexpr float BuzzSeconds = 0.035f;
+    static void Buzz();
+
     void RestartEffect(const engine::Ref<engine::GameObject>& effect, float height);
 };
 

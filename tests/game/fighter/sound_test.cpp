@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
+#include "engine/platform/haptics.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/fighter/animation_events.h"
@@ -70,6 +71,34 @@ TEST_F(FighterSounds, AFemaleFighterPlaysTheFFormsOfTheGenderedSounds) {
         world->Destroy(&fighter->gameObject());
         world.Step();
     }
+}
+
+} // namespace
+} // namespace fighter_test
+
+namespace fighter_test {
+namespace {
+
+TEST_F(FighterTest, ShotsAndBlowsBuzzTheDeviceButDustDoesNot) {
+    engine::RecordingHaptics haptics;
+    engine::Haptics::SetCurrent(&haptics);
+    CharacterControl* fighter = Spawn("Fighters/Strand", engine::Vec3(0));
+    ASSERT_NE(fighter, nullptr);
+    Activate(*fighter);
+    game::AnimationEvents& events = *fighter->_animationEvents;
+    events.FireGun();
+    events.ShowHitEffect(1.5f);
+    events.ShowDefendEffect(1.5f);
+    events.ShowDustEffectLand();
+    events.ShowDustEffectJump();
+    engine::Haptics::SetCurrent(nullptr);
+    ASSERT_EQ(haptics.Requests().size(), 3u);
+    for (const auto& request : haptics.Requests()) {
+        EXPECT_FLOAT_EQ(request.amplitude, 0.25f);
+        EXPECT_FLOAT_EQ(request.frequency, 0.0f);
+        EXPECT_FLOAT_EQ(request.seconds, 0.035f);
+    }
+    EXPECT_TRUE(fighter->HitEffect->ActiveSelf()) << "the hit effect restarted";
 }
 
 } // namespace
