@@ -10,6 +10,6 @@ game=build/dev/src/app/knuckle-alley
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$game" "$@"
 fi
-echo "no display found: running headless"
+echo "no display found: a headless run of the arena demo"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-exec "$game" --headless --frames 600 "$@"
+exec "$game" --headless --scene Arena --input content/demo/arena_walk_jump.txt --frames 330 "$@"

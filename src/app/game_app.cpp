@@ -11,6 +11,7 @@
 #include "engine/resources/resources.h"
 #include "engine/resources/state_dump.h"
 #include "engine/scene/scene_manager.h"
+#include "game/fighter/character_control.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,39 @@ namespace app {
 namespace {
 
 constexpr int DefaultHeadlessFrames = 300;
+
+// What a headless run prints as it goes: where the player is once a second and whenever its fighter
+// changes state.
+class HeadlessReport {
+public:
+    explicit HeadlessReport(bool enabled) : _enabled(enabled) {}
+    void AfterFrame(engine::World& world) {
+        engine::GameObject* player = _enabled ? world.FindWithTag("Player") : nullptr;
+        if (player == nullptr) {
+            return;
+        }
+        const auto* fighter = player->GetComponent<game::CharacterControl>();
+        const int state = fighter != nullptr ? static_cast<int>(fighter->_state) : -1;
+        const bool changed = state != _lastState;
+        _lastState = state;
+        if (!changed && world.GetTime().frameCount % 60 != 0) {
+            return;
+        }
+        const engine::Vec3 p = player->transform().Position();
+        char line[160];
+        std::snprintf(line, sizeof line, "%5.2f s  %s at x %.2f y %.2f z %.2f", world.GetTime().time,
+                      player->Name().c_str(), p.x, p.y, p.z);
+        std::string text = line;
+        if (fighter != nullptr) {
+            text += std::string("  ") + game::AnimStatesName(fighter->_state);
+        }
+        engine::Log::Line(text);
+    }
+
+private:
+    bool _enabled;
+    int _lastState = -2;
+};
 
 class StateDumper {
 public:
@@ -107,6 +141,7 @@ int RunGame(const Options& options) {
     }
 
     StateDumper dumper(options);
+    HeadlessReport report(!screen->Windowed());
     if (!dumper.Ok()) {
         std::fprintf(stderr, "knuckle-alley: cannot write %s\n", options.dumpStateFile.c_str());
         return ExitBadCommandLine;
@@ -116,6 +151,7 @@ int RunGame(const Options& options) {
     for (int i = 0; (frames < 0 || i < frames) && screen->KeepRunning(); ++i) {
         world.Frame(screen->NextFrameDelta());
         dumper.AfterFrame(world);
+        report.AfterFrame(world);
     }
     if (!screen->Finish(world)) {
         return ExitBadCommandLine;

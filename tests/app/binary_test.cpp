@@ -36,7 +36,7 @@ TEST(GameBinary, SameSeedAndInputGiveByteIdenticalDumps) {
                      "Up-Down\" -0.5\n");
     auto run = [&](const std::string& name, int seed) {
         const std::string dump = dir.Path() + "/" + name + ".json";
-        EXPECT_EQ(RunGame("--headless --frames 90 --seed " + std::to_string(seed) + " --input " + input +
+        EXPECT_EQ(RunGame("--headless --scene Sandbox --frames 90 --seed " + std::to_string(seed) + " --input " + input +
                           " --data-dir " + dir.Path() + " --dump-state " + dump),
                   0);
         return ReadFile(dump);

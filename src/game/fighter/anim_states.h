@@ -28,6 +28,16 @@ enum class AnimStates {
 
 constexpr int AnimStatesCount = 17;
 
+// "IDLE", "JUMP", ... for logs and reports; "?" outside the enumeration.
+constexpr const char* AnimStatesName(AnimStates state) {
+    constexpr const char* names[AnimStatesCount] = {
+        "IDLE",       "JUMP",   "AIR",        "HIT",        "KNOCKINGDOWN", "KNOCKDOWN",
+        "STANDINGUP", "ATTACK", "JUMPATTACK", "PICK",       "GRAB",         "GRABBED",
+        "DEFENCE",    "DEATH",  "LIFT",       "POWERINGUP", "SKILL"};
+    const int index = static_cast<int>(state);
+    return index >= 0 && index < AnimStatesCount ? names[index] : "?";
+}
+
 // A set of fighter states as a bit mask.
 class StateSet {
 public:

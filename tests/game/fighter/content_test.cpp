@@ -79,7 +79,7 @@ struct Sample {
 
 // The arena scene with the demo input: the hero walks off the ledge (AIR), lands, jumps (JUMP) and lands.
 TEST_F(FighterTest, ArenaRunWalksOffTheLedgeAndJumps) {
-    std::ifstream file(std::string(KA_CONTENT_DIR) + "/../tests/game/fighter/arena_walk_jump.txt");
+    std::ifstream file(std::string(KA_CONTENT_DIR) + "/demo/arena_walk_jump.txt");
     std::stringstream text;
     text << file.rdbuf();
     std::string error;
