@@ -36,8 +36,8 @@ TEST(GameBinary, SameSeedAndInputGiveByteIdenticalDumps) {
                      "Up-Down\" -0.5\n");
     auto run = [&](const std::string& name, int seed) {
         const std::string dump = dir.Path() + "/" + name + ".json";
-        EXPECT_EQ(RunGame("--headless --scene Sandbox --frames 90 --seed " + std::to_string(seed) + " --input " + input +
-                          " --data-dir " + dir.Path() + " --dump-state " + dump),
+        EXPECT_EQ(RunGame("--headless --scene Sandbox --frames 90 --seed " + std::to_string(seed) +
+                          " --input " + input + " --data-dir " + dir.Path() + " --dump-state " + dump),
                   0);
         return ReadFile(dump);
     };
@@ -48,6 +48,22 @@ TEST(GameBinary, SameSeedAndInputGiveByteIdenticalDumps) {
     EXPECT_EQ(first, second);
     EXPECT_NE(first, otherSeed) << "the seed reaches the game's random numbers";
     EXPECT_NE(first.find("\"frame\":90"), std::string::npos);
+}
+
+TEST(GameBinary, TheArenaDemoReplaysByteForByte) {
+    // Physics, animation and the fighter together: the run that QA scripts and demos rely on.
+    TempDir dir;
+    const std::string input = std::string(KA_CONTENT_DIR) + "/demo/arena_walk_jump.txt";
+    std::string dumps[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string dump = dir.Path() + "/arena" + std::to_string(run) + ".jsonl";
+        ASSERT_EQ(RunGame("--headless --scene Arena --frames 240 --seed 4 --input " + input +
+                          " --dump-every 40" + " --dump-state " + dump + " --data-dir " + dir.Path()),
+                  0);
+        dumps[run] = ReadFile(dump);
+    }
+    EXPECT_FALSE(dumps[0].empty());
+    EXPECT_EQ(dumps[0], dumps[1]);
 }
 
 TEST(GameBinary, DumpEveryWritesOneLinePerSnapshot) {
