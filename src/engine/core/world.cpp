@@ -316,7 +316,8 @@ void World::Frame(float realDeltaTime) {
 void World::RunStarts() {
     const int frame = CurrentFrame();
     // Start may create components; they join the list but are not due until a later frame.
-    std::vector<Component*> due;
+    std::vector<Component*>& due = _dueStarts;
+    due.clear();
     for (Component* c : _pendingStart) {
         if (c->_startFrame <= frame && c->_enabledCalled && !c->_started) {
             due.push_back(c);
@@ -473,7 +474,9 @@ void World::RunInvokes() {
     // Calls scheduled during this pass wait for the next frame, even with no delay.
     const uint64_t limit = _nextInvokeOrder;
     const double now = _time.time + TimeEpsilon;
-    std::vector<std::pair<double, uint64_t>> due;
+    // A reused buffer: steady play with repeating calls allocates nothing.
+    std::vector<std::pair<double, uint64_t>>& due = _dueInvokes;
+    due.clear();
     for (const InvokeEntry& entry : _invokes) {
         if (!entry.cancelled && entry.order < limit && entry.due <= now) {
             due.emplace_back(entry.due, entry.order);

@@ -185,6 +185,8 @@ private:
     std::vector<GameObject*> _pendingDestroy;
     std::vector<Component*> _pendingComponentDestroy;
     std::vector<InvokeEntry> _invokes;
+    std::vector<std::pair<double, uint64_t>> _dueInvokes;
+    std::vector<Component*> _dueStarts;
     uint64_t _nextInvokeOrder = 1;
     std::vector<std::unique_ptr<SequenceRun>> _sequences;
     uint64_t _nextSequenceId = 1;
