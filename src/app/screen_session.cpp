@@ -7,6 +7,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <cstdlib>
+#include <thread>
 
 namespace app {
 namespace {
@@ -72,7 +73,15 @@ float ScreenSession::NextFrameDelta() {
     if (!_windowed) {
         return FixedFrameDelta;
     }
-    const auto now = std::chrono::steady_clock::now();
+    // Without vsync (some drivers, virtual displays) a frame would spin as fast as it can: hold the
+    // window to the game's target of 60 frames per second.
+    auto now = std::chrono::steady_clock::now();
+    const auto target = std::chrono::duration<float>(FixedFrameDelta);
+    if (_clockStarted && now - _lastFrame < target) {
+        std::this_thread::sleep_until(
+            _lastFrame + std::chrono::duration_cast<std::chrono::steady_clock::duration>(target));
+        now = std::chrono::steady_clock::now();
+    }
     const float delta =
         _clockStarted ? std::chrono::duration<float>(now - _lastFrame).count() : FixedFrameDelta;
     _lastFrame = now;
