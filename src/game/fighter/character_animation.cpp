@@ -80,14 +80,18 @@ void CharacterControl::ShadowFollow() {
     if (!_ShadowTransform || EnvironmentLayer < 0) {
         return;
     }
-    const engine::Vec3 origin = transform().Position();
+    // A fighter standing on the floor has its feet on (or a hair inside) the floor's surface, where a
+    // ray would start inside the floor and miss it: the ray starts a little higher, and the scale still
+    // uses the feet's height above the floor.
+    const engine::Vec3 feet = transform().Position();
     const auto hit =
-        engine::Physics::Raycast(origin, engine::Vec3(0, -1, 0), _rayDist, 1u << EnvironmentLayer);
+        engine::Physics::Raycast(feet + engine::Vec3(0, ShadowRayLift, 0), engine::Vec3(0, -1, 0),
+                                 _rayDist + ShadowRayLift, 1u << EnvironmentLayer);
     if (!hit) {
         return;
     }
     SetShadowPosition(*hit);
-    SetShadowScale(origin.y - hit->point.y);
+    SetShadowScale(std::max(0.0f, feet.y - hit->point.y));
     if (_followTerrainRotation) {
         SetShadowRotation(hit->normal);
     }

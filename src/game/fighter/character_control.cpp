@@ -25,6 +25,16 @@ namespace game {
 CharacterControl::CharacterControl() = default;
 CharacterControl::~CharacterControl() = default;
 
+void CharacterControl::OnDestroy() {
+    // The shadow and the effect instances live outside the fighter's tree but belong to it.
+    for (engine::Ref<engine::GameObject>* owned :
+         {&_ShadowTransform, &HitEffect, &DefendEffect, &DustEffectJump, &DustEffectLand}) {
+        if (engine::GameObject* object = owned->Get()) {
+            GetWorld().Destroy(object);
+        }
+    }
+}
+
 void CharacterControl::Fields(engine::FieldVisitor& v) {
     v.Field("_playerSkillBase", _playerSkillBase);
     v.Field("_dontRun", _dontRun);

@@ -46,6 +46,7 @@ public:
 
     void Fields(engine::FieldVisitor& visitor) override;
     void Start() override;
+    void OnDestroy() override;
     void Update() override;
     void LateUpdate() override;
     void OnCollisionEnter(const engine::Collision& collision) override;

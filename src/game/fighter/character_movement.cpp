@@ -184,6 +184,8 @@ void CharacterControl::Jump() {
 
 void CharacterControl::Jumping() {
     if (CantJump()) {
+        // A request refused here would otherwise stay set and start a jump later, even from a hit.
+        SetAnimBool("Jump", false);
         return;
     }
     SetAnimBool("Col2Ground", false);

@@ -151,3 +151,44 @@ TEST_F(JumpAndLanding, LandingDependsOnTheState) {
 
 } // namespace
 } // namespace fighter_test
+
+namespace fighter_test {
+namespace {
+
+// A jump asked for and then refused when the jump state starts (the fighter was hit in between) must
+// not linger and fire later.
+TEST_F(JumpAndLanding, ARefusedJumpIsForgottenNotDeferred) {
+    CharacterControl* fighter = Hero();
+    ASSERT_NE(fighter, nullptr);
+    fighter->Jump();
+    fighter->_state = AnimStates::HIT;
+    float highest = fighter->transform().Position().y;
+    for (int frame = 0; frame < 90; ++frame) {
+        world.Step();
+        highest = std::max(highest, fighter->transform().Position().y);
+    }
+    EXPECT_FALSE(AnimBool(*fighter, "Jump"));
+    EXPECT_LT(highest, 0.1f) << "the fighter never left the floor";
+}
+
+TEST_F(JumpAndLanding, TheShadowFollowsAStandingFighterAndGoesWithIt) {
+    CharacterControl* fighter = Hero(engine::Vec3(0, 0, -2));
+    ASSERT_NE(fighter, nullptr);
+    engine::Ref<engine::GameObject> shadow = fighter->_ShadowTransform;
+    engine::Ref<engine::GameObject> dust = fighter->DustEffectLand;
+    ASSERT_TRUE(shadow && dust);
+    for (float z : {3.0f, -1.5f}) {
+        fighter->transform().SetPosition(engine::Vec3(0, 0, z));
+        world.Step(2);
+        EXPECT_NEAR(shadow->transform().Position().z, z, 1e-3f);
+        EXPECT_NEAR(shadow->transform().Position().y, fighter->_yoffset, 1e-3f)
+            << "on the floor, lifted a little";
+    }
+    world->Destroy(&fighter->gameObject());
+    world.Step();
+    EXPECT_FALSE(shadow) << "the fighter's shadow and effects go with it";
+    EXPECT_FALSE(dust);
+}
+
+} // namespace
+} // namespace fighter_test
