@@ -29,9 +29,10 @@ struct AudioClips {
 };
 
 // Plays every sound effect of a scene by name on a fixed pool of sources under the main camera.
-// A playing source carries its sound's name as its object name, so a repeated effect restarts on
-// its own source instead of doubling; when every source is busy the first one is taken. The saved
-// sound switch ("So") is read at every play.
+// A playing source carries its sound's name as its object name. A play takes, scanning the pool in
+// order, the first source that is idle or already plays the same sound (which then restarts), so an
+// effect repeated in quick succession restarts instead of doubling; when every source is busy with
+// other sounds the first one is taken. The saved sound switch ("So") is read at every play.
 class MakeNoise : public engine::Behaviour {
     KA_COMPONENT(MakeNoise)
 public:
