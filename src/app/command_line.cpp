@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <limits>
+#include <type_traits>
 
 namespace app {
 namespace {
@@ -46,12 +48,14 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                 return false;
             }
             long long n = 0;
-            if (!ParseNumber(text, n) || n < min) {
-                error =
-                    arg + " needs a whole number of at least " + std::to_string(min) + ", not '" + text + "'";
+            using Target = std::remove_reference_t<decltype(out)>;
+            const long long max = std::numeric_limits<Target>::max();
+            if (!ParseNumber(text, n) || n < min || n > max) {
+                error = arg + " needs a whole number from " + std::to_string(min) + " to " +
+                        std::to_string(max) + ", not '" + text + "'";
                 return false;
             }
-            out = static_cast<std::remove_reference_t<decltype(out)>>(n);
+            out = static_cast<Target>(n);
             return true;
         };
         if (arg == "--headless") {

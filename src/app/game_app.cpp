@@ -14,6 +14,7 @@
 #include "game/fighter/character_control.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -105,6 +106,11 @@ int RunGame(const Options& options) {
     engine::Preferences::Open(dataDir);
     engine::Resources::SetContentRoot(contentDir);
     engine::Random::Global().Seed(options.seed);
+    if (options.headless) {
+        // Headless there is no event loop to turn SIGINT/SIGTERM into a quit, so SDL (opened for
+        // audio) must leave the default handlers in place: Ctrl-C ends the run.
+        setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+    }
     RegisterEverything();
 
     // The window outlives the world, so the renderer in the world never outlives its GL context.

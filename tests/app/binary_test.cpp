@@ -66,6 +66,18 @@ TEST(GameBinary, TheArenaDemoReplaysByteForByte) {
     EXPECT_EQ(dumps[0], dumps[1]);
 }
 
+TEST(GameBinary, AHeadlessRunEndsOnSigterm) {
+    TempDir dir;
+    // timeout sends SIGTERM after a second and exits 124 when that ended the game; a game that
+    // ignored it would be killed five seconds later (137).
+    const std::string command = "timeout -k 5 1 " + std::string(KA_GAME_BINARY) +
+                                " --headless --frames 2000000000 --data-dir " + dir.Path() +
+                                " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 124);
+}
+
 TEST(GameBinary, DumpEveryWritesOneLinePerSnapshot) {
     TempDir dir;
     const std::string dump = dir.Path() + "/lines.jsonl";

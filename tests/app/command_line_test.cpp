@@ -25,8 +25,10 @@ TEST(CommandLine, ReadsEveryOption) {
 TEST(CommandLine, RejectsBadArgumentsWithAMessage) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{"--frames"}, "needs a value"},
-        {{"--frames", "0"}, "at least 1"},
-        {{"--frames", "ten"}, "whole number"},
+        {{"--frames", "0"}, "from 1 to"},
+        {{"--frames", "ten"}, "whole number from 1"},
+        {{"--frames", "4294967297"}, "from 1 to 2147483647"},
+        {{"--dump-state", "d", "--dump-every", "3000000000"}, "from 1 to"},
         {{"--seed", "-3"}, "non-negative"},
         {{"--dump-every", "5"}, "needs --dump-state"},
         {{"--screenshot-at", "5"}, "needs --screenshot"},

@@ -111,6 +111,7 @@ private:
     bool _started = false;
     bool _enabledCalled = false;
     bool _destroyed = false;
+    bool _destroyRequested = false;
     int _startFrame = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
@@ -139,6 +140,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     _worldDirty = false;
     MarkWorldDirty();
+    _gameObject->GetWorld().MarkDestroyRequested(*_gameObject);
     _gameObject->OnHierarchyActiveMaybeChanged(wasActive);
 }
 

@@ -10,6 +10,11 @@ namespace engine {
 
 namespace {
 World* g_current = nullptr;
+// Every world alive, in creation order: the current one falls back to the newest survivor.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
 constexpr double TimeEpsilon = 1e-7;
 } // namespace
 
@@ -24,7 +29,8 @@ struct World::InvokeEntry {
     bool cancelled;
 };
 
-World::World() : _previousCurrent(g_current) {
+World::World() {
+    LiveWorlds().push_back(this);
     g_current = this;
 }
 
@@ -34,16 +40,21 @@ World::~World() {
     }
     _sequences.clear();
     _invokes.clear();
-    World* previous = g_current;
     g_current = this;
-    // Roots first, in reverse creation order, so that children go with their parents.
-    std::vector<GameObject*> roots = Roots();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
-        DestroyNow(**it);
+    {
+        // OnDestroy may destroy other objects: that waits until every root below is gone.
+        CallbackScope scope(*this);
+        std::vector<GameObject*> roots = Roots();
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+            if (!(*it)->_dying) {
+                DestroyNow(**it);
+            }
+        }
     }
     _owned.clear();
     _systems.clear();
-    g_current = previous == this ? _previousCurrent : previous;
+    std::erase(LiveWorlds(), this);
+    g_current = LiveWorlds().empty() ? nullptr : LiveWorlds().back();
 }
 
 World& World::Current() {
@@ -116,28 +127,34 @@ void World::RegisterComponent(Component& component) {
 }
 
 void World::Destroy(GameObject* object) {
-    if (object == nullptr || object->_destroyRequested) {
+    if (object == nullptr || object->_dying ||
+        std::find(_pendingDestroy.begin(), _pendingDestroy.end(), object) != _pendingDestroy.end()) {
         return;
     }
-    std::vector<GameObject*> stack{object};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        o->_destroyRequested = true;
-        for (Transform* child : o->_transform.Children()) {
-            stack.push_back(&child->gameObject());
-        }
-    }
+    // Each request is remembered, even for a child whose parent is going too: the child may still be
+    // taken out of that parent before the frame ends.
     _pendingDestroy.push_back(object);
+    MarkDestroyRequested(*object);
     if (!_inFrame && _callbackDepth == 0) {
         DestroyPending();
     }
 }
 
+void World::MarkDestroyRequested(GameObject& object) {
+    const Transform* parent = object._transform.Parent();
+    object._destroyRequested =
+        (parent != nullptr && parent->gameObject()._destroyRequested) ||
+        std::find(_pendingDestroy.begin(), _pendingDestroy.end(), &object) != _pendingDestroy.end();
+    for (Transform* child : object._transform.Children()) {
+        MarkDestroyRequested(child->gameObject());
+    }
+}
+
 void World::Destroy(Component* component) {
-    if (component == nullptr || component->_destroyed) {
+    if (component == nullptr || component->_destroyed || component->_destroyRequested) {
         return;
     }
+    component->_destroyRequested = true;
     _pendingComponentDestroy.push_back(component);
     if (!_inFrame && _callbackDepth == 0) {
         DestroyPending();
@@ -304,13 +321,17 @@ void World::Frame(float realDeltaTime) {
     if (_pendingScene) {
         auto build = std::move(_pendingScene);
         _pendingScene = nullptr;
+        CallbackScope scope(*this);
         ClearSceneObjects();
         build(*this);
         for (auto& entry : _systems) {
             entry.system->SceneChanged(*this);
         }
     }
-    g_current = previous == nullptr ? this : previous;
+    g_current = previous == nullptr ||
+                        std::find(LiveWorlds().begin(), LiveWorlds().end(), previous) == LiveWorlds().end()
+                    ? this
+                    : previous;
 }
 
 void World::RunStarts() {
@@ -449,21 +470,22 @@ void World::ClearSceneObjects() {
 
 void World::ScheduleInvoke(Component& owner, const std::string& name, double delay, double rate,
                            std::function<void()> call) {
-    _invokes.push_back(InvokeEntry{Ref<Component>(&owner), &owner, name, _time.time + std::max(0.0, delay),
-                                   rate, std::move(call), _nextInvokeOrder++, false});
+    _invokes.push_back(std::make_unique<InvokeEntry>(
+        InvokeEntry{Ref<Component>(&owner), &owner, name, _time.time + std::max(0.0, delay), rate,
+                    std::move(call), _nextInvokeOrder++, false}));
 }
 
 void World::CancelInvoke(const Component& owner, const std::string* name) {
-    for (InvokeEntry& entry : _invokes) {
-        if (entry.ownerKey == &owner && (name == nullptr || entry.name == *name)) {
-            entry.cancelled = true;
+    for (auto& entry : _invokes) {
+        if (entry->ownerKey == &owner && (name == nullptr || entry->name == *name)) {
+            entry->cancelled = true;
         }
     }
 }
 
 bool World::IsInvoking(const Component& owner, const std::string& name) const {
-    return std::any_of(_invokes.begin(), _invokes.end(), [&](const InvokeEntry& entry) {
-        return !entry.cancelled && entry.ownerKey == &owner && entry.name == name;
+    return std::any_of(_invokes.begin(), _invokes.end(), [&](const auto& entry) {
+        return !entry->cancelled && entry->ownerKey == &owner && entry->name == name;
     });
 }
 
@@ -471,37 +493,37 @@ void World::RunInvokes() {
     if (_invokes.empty()) {
         return;
     }
-    // Calls scheduled during this pass wait for the next frame, even with no delay.
+    // Calls scheduled during this pass wait for the next frame, even with no delay. Entries are
+    // heap records that stay put while calls schedule or cancel others, and are only removed after
+    // the pass, so each call runs in place.
     const uint64_t limit = _nextInvokeOrder;
     const double now = _time.time + TimeEpsilon;
-    // A reused buffer: steady play with repeating calls allocates nothing.
-    std::vector<std::pair<double, uint64_t>>& due = _dueInvokes;
+    std::vector<InvokeEntry*>& due = _dueInvokes;
     due.clear();
-    for (const InvokeEntry& entry : _invokes) {
-        if (!entry.cancelled && entry.order < limit && entry.due <= now) {
-            due.emplace_back(entry.due, entry.order);
+    for (auto& entry : _invokes) {
+        if (!entry->cancelled && entry->order < limit && entry->due <= now) {
+            due.push_back(entry.get());
         }
     }
-    std::sort(due.begin(), due.end());
-    for (const auto& [when, order] : due) {
-        auto it = std::find_if(_invokes.begin(), _invokes.end(),
-                               [order = order](const InvokeEntry& e) { return e.order == order; });
-        if (it == _invokes.end() || it->cancelled) {
+    std::sort(due.begin(), due.end(), [](const InvokeEntry* a, const InvokeEntry* b) {
+        return a->due != b->due ? a->due < b->due : a->order < b->order;
+    });
+    for (InvokeEntry* entry : due) {
+        if (entry->cancelled) {
             continue;
         }
-        if (!it->owner) {
-            it->cancelled = true;
+        if (!entry->owner) {
+            entry->cancelled = true;
             continue;
         }
-        std::function<void()> call = it->call;
-        if (it->rate > 0) {
-            it->due += it->rate;
+        if (entry->rate > 0) {
+            entry->due += entry->rate;
         } else {
-            it->cancelled = true;
+            entry->cancelled = true;
         }
-        call();
+        entry->call();
     }
-    std::erase_if(_invokes, [](const InvokeEntry& entry) { return entry.cancelled; });
+    std::erase_if(_invokes, [](const auto& entry) { return entry->cancelled; });
 }
 
 // ---- sequences ----
@@ -523,13 +545,17 @@ SequenceHandle World::StartSequence(Component& owner, Sequence sequence) {
     run->leaf = run->root.GetHandle();
     SequenceRun* raw = run.get();
     _sequences.push_back(std::move(run));
-    Resume(*raw);
+    {
+        // The first step may destroy its own object; that waits until the step has returned.
+        CallbackScope scope(*this);
+        Resume(*raw);
+    }
     const SequenceHandle handle{raw->id};
-    if (raw->done) {
-        // Finished in its first step; nothing else can be running it, so it can go now unless nested.
-        if (!std::any_of(_sequences.begin(), _sequences.end(), [](const auto& r) { return r->running; })) {
-            SweepSequences();
-        }
+    // Finished in its first step: it can go now, unless the sequence pass (or another sequence) is
+    // walking the list.
+    if (raw->done && !_inSequencePass &&
+        !std::any_of(_sequences.begin(), _sequences.end(), [](const auto& r) { return r->running; })) {
+        SweepSequences();
     }
     return handle;
 }
@@ -545,6 +571,7 @@ void World::Resume(SequenceRun& run) {
 
 void World::RunSequences() {
     const int frame = CurrentFrame();
+    _inSequencePass = true;
     const size_t count = _sequences.size();
     for (size_t i = 0; i < count; ++i) {
         SequenceRun& run = *_sequences[i];
@@ -574,6 +601,7 @@ void World::RunSequences() {
             Resume(run);
         }
     }
+    _inSequencePass = false;
     SweepSequences();
 }
 

@@ -142,6 +142,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
     friend struct SequenceRun;
     friend class Sequence;
     struct InvokeEntry;
@@ -175,6 +176,9 @@ private:
     void Resume(SequenceRun& run);
     void SweepSequences();
     void DestroyPending();
+    // Whether an object goes at the end of the frame follows its own request or its parent's, so a
+    // child taken out of a doomed parent in time survives (called again after every re-parenting).
+    void MarkDestroyRequested(GameObject& object);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
 
@@ -184,8 +188,8 @@ private:
     std::vector<Component*> _pendingStart;
     std::vector<GameObject*> _pendingDestroy;
     std::vector<Component*> _pendingComponentDestroy;
-    std::vector<InvokeEntry> _invokes;
-    std::vector<std::pair<double, uint64_t>> _dueInvokes;
+    std::vector<std::unique_ptr<InvokeEntry>> _invokes;
+    std::vector<InvokeEntry*> _dueInvokes;
     std::vector<Component*> _dueStarts;
     uint64_t _nextInvokeOrder = 1;
     std::vector<std::unique_ptr<SequenceRun>> _sequences;
@@ -193,9 +197,9 @@ private:
     std::vector<SystemEntry> _systems;
     std::function<void(World&)> _pendingScene;
     TimeState _time;
-    World* _previousCurrent = nullptr;
     int _framesBegun = 0;
     int _callbackDepth = 0;
+    bool _inSequencePass = false;
     bool _inFrame = false;
     bool _applicationPaused = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <fstream>
 #include <sstream>
 
@@ -65,7 +66,8 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, std::
             return fail("expected @<frame>");
         }
         auto [end, ec] = std::from_chars(at.data() + 1, at.data() + at.size(), frame);
-        if (ec != std::errc() || end != at.data() + at.size() || frame < 0) {
+        // The last frame number is kept free, so a tap's release always has a frame to land on.
+        if (ec != std::errc() || end != at.data() + at.size() || frame < 0 || frame == INT_MAX) {
             return fail("bad frame number");
         }
         const std::string_view verb = NextWord(rest);

@@ -55,7 +55,8 @@ std::unique_ptr<Asset> LoadTemplate(const nlohmann::json& document, AssetLoadCon
     auto impl = std::make_unique<ObjectTemplate::Impl>();
     impl->root = document["root"];
     impl->file = context.File();
-    impl->rootName = impl->root.value("name", std::string());
+    const auto name = impl->root.find("name");
+    impl->rootName = name != impl->root.end() && name->is_string() ? name->get<std::string>() : std::string();
     auto asset = std::make_unique<ObjectTemplate>(std::move(impl));
     // Build it once in a scratch world: a template that loads can always be instantiated.
     {

@@ -78,7 +78,8 @@ std::optional<nlohmann::json> Resources::ReadJsonFile(const std::string& file,
     // The parse error's message carries the byte position, which is what an author needs.
     try {
         return nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors and numbers out of range (1e999) alike.
         error = ContentError{file, "", e.what()};
         return std::nullopt;
     }
@@ -121,7 +122,14 @@ Asset* Resources::LoadAny(const std::string& path) {
     s.loading.insert(path);
     // The loader may load other resources; keep the function alive even if it re-registers.
     AssetLoader load = loader->second;
-    std::unique_ptr<Asset> asset = load(*document, context);
+    std::unique_ptr<Asset> asset;
+    try {
+        asset = load(*document, context);
+    } catch (const nlohmann::json::exception& e) {
+        // A loader that read a value with the wrong type: still a content error, never a crash.
+        context.Fail("", e.what());
+        asset = nullptr;
+    }
     s.loading.erase(path);
     if (context.Failed() || asset == nullptr) {
         return fail(context.Error().value_or(ContentError{file, "", "the asset could not be loaded"}));

@@ -14,6 +14,8 @@ struct SceneState {
     std::vector<std::string> buildList;
     std::string activeName;
     std::optional<ContentError> lastError;
+    // The asynchronous load waiting for the end of the frame, if any.
+    std::shared_ptr<AsyncOperation> pendingOperation;
 };
 
 SceneState& State() {
@@ -77,7 +79,11 @@ std::optional<nlohmann::json> CheckScene(const std::string& name) {
     }
     World scratch;
     AssetLoadContext context(file);
-    BuildScene(scratch, *document, context);
+    try {
+        BuildScene(scratch, *document, context);
+    } catch (const nlohmann::json::exception& e) {
+        context.Fail("", e.what());
+    }
     if (context.Failed()) {
         Fail(*context.Error());
         return std::nullopt;
@@ -87,7 +93,14 @@ std::optional<nlohmann::json> CheckScene(const std::string& name) {
 
 void Replace(World& world, const std::string& name, std::shared_ptr<nlohmann::json> document,
              std::shared_ptr<AsyncOperation> operation) {
+    // A later load in the same frame wins; whoever waits on the earlier one must not wait forever.
+    if (auto& pending = State().pendingOperation; pending && pending != operation) {
+        pending->isDone = true;
+        pending = nullptr;
+    }
+    State().pendingOperation = operation;
     world.RequestSceneChange([name, document, operation](World& w) {
+        State().pendingOperation = nullptr;
         AssetLoadContext context(SceneFile(name));
         std::vector<GameObject*> tops = BuildScene(w, *document, context);
         State().activeName = name;

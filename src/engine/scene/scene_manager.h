@@ -34,7 +34,9 @@ public:
 
     static bool LoadScene(World& world, const std::string& name);
     static bool LoadScene(World& world, int buildIndex);
-    // Checks the scene now; it replaces the running one at the end of the next frame.
+    // Checks the scene now; it replaces the running one at the end of this frame (at once between
+    // frames). A failed check, or a later load in the same frame that takes its place, finishes the
+    // operation without loading it, so waiting on it never hangs.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(World& world, const std::string& name);
 
     static const std::string& ActiveSceneName();

@@ -45,6 +45,8 @@ TEST(ScriptedInput, MalformedLinesAreErrorsNamingTheLine) {
         {"@1 down Space\nfoo", "line 2"},
         {"@x down Space", "bad frame number"},
         {"@-1 down Space", "bad frame number"},
+        {"@2147483647 tap z", "bad frame number"},
+        {"@99999999999 down z", "bad frame number"},
         {"@1 press Space", "unknown event"},
         {"@1 down Banana", "unknown key"},
         {"@1 axis Keyboard 1", "quoted axis name"},

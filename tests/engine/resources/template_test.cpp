@@ -115,6 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BrokenCase{"NotJson", R"({"kind": "Template", "root": )", "", "parse error"},
         BrokenCase{"UnknownKind", R"({"kind": "Blob"})", "/kind", "unknown asset kind"},
+        BrokenCase{"NumberTooLarge",
+                   R"({"kind": "Template", "root": {"name": "A", "position": [1e999, 0, 0]}})", "",
+                   "out_of_range"},
+        BrokenCase{"NameNotAString", R"({"kind": "Template", "root": {"name": 7}})", "/root/name",
+                   "needs a name"},
         BrokenCase{"UnknownComponent",
                    R"({"kind": "Template", "root": {"name": "A", "components": [{"type": "Nope"}]}})",
                    "/root/components/0/type", "unknown component type 'Nope'"},

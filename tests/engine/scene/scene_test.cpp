@@ -86,6 +86,22 @@ TEST_F(SceneTest, AsyncLoadFinishesAndCanBeAwaited) {
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Splash");
 }
 
+TEST_F(SceneTest, ALaterLoadInTheSameFrameWinsAndTheEarlierOneStillFinishes) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene(t.world(), "Menu"));
+    std::shared_ptr<engine::AsyncOperation> first, second;
+    auto* linker = t->CreateGameObject("Loader")->AddComponent<Linker>();
+    linker->Invoke("Load", 0, [&] {
+        first = engine::SceneManager::LoadSceneAsync(t.world(), "Splash");
+        second = engine::SceneManager::LoadSceneAsync(t.world(), "Menu");
+    });
+    t.Step(2);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->isDone) << "nobody waits forever on the superseded load";
+    EXPECT_TRUE(second->isDone);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
+    EXPECT_EQ(t->Find("Logo"), nullptr);
+}
+
 TEST_F(SceneTest, BrokenSceneLeavesTheRunningOneUntouched) {
     ASSERT_TRUE(engine::SceneManager::LoadScene(t.world(), "Menu"));
     content.Write(
