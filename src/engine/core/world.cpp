@@ -544,16 +544,17 @@ SequenceHandle World::StartSequence(Component& owner, Sequence sequence) {
     run->root.GetHandle().promise().run = run.get();
     run->leaf = run->root.GetHandle();
     SequenceRun* raw = run.get();
+    const SequenceHandle handle{raw->id};
     _sequences.push_back(std::move(run));
     {
-        // The first step may destroy its own object; that waits until the step has returned.
+        // The first step may destroy its own object; that waits until the step has returned (and
+        // then takes the run with it, so `raw` is not touched again).
         CallbackScope scope(*this);
         Resume(*raw);
     }
-    const SequenceHandle handle{raw->id};
-    // Finished in its first step: it can go now, unless the sequence pass (or another sequence) is
-    // walking the list.
-    if (raw->done && !_inSequencePass &&
+    // A run that finished in its first step can go now, unless the sequence pass (or another
+    // sequence) is walking the list.
+    if (!_inSequencePass &&
         !std::any_of(_sequences.begin(), _sequences.end(), [](const auto& r) { return r->running; })) {
         SweepSequences();
     }
