@@ -40,8 +40,9 @@ bool Reader::OnlyKeys(const json& object, const std::string& path,
 }
 
 namespace {
+// Finite once narrowed to the float the engine keeps (1e39 is a finite double but an infinite float).
 bool FiniteNumber(const json& v) {
-    return v.is_number() && std::isfinite(v.get<double>());
+    return v.is_number() && std::isfinite(static_cast<float>(v.get<double>()));
 }
 } // namespace
 
@@ -62,7 +63,9 @@ bool Reader::Int(const json& object, const std::string& path, const char* key, i
     if (it == object.end()) {
         return !required || Fail(Append(path, key), "missing");
     }
-    if (!it->is_number_integer() || it->get<int64_t>() < INT32_MIN || it->get<int64_t>() > INT32_MAX) {
+    // Unsigned values above the signed range would read back wrapped (18446744073709551615 as -1).
+    if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<uint64_t>() > INT32_MAX) ||
+        it->get<int64_t>() < INT32_MIN || it->get<int64_t>() > INT32_MAX) {
         return Fail(Append(path, key), "expected an integer");
     }
     out = static_cast<int>(it->get<int64_t>());

@@ -6,6 +6,7 @@
 #include "engine/anim/state_behaviour.h"
 #include "engine/resources/json_fields.h"
 
+#include <climits>
 #include <cmath>
 
 namespace engine {
@@ -397,8 +398,10 @@ private:
                                   "greater, less, equals, notEqual)");
         }
         if (type == AnimatorParameterType::Int && c.contains("threshold") &&
-            condition.threshold != std::floor(condition.threshold)) {
-            return _read.Fail(path + "/threshold", "an integer condition needs a whole threshold");
+            (condition.threshold != std::floor(condition.threshold) || condition.threshold < INT32_MIN ||
+             condition.threshold > INT32_MAX)) {
+            return _read.Fail(path + "/threshold",
+                              "an integer condition needs a whole threshold in the int range");
         }
         transition.conditions.push_back(condition);
         return true;

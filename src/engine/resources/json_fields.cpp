@@ -96,7 +96,9 @@ void JsonFieldReader::Field(const char* name, int& value) {
     if (const json* v = Lookup(name, path)) {
         if (v->is_number_integer()) {
             const auto raw = v->get<int64_t>();
-            if (raw < INT32_MIN || raw > INT32_MAX) {
+            // Unsigned values past the signed range would read back wrapped.
+            if ((v->is_number_unsigned() && v->get<uint64_t>() > INT32_MAX) || raw < INT32_MIN ||
+                raw > INT32_MAX) {
                 Fail(path, "integer out of range");
                 return;
             }
@@ -112,7 +114,7 @@ void JsonFieldReader::Field(const char* name, float& value) {
     if (const json* v = Lookup(name, path)) {
         if (v->is_number()) {
             const auto raw = v->get<double>();
-            if (!std::isfinite(raw)) {
+            if (!std::isfinite(static_cast<float>(raw))) {
                 Fail(path, "expected a finite number");
                 return;
             }
@@ -138,7 +140,7 @@ bool JsonFieldReader::ReadFloats(const json& v, const std::string& path, float (
                                               std::to_string(N) + " numbers");
     }
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) {
+        if (!v[i].is_number() || !std::isfinite(v[i].get<float>())) {
             return Fail(JsonPathAppend(path, i), "expected a number");
         }
         out[i] = v[i].get<float>();

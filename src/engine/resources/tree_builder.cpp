@@ -5,6 +5,7 @@
 #include "engine/resources/component_registry.h"
 #include "engine/resources/object_template.h"
 
+#include <cmath>
 #include <set>
 
 namespace engine {
@@ -16,12 +17,16 @@ namespace {
 const std::set<std::string> NodeKeys{"name",  "tag",        "layer",    "active",   "position", "rotation",
                                      "scale", "components", "children", "template", "overrides"};
 
+bool FiniteFloat(const json& v) {
+    return v.is_number() && std::isfinite(v.get<float>());
+}
+
 bool ReadVec3(const json& v, Vec3& out) {
     if (!v.is_array() || v.size() != 3) {
         return false;
     }
     for (const auto& c : v) {
-        if (!c.is_number()) {
+        if (!FiniteFloat(c)) {
             return false;
         }
     }
@@ -84,8 +89,8 @@ bool TreeBuilder::ApplyProperties(GameObject& object, const json& node, const st
         Vec3 euler;
         if (ReadVec3(*it, euler)) {
             t.SetLocalRotation(QuatFromEuler(euler));
-        } else if (it->is_array() && it->size() == 4 && (*it)[0].is_number() && (*it)[1].is_number() &&
-                   (*it)[2].is_number() && (*it)[3].is_number()) {
+        } else if (it->is_array() && it->size() == 4 && FiniteFloat((*it)[0]) && FiniteFloat((*it)[1]) &&
+                   FiniteFloat((*it)[2]) && FiniteFloat((*it)[3])) {
             t.SetLocalRotation(Quat((*it)[3].get<float>(), (*it)[0].get<float>(), (*it)[1].get<float>(),
                                     (*it)[2].get<float>()));
         } else {

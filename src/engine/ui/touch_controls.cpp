@@ -58,7 +58,7 @@ Vec2 TouchJoystick::CenterOnScreen() const {
 }
 
 void TouchJoystick::Start() {
-    if (const RectTransform* base = _base.Get()) {
+    if (const RectTransform* base = _base.Get(); base != nullptr && !_baseRest) {
         _baseRest = base->AnchoredPosition();
     }
 }
@@ -72,9 +72,12 @@ void TouchJoystick::OnPointerDown(const PointerEventData& data) {
     if (_mode == Mode::Floating) {
         _center = data.position;
         if (RectTransform* base = _base.Get()) {
+            if (!_baseRest) {
+                _baseRest = base->AnchoredPosition();
+            }
             const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();
             const float scale = canvas != nullptr ? canvas->ScaleFactor() : 1.0f;
-            base->SetAnchoredPosition(_baseRest + (data.position - restCenter) / scale);
+            base->SetAnchoredPosition(*_baseRest + (data.position - restCenter) / scale);
         }
     } else {
         _center = restCenter;
@@ -118,9 +121,9 @@ void TouchJoystick::PlaceParts() {
         // The thumb follows the finger to the rim, dead zone or not, so it never looks stuck.
         thumb->SetAnchoredPosition(_pointer ? _thumbOffset * _radius : Vec2(0, 0));
     }
-    if (!_pointer && _mode == Mode::Floating) {
+    if (!_pointer && _mode == Mode::Floating && _baseRest) {
         if (RectTransform* base = _base.Get()) {
-            base->SetAnchoredPosition(_baseRest);
+            base->SetAnchoredPosition(*_baseRest);
         }
     }
 }

@@ -50,7 +50,9 @@ public:
         _arrows.SetThresholds(press, release);
     }
     // The stick's base and thumb images (children moved while dragging); either may be null.
-    void SetParts(RectTransform* base, RectTransform* thumb) { _base = base, _thumb = thumb; }
+    void SetParts(RectTransform* base, RectTransform* thumb) {
+        _base = base, _thumb = thumb, _baseRest.reset();
+    }
 
     // Current value, each axis in -1..1.
     const Vec2& Value() const { return _value; }
@@ -83,7 +85,9 @@ private:
     Ref<RectTransform> _base, _thumb;
     std::optional<int64_t> _pointer;
     Vec2 _center{0, 0}; // screen pixels while held
-    Vec2 _baseRest{0, 0};
+    // Where the base rests when no finger is down: taken before the first move, whenever that comes
+    // (a touch can arrive in the input phase of the stick's very first frame, before Start).
+    std::optional<Vec2> _baseRest;
     Vec2 _value{0, 0};
     Vec2 _thumbOffset{0, 0}; // finger offset over the radius, clamped to the unit circle
     StickArrows _arrows;

@@ -210,8 +210,13 @@ void UiSystem::EndFrame(World& world) {
 }
 
 void UiSystem::SceneChanged(World& world) {
-    (void)world;
+    // What survives the change (a persistent canvas) must not keep a finger that will never lift;
+    // handlers that went with the old scene read as null and are skipped.
+    std::vector<Held> held = std::move(_held);
     _held.clear();
+    for (Held& h : held) {
+        Release(h, h.lastPosition, true, world);
+    }
     _queue.clear();
 }
 

@@ -34,6 +34,19 @@ TEST_P(ContentErrors, NameTheFileAndTheJsonPath) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ContentErrors,
     testing::Values(
+        BadContent{"clip length too long for a float", "clip", R"({"kind": "AnimationClip", "length": 1e39})",
+                   "/length", "finite"},
+        BadContent{"int parameter default that would wrap", "controller",
+                   R"({"kind": "AnimatorController", "parameters": [{"name": "N", "type": "int",
+                       "default": 18446744073709551615}], "slots": [{"name": "S"}], )" KA_LAYER(
+                       R"({"name": "A", "slot": "S"})") "}",
+                   "/parameters/0/default", "integer"},
+        BadContent{"int condition threshold out of range", "controller",
+                   R"({"kind": "AnimatorController", "parameters": [{"name": "N", "type": "int"}],
+                       "slots": [{"name": "S"}], )" KA_LAYER(
+                       R"({"name": "A", "slot": "S", "transitions": [{"to": "A",
+                           "conditions": [{"parameter": "N", "mode": "greater", "threshold": 3e10}]}]})") "}",
+                   "/layers/0/states/0/transitions/0/conditions/0/threshold", "int range"},
         BadContent{"missing slot", "controller",
                    R"({"kind": "AnimatorController", "slots": [], )" KA_LAYER(
                        R"({"name": "A", "slot": "Idle"})") "}",

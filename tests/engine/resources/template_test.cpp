@@ -118,6 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"NumberTooLarge",
                    R"({"kind": "Template", "root": {"name": "A", "position": [1e999, 0, 0]}})", "",
                    "out_of_range"},
+        BrokenCase{
+            "FloatOutOfRange",
+            R"({"kind": "Template", "root": {"name": "A", "components": [{"type": "Linker", "fields": {"_speed": 1e39}}]}})",
+            "/root/components/0/fields/_speed", "finite"},
+        BrokenCase{
+            "IntThatWouldWrap",
+            R"({"kind": "Template", "root": {"name": "A", "components": [{"type": "Linker", "fields": {"_count": 18446744073709551615}}]}})",
+            "/root/components/0/fields/_count", "out of range"},
+        BrokenCase{"PositionOutOfRange",
+                   R"({"kind": "Template", "root": {"name": "A", "position": [1e39, 0, 0]}})",
+                   "/root/position", "expected [x, y, z]"},
         BrokenCase{"NameNotAString", R"({"kind": "Template", "root": {"name": 7}})", "/root/name",
                    "needs a name"},
         BrokenCase{"UnknownComponent",

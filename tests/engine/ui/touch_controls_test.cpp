@@ -188,3 +188,36 @@ TEST_F(TouchControlsTest, TouchesOffTheControlsAreIgnored) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace engine;
+
+TEST_F(TouchControlsTest, AFloatingStickTouchedOnItsFirstFrameStillReturnsToItsRest) {
+    // A new stick whose first frame already brings a touch: the input phase runs before its Start.
+    GameObject* object = Element(CanvasObject(), "Stick2", Vec2(0, 0), Vec2(600, 200), Vec2(200, 200));
+    GameObject* base = Element(object, "Base", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(160, 160));
+    auto* stick = object->AddComponent<TouchJoystick>();
+    stick->SetParts(base->GetComponent<RectTransform>(), nullptr);
+    stick->SetMode(TouchJoystick::Mode::Floating);
+    Pointer(Finger1, PointerPhase::Down, Vec2(660, 150));
+    _world.Step();
+    Pointer(Finger1, PointerPhase::Up, Vec2(660, 150));
+    _world.Step();
+    EXPECT_EQ(base->GetComponent<RectTransform>()->AnchoredPosition(), Vec2(0, 0));
+}
+
+TEST_F(TouchControlsTest, ASceneChangeLiftsTheFingersOfControlsThatSurviveIt) {
+    _world->DontDestroyOnLoad(&CanvasObject()->transform().Root()->gameObject());
+    Pointer(Finger1, PointerPhase::Down, Vec2(1100, 150));
+    _world.Step();
+    ASSERT_TRUE(Input().GetKey(KeyCode::Z));
+    _world->RequestSceneChange([](World&) {});
+    _world.Step();
+    EXPECT_FALSE(Input().GetKey(KeyCode::Z)) << "the punch is let go, not held for good";
+    Pointer(Finger2, PointerPhase::Down, Vec2(1100, 150));
+    _world.Step();
+    EXPECT_TRUE(Input().GetKey(KeyCode::Z)) << "and the button takes a new finger";
+}
+
+} // namespace
