@@ -72,6 +72,11 @@ std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
             return std::nullopt;
         };
         if (auto dir = value("--data-dir")) {
+            // An empty folder (an unset variable in a script) must never fall back to the real save.
+            if (dir->empty()) {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
             args.dataDir = *dir;
         } else if (auto type = value("--type")) {
             args.type = *type;

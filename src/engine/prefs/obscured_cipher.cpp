@@ -47,22 +47,34 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
 enum class ReadResult { Ok, Missing, Damaged, Failed };
 
 ReadResult ReadKeyFile(const std::string& path, std::array<std::uint8_t, 32>& key) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Non-blocking, so a FIFO in the key's place cannot hang the start; it is refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return errno == ENOENT ? ReadResult::Missing
                                : (errno == ELOOP ? ReadResult::Damaged : ReadResult::Failed);
     }
     struct stat info {};
     std::array<std::uint8_t, KeyFileBytes + 1> buffer{};
-    ssize_t size = -1;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        // The key must stay the owner's alone, whatever widened it.
-        if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0600) == 0) {
-            Log::Line("preferences: key file " + path + " was readable by others; made it owner-only");
-        }
-        size = ::read(fd, buffer.data(), buffer.size());
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return ReadResult::Failed;
     }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return ReadResult::Damaged;
+    }
+    // The key must stay the owner's alone, whatever widened it.
+    if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0600) == 0) {
+        Log::Line("preferences: key file " + path + " was readable by others; made it owner-only");
+    }
+    const ssize_t size = ::read(fd, buffer.data(), buffer.size());
+    const int readError = errno;
     ::close(fd);
+    if (size < 0) {
+        // An I/O error says nothing about the key itself: never replace a key we could not read.
+        errno = readError;
+        return ReadResult::Failed;
+    }
     if (size != static_cast<ssize_t>(KeyFileBytes) ||
         std::memcmp(buffer.data(), KeyFileMagic.data(), KeyFileMagic.size()) != 0) {
         sodium_memzero(buffer.data(), buffer.size());
@@ -116,7 +128,14 @@ std::string AsideName(const std::string& path) {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return path + ".corrupt-" + stamp;
+    // Two damaged keys within a second must not land on the same name and overwrite each other.
+    const std::string base = path + ".corrupt-" + stamp;
+    std::string aside = base;
+    struct stat info {};
+    for (int n = 2; ::lstat(aside.c_str(), &info) == 0; ++n) {
+        aside = base + "-" + std::to_string(n);
+    }
+    return aside;
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "engine/prefs/player_prefs.h"
 
+#include "engine/core/log.h"
 #include "engine/prefs/current_store.h"
+
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -47,6 +50,11 @@ float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
 }
 
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    // SQLite would keep a NaN as NULL: a key that exists but has no value.
+    if (!std::isfinite(value)) {
+        Log::Error("preferences: refused to save a non-finite number under \"" + std::string(key) + "\"");
+        return;
+    }
     Set(key, value);
 }
 

@@ -49,6 +49,13 @@ bool Preferences::Open(const std::string& dataDir) {
         return false;
     }
     state.cipher = prefs_detail::ObscuredCipher::LoadOrCreate(folder + KeyFileName);
+    if (state.cipher == nullptr) {
+        // Without the key the obscured values (currency, unlocks) could be neither read nor written:
+        // keep the whole store in memory for this run and leave the files as they are.
+        Log::Error("preferences: the obscured store's key cannot be used; values are kept for this run only");
+        OpenInMemory(state);
+        return false;
+    }
     return true;
 }
 

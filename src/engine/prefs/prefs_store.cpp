@@ -132,16 +132,25 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::string& path) {
     std::unique_ptr<PrefsStore> store(new PrefsStore());
     OpenResult result = store->Connect(path, false);
     if (result == OpenResult::NotAStore) {
+        // A damaged file may still hold readable rows: keep what reads, so damage to one page does not
+        // cost the whole save.
+        std::vector<SalvagedRow> rows = store->Salvage();
         store->Disconnect();
         const std::string aside = MoveAside(path);
         if (aside.empty()) {
+            FreeSalvage(rows);
             Log::Error("preferences: " + path +
                        " is not a readable store and cannot be moved aside: " + std::strerror(errno));
             return nullptr;
         }
         Log::Error("preferences: " + path + " is not a readable store; kept it as " + aside +
-                   " and started a fresh one");
+                   " and started a fresh one with the " + std::to_string(rows.size()) +
+                   " values that still read");
         result = store->Connect(path, false);
+        if (result == OpenResult::Ok) {
+            store->Restore(rows);
+        }
+        FreeSalvage(rows);
     }
     if (result != OpenResult::Ok) {
         return nullptr;
@@ -157,9 +166,71 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenMemory() {
     return store;
 }
 
+std::vector<PrefsStore::SalvagedRow> PrefsStore::Salvage() {
+    std::vector<SalvagedRow> rows;
+    if (_db == nullptr) {
+        return rows;
+    }
+    for (const bool obscured : {false, true}) {
+        sqlite3_stmt* raw = nullptr;
+        const char* sql = obscured ? "SELECT id, payload FROM obscured" : "SELECT key, value FROM plain";
+        if (sqlite3_prepare_v2(_db, sql, -1, &raw, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            continue;
+        }
+        while (sqlite3_step(raw) == SQLITE_ROW) {
+            SalvagedRow row{obscured, {}, {}, sqlite3_value_dup(sqlite3_column_value(raw, 1))};
+            if (obscured) {
+                const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(raw, 0));
+                row.keyBytes.assign(bytes, bytes + sqlite3_column_bytes(raw, 0));
+            } else if (const unsigned char* text = sqlite3_column_text(raw, 0)) {
+                row.key.assign(reinterpret_cast<const char*>(text),
+                               static_cast<size_t>(sqlite3_column_bytes(raw, 0)));
+            }
+            if (row.value != nullptr) {
+                rows.push_back(std::move(row));
+            }
+        }
+        sqlite3_finalize(raw);
+    }
+    return rows;
+}
+
+void PrefsStore::Restore(std::vector<SalvagedRow>& rows) {
+    sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const SalvagedRow& row : rows) {
+        sqlite3_stmt* raw = nullptr;
+        const char* sql = row.obscured ? "INSERT OR REPLACE INTO obscured (id, payload) VALUES (?1, ?2)"
+                                       : "INSERT OR REPLACE INTO plain (key, value) VALUES (?1, ?2)";
+        if (sqlite3_prepare_v2(_db, sql, -1, &raw, nullptr) == SQLITE_OK) {
+            if (row.obscured) {
+                BindBlob(raw, 1, row.keyBytes);
+            } else {
+                BindText(raw, 1, row.key);
+            }
+            sqlite3_bind_value(raw, 2, row.value);
+            sqlite3_step(raw);
+        }
+        sqlite3_finalize(raw);
+    }
+    sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void PrefsStore::FreeSalvage(std::vector<SalvagedRow>& rows) {
+    for (SalvagedRow& row : rows) {
+        sqlite3_value_free(row.value);
+    }
+    rows.clear();
+}
+
 PrefsStore::OpenResult PrefsStore::Connect(const std::string& path, bool memory) {
     _path = memory ? std::string{} : path;
     if (!memory) {
+        // Anything but a plain file in the store's place (a FIFO would block the open) is not a store.
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            return OpenResult::NotAStore;
+        }
         // A new store is the owner's alone; SQLite gives its log files the store file's mode.
         if (const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
             ::close(fd);

@@ -14,6 +14,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace engine::prefs_detail {
 
@@ -55,9 +56,21 @@ private:
     enum class OpenResult { Ok, NotAStore, Failed };
     struct Statements;
 
+    // A row read back from a damaged store, to be written into the fresh one.
+    struct SalvagedRow {
+        bool obscured;
+        std::string key;
+        std::vector<std::uint8_t> keyBytes;
+        sqlite3_value* value; // owned: freed by FreeSalvage
+    };
+
     PrefsStore();
     OpenResult Connect(const std::string& path, bool memory);
     void Disconnect();
+    // Reads every row of both tables that still reads, stopping a table at its first damaged page.
+    std::vector<SalvagedRow> Salvage();
+    void Restore(std::vector<SalvagedRow>& rows);
+    static void FreeSalvage(std::vector<SalvagedRow>& rows);
     // Runs a prepared write; logs a failure (a full disk, a read-only file) instead of stopping the game.
     void RunWrite(sqlite3_stmt* statement, const char* what);
 

@@ -189,3 +189,18 @@ TEST_F(ObscuredStoreTest, ADamagedKeyFileIsKeptAsideAndReplaced) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ObscuredStoreTest, AFifoInTheKeysPlaceIsSetAsideNotWaitedOn) {
+    engine::Preferences::Close();
+    std::filesystem::remove(KeyFile());
+    ASSERT_EQ(::mkfifo(KeyFile().c_str(), 0600), 0);
+    LogCapture log;
+    ASSERT_TRUE(engine::Preferences::Open(_dir.Path()));
+    ObscuredPrefs::SetInt("OC", 12);
+    Reopen();
+    EXPECT_EQ(ObscuredPrefs::GetInt("OC"), 12);
+}
+
+} // namespace

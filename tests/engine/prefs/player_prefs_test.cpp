@@ -3,6 +3,7 @@
 #include "engine/prefs/obscured_prefs.h"
 #include "engine/prefs/player_prefs.h"
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -108,6 +109,20 @@ TEST(PreferencesFallbackTest, AnUnusableFolderKeepsValuesInMemoryForTheRun) {
     EXPECT_EQ(ObscuredPrefs::GetInt("k"), 5);
     engine::Preferences::Close();
     EXPECT_FALSE(PlayerPrefs::HasKey("k"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlainStoreTest, NonFiniteFloatsAreRefusedAndLeaveTheOldValue) {
+    PlayerPrefs::SetFloat("total", 1.5f);
+    testing_support::LogCapture log;
+    PlayerPrefs::SetFloat("total", std::nanf(""));
+    PlayerPrefs::SetFloat("fresh", INFINITY);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("total"), 1.5f);
+    EXPECT_FALSE(PlayerPrefs::HasKey("fresh"));
+    EXPECT_EQ(log.Errors().size(), 2u);
 }
 
 } // namespace

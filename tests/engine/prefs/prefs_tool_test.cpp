@@ -6,6 +6,7 @@
 #include "engine/prefs/player_prefs.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
 
@@ -101,3 +102,14 @@ TEST(PrefsToolFolderTest, ReadingAFolderWithoutAStoreFailsWithoutCreatingOne) {
 } // namespace
 
 #endif
+
+namespace {
+
+TEST(PrefsToolFolderTest, AnEmptyDataDirIsAUsageErrorNotTheRealSave) {
+    const std::string command = std::string("'") + KA_PREFS_TOOL + "' --data-dir= list >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,6 +102,44 @@ TEST_P(DamagedStoreTest, IsKeptAsideAndAFreshStoreStarts) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest, ::testing::ValuesIn(DamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DamagedStoreSalvageTest, ValuesThatStillReadSurviveADamagedPage) {
+    TempDir dir;
+    ASSERT_TRUE(engine::Preferences::Open(dir.Path()));
+    ObscuredPrefs::SetInt("OC", 77);
+    constexpr int Rows = 3000;
+    for (int i = 0; i < Rows; ++i) {
+        PlayerPrefs::SetString("p" + std::to_string(i), std::string(100, 'x'));
+    }
+    engine::Preferences::Close();
+    // Smash one page in the middle of the file; the pages before it still read.
+    std::string bytes = ReadFileBytes(StorePath(dir));
+    ASSERT_GT(bytes.size(), 40u * 4096);
+    for (std::size_t i = 27 * 4096; i < 28 * 4096; ++i) {
+        bytes[i] = static_cast<char>(0xA5 ^ (i & 0xff));
+    }
+    WriteFileBytes(StorePath(dir), bytes);
+
+    LogCapture log;
+    ASSERT_TRUE(engine::Preferences::Open(dir.Path()));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("still read"), std::string::npos) << log.Errors()[0];
+    EXPECT_EQ(ObscuredPrefs::GetInt("OC"), 77) << "the currency was on an intact page";
+    const std::size_t kept = PlayerPrefs::List().size();
+    EXPECT_GT(kept, 0u);
+    EXPECT_LE(kept, static_cast<std::size_t>(Rows));
+    engine::Preferences::Close();
+}
+
+TEST(DamagedStoreSalvageTest, AFifoInTheStoresPlaceIsSetAsideNotWaitedOn) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(StorePath(dir).c_str(), 0600), 0);
+    LogCapture log;
+    ASSERT_TRUE(engine::Preferences::Open(dir.Path()));
+    PlayerPrefs::SetInt("day", 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("day"), 2);
+    engine::Preferences::Close();
+}
 
 constexpr int BurstSize = 400;
 
