@@ -67,13 +67,17 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
         }
     }
     if (slot < 0) {
-        slot = _nextOneShot;
-        _nextOneShot = (_nextOneShot + 1) % MaxOneShots;
+        slot = 0;
+        for (int i = 1; i < MaxOneShots; ++i) {
+            if (_oneShots[static_cast<size_t>(i)].started < _oneShots[static_cast<size_t>(slot)].started) {
+                slot = i;
+            }
+        }
         system->Stop(_oneShots[static_cast<size_t>(slot)].voice);
     }
     const float scale = std::max(0.0f, volumeScale);
     _oneShots[static_cast<size_t>(slot)] = {
-        system->Play(*clip, std::min(1.0f, _volume * scale), false, _music), scale};
+        system->Play(*clip, std::min(1.0f, _volume * scale), false, _music), scale, ++_oneShotsStarted};
 }
 
 void AudioSource::Stop() {

@@ -4,6 +4,7 @@
 #include "engine/core/component.h"
 
 #include <array>
+#include <cstdint>
 
 namespace engine {
 
@@ -44,6 +45,7 @@ private:
     struct OneShot {
         AudioVoice voice;
         float scale = 1;
+        uint64_t started = 0; // order of starting, so the oldest can give way
     };
     AudioSystem* System() const;
 
@@ -54,7 +56,7 @@ private:
     bool _music = false;
     AudioVoice _main;
     std::array<OneShot, MaxOneShots> _oneShots{};
-    int _nextOneShot = 0;
+    uint64_t _oneShotsStarted = 0;
 };
 
 } // namespace engine

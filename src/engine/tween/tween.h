@@ -77,8 +77,9 @@ private:
     bool _detached = false; // landed at once for want of a tween system
 };
 
-// Advances every tween in the frame's AfterLateUpdate phase. Finished tweens are kept for reuse,
-// so steady play does not allocate for them.
+// Advances every tween in the frame's AfterLateUpdate phase. Finished tweens are kept for reuse, so
+// advancing allocates nothing; starting one may still allocate for its apply and completion callables
+// when their captures do not fit a std::function's inline storage.
 class TweenSystem : public EngineSystem {
 public:
     // `target` may be null for a value tween that belongs to nothing.

@@ -180,3 +180,36 @@ TEST(AudioInstall, NeverFailsAndLogsNoErrors) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AudioSourceTest, WhenEveryOneShotRingsTheOldestGivesWay) {
+    std::vector<engine::AudioClip> clips;
+    for (int i = 0; i < 7; ++i) {
+        clips.push_back(MakeClip(i == 1 ? 0.1f : 2.0f)); // the second one is short
+    }
+    auto sounding = [&](int index) {
+        for (const auto& [channel, state] : log.channels) {
+            if (state.clip == &clips[static_cast<size_t>(index)] && state.sounding) {
+                return true;
+            }
+        }
+        return false;
+    };
+    engine::AudioSource* source = NewSource();
+    world.Step();
+    for (int i = 0; i < 4; ++i) {
+        source->PlayOneShot(&clips[static_cast<size_t>(i)]);
+    }
+    source->PlayOneShot(&clips[4]); // all four ring: the first gives way
+    EXPECT_FALSE(sounding(0));
+    world.StepSeconds(0.2f); // the short one ends and frees its slot
+    source->PlayOneShot(&clips[5]);
+    source->PlayOneShot(&clips[6]); // now the oldest is the third
+    EXPECT_FALSE(sounding(2));
+    for (int i : {3, 4, 5, 6}) {
+        EXPECT_TRUE(sounding(i)) << i;
+    }
+}
+
+} // namespace
