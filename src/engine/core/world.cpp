@@ -167,14 +167,6 @@ void World::DontDestroyOnLoad(GameObject* object) {
     }
 }
 
-bool World::IsPersistent(const GameObject& object) const {
-    const Transform* t = &object._transform;
-    while (t->Parent() != nullptr) {
-        t = t->Parent();
-    }
-    return t->gameObject()._persistent;
-}
-
 GameObject* World::Find(const std::string& name) const {
     for (GameObject* object : _objects) {
         if (!object->_destroyRequested && object->ActiveInHierarchy() && object->Name() == name) {

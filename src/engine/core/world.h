@@ -65,7 +65,6 @@ public:
     void Destroy(Component* component);
     // Keeps a root object (and its subtree) alive across scene changes.
     void DontDestroyOnLoad(GameObject* object);
-    bool IsPersistent(const GameObject& object) const;
 
     GameObject* Find(const std::string& name) const;
     // A slash path from a root ("Root/Child"); only active objects unless asked.

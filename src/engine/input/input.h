@@ -29,7 +29,6 @@ public:
     bool GetKeyDown(int code) const;
     bool GetKeyUp(int code) const;
     float GetAxis(std::string_view name) const;
-    bool AnyKeyDown() const { return _down.any(); }
 
     // Clears the per-frame edges; held keys and axis values stay.
     void BeginFrame();

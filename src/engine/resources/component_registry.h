@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace engine {
 
@@ -22,7 +21,6 @@ public:
     static bool IsRegistered(const std::string& typeName);
     // Null for an unknown type.
     static std::unique_ptr<Component> Create(const std::string& typeName);
-    static std::vector<std::string> TypeNames();
 };
 
 } // namespace engine

@@ -27,10 +27,6 @@ constexpr float AirborneAbove = 1.0f;
 constexpr float KnockDownSlide = 1.3f;
 constexpr float KnockDownLandingShake = 0.3f;
 
-bool IsOneOf(AnimStates state, StateSet set) {
-    return set.Contains(state);
-}
-
 } // namespace
 
 engine::Transform* CharacterControl::ModelTransform() const {
@@ -43,7 +39,7 @@ void CharacterControl::Update() {
     }
     using enum AnimStates;
     // The safety net that frees a fighter whose attack was interrupted.
-    if (!IsOneOf(_state, {ATTACK, PICK, LIFT})) {
+    if (!StateSet{ATTACK, PICK, LIFT}.Contains(_state)) {
         _attackLock = false;
         _flyingAttack = false;
         _backAttack = false;
@@ -246,7 +242,7 @@ void CharacterControl::OnCollisionExit(const engine::Collision& collision) {
 void CharacterControl::OnEnvironmentContactBegin() {
     using enum AnimStates;
     AnimationEvents* events = _animationEvents.Get();
-    if (IsOneOf(_state, {JUMP, AIR, ATTACK, JUMPATTACK})) {
+    if (StateSet{JUMP, AIR, ATTACK, JUMPATTACK}.Contains(_state)) {
         // The landing animation brings the fighter back to IDLE; the state stays until then.
         if (events != nullptr) {
             events->ShowDustEffectLand();
