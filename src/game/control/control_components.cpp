@@ -1,6 +1,8 @@
+#include "engine/core/game_object.h"
 #include "engine/resources/component_registry.h"
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
+#include "game/fighter/character_control.h"
 
 namespace game {
 
@@ -28,13 +30,30 @@ void PlayerControl::Fields(engine::FieldVisitor& visitor) {
 void PlayerControl::SetValues() {}
 void PlayerControl::UpdateProc() {}
 
-void EnemyControl::Fields(engine::FieldVisitor& visitor) {
-    visitor.Field("_name", _name);
-    visitor.Field("_canLift", _canLift);
+void PlayerControl::MakeInaktive(float delay) {
+    _inactive = true;
+    CancelInvoke("CancelInactive");
+    Invoke("CancelInactive", delay, [this] { CancelInactive(); });
 }
 
-// The enemy's decisions belong to the enemy AI; until it lands an enemy stands its ground.
-void EnemyControl::UpdateProc() {}
+void PlayerControl::CancelInactive() {
+    const CharacterControl* fighter = GetComponent<CharacterControl>();
+    if ((fighter != nullptr && fighter->_state == AnimStates::DEATH) || _waitForInput) {
+        return;
+    }
+    _inactive = false;
+}
+
+void PlayerControl::CancelInactiveInvoke() {
+    CancelInvoke("CancelInactive");
+}
+
+void PlayerControl::WaitforInput() {
+    if (_waitForInput) {
+        _inactive = false;
+        _waitForInput = false;
+    }
+}
 
 void RegisterControlComponents() {
     engine::ComponentRegistry::RegisterComponent<PlayerControl>();

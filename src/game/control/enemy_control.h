@@ -1,24 +1,86 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
 
 #include <string>
+#include <vector>
 
 namespace game {
 
-// An enemy's driver: decides what its fighter does. The fighter calls UpdateProc every frame.
+class CharacterControl;
+class Weapons;
+
+// An enemy's driver: decides what its fighter does. The fighter calls UpdateProc every frame; the
+// fight calls back for the block, the counter after a dodge, the struggle in a grab and the re-seed
+// when the fighter is idle again. A disabled driver makes no decisions at all (a sparring dummy).
 class EnemyControl : public engine::Behaviour {
     KA_COMPONENT(EnemyControl)
 public:
     void Fields(engine::FieldVisitor& visitor) override;
 
+    // Finds the fighter, sets it up and seeds the pacing; called by whoever activates the enemy.
+    void AwakeProc();
+    // Writes the statistics into the fighter.
+    void SetValues();
+    // Re-rolls the stop distance, the walking speed and the pause before the next action.
+    void Seed();
     // One frame of the enemy's decisions, called from inside the fighter's frame.
     void UpdateProc();
+    void CombatLock();
+    void CombatUnLock();
+    void JumpingAttack();
+    void CancelJumpingAttackInvoke();
+    // The block decision, just before the player's hit lands.
+    void Defence();
+    void DefenceOff();
+    // The struggle decision when grabbed.
+    void AvoidGrab();
+    void AvoidGrabbing();
+    // The counter after a dodge.
+    void AttackAfterEskiv();
+    void Attack();
 
+    bool _boss = false;
+    float _health = 10;
+    float _punchPower = 2;
+    float _kickPower = 2;
+    float _weaponTecnique = 0.5f;
     // Display name; the fighter picks one from the name lists when it is empty.
     std::string _name;
+    float _seeDistance = 5;
+    // Bounds in seconds of the pause after each action.
+    engine::Vec2 _combatRate{1, 3};
+    // Chances in percent.
+    int _attackFreq = 50;
+    int _comboAttackFreq = 0;
+    int _grabFreq = 10;
+    int _flyingGrabFreq = 0;
+    int _defenceFreq = 10;
+    int _eskivFreq = 10;
+    int _avoidGrabFreq = 10;
+    int _jumpAttackFreq = 0;
+    int _flyingAttackFreq = 0;
+    bool _canPickWeapon = false;
     // May lift objects it bumps into.
     bool _canLift = false;
+    bool _canAttackWhilePlayerInAir = false;
+    engine::Vec3 destinationPos{0, 0, 0};
+    float _stopDistance = 1;
+    float _moveSpeed = 0;
+    bool _combatLock = false;
+    bool _iSaw = false;
+    bool _jumpingAtackInProgress = false;
+    engine::Ref<Weapons> _gonnaPickWeapon;
+    // Set whenever the fighter leaves IDLE or is hit; cleared by the fighter's ToIDLE, which re-seeds.
+    bool _dontMove = false;
+    int _orangeCount = 0;
+    std::vector<int> _orangeCounts;
+    engine::Ref<CharacterControl> _characterControl;
+    engine::Ref<CharacterControl> _playerCharacterControl;
+    std::vector<engine::Ref<Weapons>> _canPickableWeapons;
+    engine::Ref<engine::GameObject> bodyPos;
 };
 
 // Registers the drivers.

@@ -17,6 +17,12 @@ public:
     void SetValues();
     // One frame of input handling, called from inside the fighter's frame.
     void UpdateProc();
+    // A window in which the hero cannot be hit: `_inactive` for `delay` scaled seconds.
+    void MakeInaktive(float delay);
+    // The end of the window; kept while the hero is dead or waits for the player's first input.
+    void CancelInactive();
+    void CancelInactiveInvoke();
+    void WaitforInput();
 
     std::string _name;
     int _id = 0;

@@ -18,6 +18,9 @@ AnimationEvents::AnimationEvents() {
     RegisterAnimationEventString("PlaySFX", [this](const std::string& name) { PlaySFX(name); });
     RegisterAnimationEventString("PlaySFXPrefix", [this](const std::string& name) { PlaySFXPrefix(name); });
     RegisterAnimationEvent("AddForce", [this] { AddForce(); });
+    RegisterAnimationEvent("AttackLock", [this] { AttackLock(); });
+    RegisterAnimationEvent("ToIdle", [this] { ToIdle(); });
+    RegisterAnimationEvent("Check4Hit", [this] { Check4Hit(); });
     RegisterAnimationEvent("FireGun", [this] { FireGun(); });
     RegisterAnimationEvent("Drop", [this] { Drop(); });
     RegisterAnimationEvent("Player_Skill_Start", [this] { Player_Skill_Start(); });
@@ -52,6 +55,24 @@ void AnimationEvents::PlaySFX(const std::string& name) {
 void AnimationEvents::PlaySFXPrefix(const std::string& name) {
     if (CharacterControl* fighter = _characterControl.Get()) {
         fighter->PlayGenderedSFX(name);
+    }
+}
+
+void AnimationEvents::AttackLock() {
+    if (CharacterControl* fighter = _characterControl.Get()) {
+        fighter->AttackLock();
+    }
+}
+
+void AnimationEvents::ToIdle() {
+    if (CharacterControl* fighter = _characterControl.Get()) {
+        fighter->ToIDLE();
+    }
+}
+
+void AnimationEvents::Check4Hit() {
+    if (CharacterControl* fighter = _characterControl.Get()) {
+        fighter->Check4Hit();
     }
 }
 

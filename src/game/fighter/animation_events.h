@@ -24,6 +24,9 @@ public:
     void PlaySFXPrefix(const std::string& name);
     // Kept for clips that name it; a push comes from the fighter's own code, not from a clip.
     void AddForce() {}
+    void AttackLock();
+    void ToIdle();
+    void Check4Hit();
     void FireGun();
     void Drop();
     void Player_Skill_Start() {}

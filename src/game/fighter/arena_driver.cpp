@@ -1,6 +1,7 @@
 #include "game/fighter/arena_driver.h"
 
 #include "engine/input/input.h"
+#include "game/control/enemy_control.h"
 #include "game/fighter/character_control.h"
 #include "game/level/game_play_manager.h"
 
@@ -27,8 +28,18 @@ void ArenaDriver::Activate() {
         activate(*hero, true);
     }
     for (const auto& enemy : _enemies) {
-        if (enemy) {
-            activate(*enemy, false);
+        if (!enemy) {
+            continue;
+        }
+        enemy->_gamePlayManager = _gamePlayManager;
+        enemy->_dontRun = false;
+        enemy->_stayInStage = false;
+        // Enemies are set up through their drivers, which also hand them their statistics.
+        if (EnemyControl* driver = enemy->GetComponent<EnemyControl>()) {
+            driver->AwakeProc();
+            driver->SetValues();
+        } else {
+            enemy->AwakeProc();
         }
     }
     if (GamePlayManager* manager = _gamePlayManager.Get()) {
@@ -49,6 +60,23 @@ void ArenaDriver::DriveHero(CharacterControl& hero) {
     hero.LookatDirection();
     if (engine::Input::GetKeyDown(engine::KeyCode::Space)) {
         hero.Jump();
+    }
+    // The guard is held; the other actions fire on the press.
+    const bool guard = engine::Input::GetKey(engine::KeyCode::V);
+    if (guard && hero._state != AnimStates::DEFENCE) {
+        hero.Defence(true);
+    } else if (!guard && hero._state == AnimStates::DEFENCE) {
+        hero.Defence(false);
+    }
+    if (engine::Input::GetKeyDown(engine::KeyCode::Z)) {
+        hero.PunchCombo();
+    }
+    if (engine::Input::GetKeyDown(engine::KeyCode::X)) {
+        hero.KickCombo();
+    }
+    if (engine::Input::GetKeyDown(engine::KeyCode::P)) {
+        hero.SetAnimBool("PowerUpMirror", hero._direction < 0);
+        hero.SetAnimTrigger("PowerUp");
     }
 }
 

@@ -263,4 +263,20 @@ void CharacterControl::PlayGenderedSFX(const std::string& name) const {
     PlaySFX(_femalePrefix + name);
 }
 
+// Weapons, grabs and carried objects arrive with their own handling; until then a punch never uses a
+// weapon, a fighter has nothing to drop or throw, and a grab finds nobody.
+bool CharacterControl::WeaponAction() {
+    return false;
+}
+
+void CharacterControl::DropWeapon() {}
+
+void CharacterControl::GrabCombo(bool flying) {
+    (void)flying;
+}
+
+void CharacterControl::LiftThrow() {}
+
+void CharacterControl::LiftDrop() {}
+
 } // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/sequence.h"
 #include "game/fighter/anim_states.h"
 #include "game/fighter/fighter_assets.h"
 #include "game/fighter/fighter_enums.h"
@@ -23,6 +24,9 @@ namespace game {
 
 class AnimationEvents;
 class BreakableObj;
+class CamFollow;
+class HUDScript;
+class PowerUpScript;
 class EnemyControl;
 class Flicker;
 class GamePlayManager;
@@ -103,6 +107,64 @@ public:
     // Plays a sound through the level's sound player; the gendered form adds `_femalePrefix`.
     void PlaySFX(const std::string& name) const;
     void PlayGenderedSFX(const std::string& name) const;
+
+    // --- Attacks, combos and hit detection. A refused request does nothing.
+    void PunchCombo();
+    void KickCombo();
+    void PowerPunchCombo();
+    void FlyingPunchCombo();
+    void FlyingKickCombo();
+    void BackPunchCombo();
+    void BackKickCombo();
+    // Starts the scripted combo whose code is `comboIndex` (decimal digits); true when it started.
+    bool CheckCombo(const std::string& comboIndex);
+    // The scripted-combo sequence for `_combo->_combos[index]`; run on this fighter.
+    engine::Sequence ComboStarting(int index);
+    // Plays one attack of `set`: the next of a combo chain, or a random one.
+    void PrepeareAttack(const AttackSet& set);
+    // The attack sequence; its first step runs inside StartSequence, before the starter continues.
+    engine::Sequence MakeAttack(const AttackO& attack);
+    void CancelCombo();
+    // Animation event near the end of an attack: the fighter may act again.
+    void AttackLock();
+    void EndPowerPunchEffect();
+    // Animation event at an attack's impact (and every frame of an air attack).
+    void Check4Hit();
+    // The colliders in the attack box in front of the fighter, in the query's order.
+    std::vector<engine::Collider*> DrawHitBox(const engine::Vec2& collSize) const;
+    // True when a lying opponent is right in front.
+    bool GroundFight() const;
+    void PoweringUpStart();
+    void PoweringUpEnd();
+    void PowerUpStart();
+    void PowerUpEnd();
+    void OnSkill(int indexSkill);
+
+    // --- Damage, reactions, defence, knock-down and death.
+    bool CanReact(const AttackO& attack) const;
+    // One hit. The caller has set `_attackDirection` to the attacker's facing.
+    void MakeReaction(const AttackO& attack, float damage, Weapons* weapon, bool cantEskiv,
+                      bool slowMotionEffect);
+    // Adds `delta` to the health, clamped to [0, `_maximumHealth`].
+    void SetHealth(float delta);
+    void SetUIHealth();
+    // When the health is exactly 0: the death, reported to the level; true then.
+    bool IsDeath();
+    void Defence(bool on);
+    void ShowHitEffect(float height);
+    void ShowDefendEffect(float height);
+    void ToIDLE();
+    void KnockDown();
+    void StandUp();
+    void StandUpInvoke(float seconds);
+    void CancelStandUpInvoke();
+
+    // Hooks of the weapon, grab and object handling; they act once those exist.
+    bool WeaponAction();
+    void DropWeapon();
+    void GrabCombo(bool flying);
+    void LiftThrow();
+    void LiftDrop();
 
     // --- Editor data and state, in declaration order (drivers, the level and the skills read and
     // write these directly).
@@ -213,9 +275,34 @@ private:
     engine::GameObject* CreateHandEffect(const engine::Ref<engine::GameObject>& holder) const;
     void ClampToPlayArea();
     void OnEnvironmentContactBegin();
+    void OnDestroyableContactBegin(BreakableObj& object);
     void OnEnvironmentContactEnd();
     void CheckTakeOff();
     engine::Transform* ModelTransform() const;
+
+    // Attack helpers.
+    // The grab case shared by every request while holding an opponent; true when it handled the request.
+    bool GrabAttack(bool punchType);
+    void StartAttack(const AttackSet* set);
+    void PunchOrKick(bool punch);
+    void SpecialAttack(const AttackSet* set, float damage, bool flying, bool punchType);
+    void SetHandGlows(bool on);
+    CamFollow* Camera() const;
+    void CameraEffect(float amount) const;
+    void CameraShake(float scale) const;
+    void SlowMotion(float seconds) const;
+
+    // Reaction helpers.
+    bool FromBehind() const;
+    void DefendedHit(const AttackO& attack);
+    void Eskiv(const AttackO& attack, bool outOfGuard);
+    void PlayReactionClip(const AttackO& attack, bool heavy, AttackType type);
+    void PlayRandom(const std::string& stateName, const std::vector<AnimationO>& list);
+    void ReportDeath();
+    HUDScript* Hud() const;
+    PowerUpScript* PowerBar() const;
+    // The enemy driver when it is switched on; null for the player and for a switched-off dummy.
+    EnemyControl* DecidingEnemyDriver() const;
 
     // Contacts with the environment layer that are going on now.
     int _environmentContacts = 0;

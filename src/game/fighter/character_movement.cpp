@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
@@ -9,8 +10,8 @@
 #include "game/control/player_control.h"
 #include "game/data/config.h"
 #include "game/fighter/animation_events.h"
+#include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
-#include "game/level/cam_shake.h"
 #include "game/level/game_play_manager.h"
 
 #include <algorithm>
@@ -25,7 +26,6 @@ constexpr float SpeedDampTime = 0.05f;
 constexpr float JumpAllowedBelow = 0.5f;
 constexpr float AirborneAbove = 1.0f;
 constexpr float KnockDownSlide = 1.3f;
-constexpr float KnockDownLandingShake = 0.3f;
 
 } // namespace
 
@@ -48,10 +48,10 @@ void CharacterControl::Update() {
     CheckTakeOff();
     AnimatorMovement();
     ShadowFollow();
-    if (PlayerControl* player = _playerControl.Get()) {
+    if (PlayerControl* player = _playerControl.Get(); player != nullptr && player->Enabled()) {
         player->UpdateProc();
     }
-    if (EnemyControl* enemy = _enemyControl.Get()) {
+    if (EnemyControl* enemy = DecidingEnemyDriver()) {
         enemy->UpdateProc();
     }
 }
@@ -171,6 +171,7 @@ bool CharacterControl::CantEskiv() const {
 void CharacterControl::Jump() {
     // A fighter carrying an object throws it instead of jumping.
     if (_lifting) {
+        LiftThrow();
         return;
     }
     if (!CantJump()) {
@@ -186,6 +187,7 @@ void CharacterControl::Jumping() {
     }
     SetAnimBool("Col2Ground", false);
     SetAnimBool("JumpAttacking", false);
+    CancelStandUpInvoke();
     if (AnimationEvents* events = _animationEvents.Get()) {
         events->ShowDustEffectJump();
     }
@@ -226,6 +228,10 @@ void CharacterControl::OnCollisionEnter(const engine::Collision& collision) {
     if (EnvironmentLayer >= 0 && collision.gameObject->Layer() == EnvironmentLayer) {
         ++_environmentContacts;
         OnEnvironmentContactBegin();
+    } else if (DestroyableObjectLayer >= 0 && collision.gameObject->Layer() == DestroyableObjectLayer) {
+        if (BreakableObj* object = collision.gameObject->GetComponent<BreakableObj>()) {
+            OnDestroyableContactBegin(*object);
+        }
     }
 }
 
@@ -252,17 +258,23 @@ void CharacterControl::OnEnvironmentContactBegin() {
         SetAnimBool("JumpAttacking", false);
     } else if (_state == KNOCKINGDOWN) {
         AddForce(engine::Vec2(KnockDownSlide * _knockDownForce, 0));
-        _state = KNOCKDOWN;
-        _iamGrabbed = false;
-        if (events != nullptr) {
-            events->ShowDustEffectLand();
-        }
-        PlaySFX("Drop");
-        PlayGenderedSFX("Land");
-        SetAnimBool("Col2Ground", true);
-        SetAnimBool("JumpAttacking", false);
-        if (GamePlayManager* manager = _gamePlayManager.Get(); manager != nullptr && manager->_camShake) {
-            manager->_camShake->Shake(KnockDownLandingShake);
+        KnockDown();
+    }
+}
+
+void CharacterControl::OnDestroyableContactBegin(BreakableObj& object) {
+    using enum AnimStates;
+    if (_state == JUMP || _state == AIR) {
+        object.Breake(_direction);
+    } else if (_state == KNOCKINGDOWN) {
+        object.Breake(-_direction);
+    } else if (_state == IDLE && !_playerControl) {
+        // An enemy walking into an object either picks it up or punches it out of the way.
+        const EnemyControl* enemy = _enemyControl.Get();
+        if (enemy != nullptr && enemy->_canLift && engine::Random::Global().Range(0, 2) == 0) {
+            GrabCombo(false);
+        } else {
+            PunchCombo();
         }
     }
 }

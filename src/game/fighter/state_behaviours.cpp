@@ -36,6 +36,34 @@ void JumpState::OnStateEnter(engine::Animator& animator, const engine::AnimatorS
     }
 }
 
+void KnockDownState::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state) {
+    (void)state;
+    if (CharacterControl* fighter = FighterOf(animator)) {
+        fighter->KnockDown();
+    }
+}
+
+void PoweringUpScr::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state) {
+    (void)state;
+    if (CharacterControl* fighter = FighterOf(animator)) {
+        fighter->PoweringUpStart();
+    }
+}
+
+void PoweringUpScr::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& state) {
+    (void)state;
+    if (CharacterControl* fighter = FighterOf(animator)) {
+        fighter->PoweringUpEnd();
+    }
+}
+
+void StateMachineScr::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state) {
+    (void)state;
+    if (CharacterControl* fighter = FighterOf(animator)) {
+        fighter->ToIDLE();
+    }
+}
+
 void RegisterFighterStateBehaviours() {
     engine::RegisterStateBehaviour<ChangeState>("ChangeState");
     engine::RegisterStateBehaviour<JumpState>("JumpState");

@@ -27,17 +27,26 @@ public:
     void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state) override;
 };
 
-// Placed on the knocked-down state: the fighter's knock-down handling is told when the fighter lies
-// on the floor. The relay is added together with that handling.
-class KnockDownState : public engine::StateBehaviour {};
+// Placed on the knocked-down state: the fighter lies on the floor (KnockDown) when it is entered.
+class KnockDownState : public engine::StateBehaviour {
+public:
+    void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state) override;
+};
 
-// Placed on the powering-up state: the power-up handling is told when the state is entered and left.
-// The relay is added together with that handling.
-class PoweringUpScr : public engine::StateBehaviour {};
+// Placed on the powering-up state: the power-up starts when it is entered and its framing ends when
+// it is left.
+class PoweringUpScr : public engine::StateBehaviour {
+public:
+    void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state) override;
+    void OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& state) override;
+};
 
-// Placed where the controller hands the fighter back to free play: the fighter's return to IDLE runs
-// on entering. The relay is added together with the fighter's reaction handling.
-class StateMachineScr : public engine::StateBehaviour {};
+// Placed where the controller hands the fighter back to free play: the fighter returns to IDLE when it
+// is entered.
+class StateMachineScr : public engine::StateBehaviour {
+public:
+    void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state) override;
+};
 
 // Registers the behaviours above by type name, for controller files.
 void RegisterFighterStateBehaviours();

@@ -3,7 +3,12 @@
 #include "engine/resources/component_registry.h"
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
+#include "game/level/cam_follow.h"
 #include "game/level/cam_shake.h"
+#include "game/level/color_effect_script.h"
+#include "game/level/hud_script.h"
+#include "game/level/level_design_script.h"
+#include "game/level/power_up_script.h"
 #include "game/menu/music_player.h"
 #include "game/menu/sound_player.h"
 
@@ -14,8 +19,13 @@ void GamePlayManager::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_playerControl", _playerControl);
     visitor.Field("_activeEnemies", _activeEnemies);
     visitor.Field("_gameOver", _gameOver);
+    visitor.Field("_levelDesignScript", _levelDesignScript);
+    visitor.Field("_hUDScript", _hUDScript);
+    visitor.Field("_powerUpScript", _powerUpScript);
+    visitor.Field("_camFollow", _camFollow);
     visitor.Field("_camShake", _camShake);
     visitor.Field("_camSlowMotionDelay", _camSlowMotionDelay);
+    visitor.Field("_colorEffectScript", _colorEffectScript);
     visitor.Field("_giveMeTheMusic", _giveMeTheMusic);
     visitor.Field("_makeNoise", _makeNoise);
     visitor.Field("_up", _up);
@@ -30,6 +40,19 @@ void RegisterLevelComponents() {
     engine::ComponentRegistry::RegisterComponent<GamePlayManager>();
     engine::ComponentRegistry::RegisterComponent<CamShake>();
     engine::ComponentRegistry::RegisterComponent<CamSlowMotionDelay>();
+    engine::ComponentRegistry::RegisterComponent<CamFollow>();
+    engine::ComponentRegistry::RegisterComponent<ColorEffectScript>();
+    engine::ComponentRegistry::RegisterComponent<HUDScript>();
+    engine::ComponentRegistry::RegisterComponent<LevelDesignScript>();
+    engine::ComponentRegistry::RegisterComponent<PowerUpScript>();
+}
+
+void ColorEffectScript::Fields(engine::FieldVisitor& visitor) {
+    visitor.Field("_specialBossScene", _specialBossScene);
+}
+
+void LevelDesignScript::Fields(engine::FieldVisitor& visitor) {
+    visitor.Field("_specialBossScene", _specialBossScene);
 }
 
 } // namespace game

@@ -7,9 +7,14 @@
 
 namespace game {
 
+class CamFollow;
 class CamShake;
 class CamSlowMotionDelay;
+class ColorEffectScript;
 class EnemyControl;
+class HUDScript;
+class LevelDesignScript;
+class PowerUpScript;
 class GiveMeTheMusic;
 class MakeNoise;
 class PlayerControl;
@@ -21,12 +26,22 @@ class GamePlayManager : public engine::Behaviour {
 public:
     void Fields(engine::FieldVisitor& visitor) override;
 
+    // The fighters report their deaths here. What follows (game over, waves, oranges) belongs to the
+    // level flow; until it exists a death changes nothing in the level.
+    void PlayerDie() {}
+    void EnemyDie(EnemyControl* enemy) { (void)enemy; }
+
     int _currentLevel = 1;
     engine::Ref<PlayerControl> _playerControl;
     std::vector<engine::Ref<EnemyControl>> _activeEnemies;
     bool _gameOver = false;
+    engine::Ref<LevelDesignScript> _levelDesignScript;
+    engine::Ref<HUDScript> _hUDScript;
+    engine::Ref<PowerUpScript> _powerUpScript;
+    engine::Ref<CamFollow> _camFollow;
     engine::Ref<CamShake> _camShake;
     engine::Ref<CamSlowMotionDelay> _camSlowMotionDelay;
+    engine::Ref<ColorEffectScript> _colorEffectScript;
     engine::Ref<GiveMeTheMusic> _giveMeTheMusic;
     engine::Ref<MakeNoise> _makeNoise;
     // Depth limits (world x) of the play area.

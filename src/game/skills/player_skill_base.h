@@ -8,6 +8,8 @@ namespace game {
 // animation plays; each skill hero overrides what it needs.
 class PlayerSkillBase : public engine::Behaviour {
 public:
+    // The hero asked for skill `indexSkill` while idle.
+    virtual void OnSkillStart(int indexSkill) { (void)indexSkill; }
     // The skill animation reached its action frame.
     virtual void OnSkillAction() {}
     // The skill animation finished.

@@ -1,0 +1,509 @@
+// What happens to a struck fighter: guard, dodge, damage, reaction clips, knock-down, getting up and
+// death.
+
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "game/control/enemy_control.h"
+#include "game/control/player_control.h"
+#include "game/effects/flicker.h"
+#include "game/fighter/animation_events.h"
+#include "game/fighter/character_control.h"
+#include "game/fighter/weapons.h"
+#include "game/level/game_play_manager.h"
+#include "game/level/hud_script.h"
+#include "game/level/power_up_script.h"
+
+namespace game {
+
+namespace {
+
+constexpr float DefendedPushMin = 1.5f, DefendedPushMax = 2.0f;
+constexpr float EskivPushMin = 2.0f, EskivPushMax = 2.5f;
+constexpr float HeavyPushMin = 0.5f, HeavyPushMax = 1.5f;
+constexpr float KnockDownForceMin = 2.5f, KnockDownForceMax = 3.25f;
+constexpr float KnockDownLiftMin = 2.0f, KnockDownLiftMax = 3.0f;
+constexpr float AirborneLiftFactor = 0.5f;
+constexpr float PlayerLockHeavy = 1.5f, PlayerLockNormal = 0.75f, PlayerLockStandUp = 0.5f;
+constexpr float GroundHitStandUp = 0.2f;
+constexpr float GuardBreakFactor = 0.5f;
+constexpr float PoweredUpVictimFactor = 0.5f;
+constexpr float PowerAttackShake = 0.25f, PowerAttackCameraEffect = 1.0f;
+constexpr float KnockDownSlowMotion = 0.2f, PlayerDeathSlowMotion = 0.5f, EnemyDeathSlowMotion = 0.1f;
+constexpr float DeathFlickerDelay = 1.5f;
+constexpr float KnockDownLandingShake = 0.3f;
+
+float RandomFloat(float a, float b) {
+    return engine::Random::Global().Range(a, b);
+}
+
+} // namespace
+
+HUDScript* CharacterControl::Hud() const {
+    GamePlayManager* manager = _gamePlayManager.Get();
+    return manager != nullptr ? manager->_hUDScript.Get() : nullptr;
+}
+
+PowerUpScript* CharacterControl::PowerBar() const {
+    GamePlayManager* manager = _gamePlayManager.Get();
+    return manager != nullptr ? manager->_powerUpScript.Get() : nullptr;
+}
+
+EnemyControl* CharacterControl::DecidingEnemyDriver() const {
+    // A switched-off driver (a sparring dummy) makes no decisions: it neither blocks, dodges nor counters.
+    EnemyControl* enemy = _enemyControl.Get();
+    return enemy != nullptr && enemy->Enabled() ? enemy : nullptr;
+}
+
+bool CharacterControl::FromBehind() const {
+    return _attackDirection == _direction;
+}
+
+bool CharacterControl::CanReact(const AttackO& attack) const {
+    (void)attack;
+    if (lineWeb && lineWeb->ActiveInHierarchy()) {
+        return false;
+    }
+    using enum AnimStates;
+    if (const PlayerControl* player = _playerControl.Get()) {
+        return !player->_inactive &&
+               StateSet{IDLE, JUMP, AIR, HIT, KNOCKDOWN, STANDINGUP, ATTACK, JUMPATTACK, DEFENCE, POWERINGUP}
+                   .Contains(_state);
+    }
+    return StateSet{IDLE,   JUMP,       AIR,     HIT,        KNOCKDOWN, STANDINGUP,
+                    ATTACK, JUMPATTACK, DEFENCE, POWERINGUP, SKILL}
+        .Contains(_state);
+}
+
+void CharacterControl::MakeReaction(const AttackO& attack, float damage, Weapons* weapon, bool cantEskiv,
+                                    bool slowMotionEffect) {
+    using enum AnimStates;
+    PlayerControl* player = _playerControl.Get();
+    if (player != nullptr && player->_inactive) {
+        return;
+    }
+    // A dead fighter is past every reaction (a thrown weapon or a skill may still reach it).
+    if (_state == DEATH) {
+        return;
+    }
+    if (_lifting) {
+        LiftDrop();
+    }
+    if (EnemyControl* enemy = _enemyControl.Get()) {
+        enemy->_dontMove = true;
+        enemy->CancelJumpingAttackInvoke();
+    }
+    ResetTriggers();
+    SetAnimFloat("Speed", 0);
+
+    bool heavy = attack._poweredAttack;
+    bool knockDown = attack._knockDown;
+    AttackType type = attack._attackType;
+    if (_state == DEFENCE) {
+        if (FromBehind()) {
+            Defence(false);
+            _state = HIT;
+        } else if (player != nullptr) {
+            if (type != AttackType::GroundAttack && !cantEskiv && !_flyingAttack && !CantEskiv()) {
+                Eskiv(attack, true);
+                return;
+            }
+            if (weapon != nullptr) {
+                // A weapon breaks the hero's guard the way a heavy blow breaks an enemy's: half damage,
+                // then an ordinary hit. Defending it for free would make a weapon harmless to a blocker.
+                Defence(false);
+                _state = HIT;
+                damage *= GuardBreakFactor;
+                heavy = false;
+                knockDown = false;
+            } else {
+                DefendedHit(attack);
+                return;
+            }
+        } else {
+            if (!heavy && !knockDown) {
+                DefendedHit(attack);
+                return;
+            }
+            Defence(false);
+            _state = HIT;
+            damage *= GuardBreakFactor;
+            heavy = knockDown;
+            knockDown = false;
+            if (type == AttackType::JumpAttack) {
+                type = AttackType::FaceAttack;
+            }
+        }
+    } else if (type != AttackType::GroundAttack && !cantEskiv) {
+        int chance = 0;
+        if (player != nullptr) {
+            chance = player->_eskivFreq;
+        } else if (const EnemyControl* enemy = DecidingEnemyDriver()) {
+            chance = enemy->_eskivFreq;
+        }
+        if (!FromBehind() && engine::Random::Global().Range(0, 100) < chance && !_flyingAttack &&
+            !CantEskiv()) {
+            Eskiv(attack, false);
+            return;
+        }
+    }
+
+    float lift = 1;
+    if (_state == JUMP || _state == AIR || _state == JUMPATTACK || _flyingAttack) {
+        knockDown = true;
+        lift = AirborneLiftFactor;
+    }
+
+    if (weapon != nullptr) {
+        PlaySFX(weapon->_hitSound);
+    }
+    ShowHitEffect(attack._hitPosition);
+    if (_powerUpSpeedMultiplyer > 1) {
+        damage *= PoweredUpVictimFactor;
+    }
+    if (player != nullptr) {
+        _standingGrabCount = 0;
+        player->MakeInaktive(heavy ? PlayerLockHeavy : PlayerLockNormal);
+        if (PowerUpScript* bar = PowerBar()) {
+            bar->SetPowerUpBarValue(-_powerUpHitValue);
+        }
+    } else {
+        const GamePlayManager* manager = _gamePlayManager.Get();
+        const PlayerControl* hero = manager != nullptr ? manager->_playerControl.Get() : nullptr;
+        if (hero == nullptr || !hero->_poweredUp) {
+            if (PowerUpScript* bar = PowerBar()) {
+                bar->SetPowerUpBarValue(_powerUpAttackValue);
+            }
+        }
+    }
+    SetHealth(-damage);
+    if (IsDeath()) {
+        return;
+    }
+
+    if (attack._attackStyle == AttackStyle::PowerAttack && _enemyControl) {
+        CameraShake(PowerAttackShake);
+        CameraEffect(PowerAttackCameraEffect);
+    }
+
+    if (!heavy && !knockDown) {
+        PlayGenderedSFX("Hurt");
+        PlaySFX("NormalHit");
+        PlayReactionClip(attack, false, type);
+        return;
+    }
+    ChangeDirection();
+    DropWeapon();
+    PlaySFX("HeavyHit");
+    if (!knockDown) {
+        PlayGenderedSFX("Hurt");
+        AddForce(engine::Vec2(RandomFloat(HeavyPushMin, HeavyPushMax), 0));
+        if (_enemyControl) {
+            if (HUDScript* hud = Hud()) {
+                hud->InfoTextEffect("Powered!", _direction);
+            }
+        }
+        PlayReactionClip(attack, true, type);
+        return;
+    }
+    _state = KNOCKINGDOWN;
+    if (_enemyControl) {
+        if (HUDScript* hud = Hud()) {
+            hud->InfoTextEffect("Knockdown!!", _direction);
+        }
+        PlayGenderedSFX("EnemyKO");
+        if (slowMotionEffect) {
+            SlowMotion(KnockDownSlowMotion);
+        }
+    } else if (player != nullptr) {
+        PlayGenderedSFX("PlayerKO");
+    }
+    SetAnimBool("KnockingDown", true);
+    SetAnimBool("StandUp", false);
+    SetAnimTrigger("KnockDown");
+    _knockDownForce = RandomFloat(KnockDownForceMin, KnockDownForceMax);
+    AddForce(engine::Vec2(_knockDownForce, RandomFloat(KnockDownLiftMin, KnockDownLiftMax) * lift));
+}
+
+void CharacterControl::DefendedHit(const AttackO& attack) {
+    PlaySFX("DefendHit");
+    ShowDefendEffect(attack._hitPosition);
+    AddForce(engine::Vec2(RandomFloat(DefendedPushMin, DefendedPushMax), 0));
+    SetUIHealth();
+}
+
+void CharacterControl::Eskiv(const AttackO& attack, bool outOfGuard) {
+    if (outOfGuard) {
+        Defence(false);
+        _state = AnimStates::HIT;
+    }
+    const ReactionSet* reactions = _reactions;
+    const std::vector<AnimationO>* clips = nullptr;
+    if (reactions != nullptr) {
+        switch (attack._attackType) {
+        case AttackType::FaceAttack:
+        case AttackType::JumpAttack:
+            clips = attack._attackDirection == AttackDirection::Left ? &reactions->_leftFaceEskiv
+                                                                     : &reactions->_rightFaceEskiv;
+            break;
+        case AttackType::BoddyAttack:
+            clips = &reactions->_bodyEskiv;
+            break;
+        case AttackType::LegAttack:
+            clips = &reactions->_lowEskiv;
+            break;
+        case AttackType::GroundAttack:
+            break;
+        }
+    }
+    PlayGenderedSFX("Jump");
+    AddForce(engine::Vec2(RandomFloat(EskivPushMin, EskivPushMax), 0));
+    _attackLock = true;
+    if (clips != nullptr) {
+        PlayRandom("Attack", *clips);
+    }
+    if (!outOfGuard) {
+        if (EnemyControl* enemy = DecidingEnemyDriver()) {
+            enemy->AttackAfterEskiv();
+        }
+    }
+}
+
+void CharacterControl::PlayRandom(const std::string& stateName, const std::vector<AnimationO>& list) {
+    if (list.empty()) {
+        return;
+    }
+    const int index = engine::Random::Global().Range(0, static_cast<int>(list.size()));
+    SetAnimationState(stateName, list[static_cast<size_t>(index)]);
+}
+
+void CharacterControl::PlayReactionClip(const AttackO& attack, bool heavy, AttackType type) {
+    const bool lying = _state == AnimStates::KNOCKDOWN;
+    if (!lying) {
+        _state = AnimStates::HIT;
+    }
+    if (!attack._customReactions.empty()) {
+        PlayRandom("Reaction", attack._customReactions);
+        return;
+    }
+    const ReactionSet* r = _reactions;
+    if (r == nullptr) {
+        return;
+    }
+    const bool left = attack._attackDirection == AttackDirection::Left;
+    const std::vector<AnimationO>* list = nullptr;
+    switch (type) {
+    case AttackType::FaceAttack:
+        list = heavy ? (left ? &r->_leftFaceHeavy : &r->_rightFaceHeavy)
+                     : (left ? &r->_leftFaceWeak : &r->_rightFaceWeak);
+        break;
+    case AttackType::BoddyAttack:
+        list = heavy ? (left ? &r->_leftBodyHeavy : &r->_rightBodyHeavy)
+                     : (left ? &r->_leftBodyWeak : &r->_rightBodyWeak);
+        break;
+    case AttackType::LegAttack:
+        list = heavy ? (left ? &r->_leftLegHeavy : &r->_rightLegHeavy)
+                     : (left ? &r->_leftLegWeak : &r->_rightLegWeak);
+        break;
+    case AttackType::GroundAttack:
+        if (lying) {
+            CancelStandUpInvoke();
+            StandUpInvoke(GroundHitStandUp);
+            list = &r->_ground;
+        } else {
+            list = engine::Random::Global().Range(0, 2) == 0 ? &r->_leftBodyHeavy : &r->_rightBodyHeavy;
+        }
+        break;
+    case AttackType::JumpAttack:
+        list = left ? &r->_leftFaceHeavy : &r->_rightFaceHeavy;
+        break;
+    }
+    if (list != nullptr) {
+        PlayRandom("Reaction", *list);
+    }
+}
+
+// --- Health and death ---------------------------------------------------------------------------
+
+void CharacterControl::SetHealth(float delta) {
+    float health = _currentHealth + delta;
+    if (!(health > 0)) {
+        health = 0;
+    }
+    if (health > _maximumHealth) {
+        health = _maximumHealth;
+    }
+    _currentHealth = health;
+    if (_enemyControl) {
+        if (HUDScript* hud = Hud()) {
+            hud->HitTextEffect(_direction);
+        }
+    }
+    SetUIHealth();
+}
+
+void CharacterControl::SetUIHealth() {
+    HUDScript* hud = Hud();
+    if (hud == nullptr) {
+        return;
+    }
+    if (_playerControl) {
+        hud->ChangePlayerHealth(_maximumHealth, _currentHealth);
+    } else if (EnemyControl* enemy = _enemyControl.Get()) {
+        hud->ChangeEnemyStatus(_maximumHealth, _currentHealth, enemy->_name, &gameObject());
+    }
+}
+
+bool CharacterControl::IsDeath() {
+    if (_currentHealth != 0) {
+        return false;
+    }
+    StopAllSequences();
+    CancelInvoke();
+    DropWeapon();
+    if (_reactions != nullptr) {
+        if (_state == AnimStates::STANDINGUP) {
+            PlayRandom("Die", _reactions->_diesStandingUp);
+        } else if (_animator && _animator->GetBool("KnockingDown")) {
+            PlayRandom("Die", _reactions->_diesGround);
+        } else {
+            PlayRandom("Die", _reactions->_diesStand);
+        }
+    }
+    SetAnimBool("Death", true);
+    PlaySFX("HeavyHit");
+    ReportDeath();
+    _state = AnimStates::DEATH;
+    SetAnimBool("KnockingDown", false);
+    CancelStandUpInvoke();
+    SetAnimBool("StandUp", false);
+    return true;
+}
+
+void CharacterControl::ReportDeath() {
+    GamePlayManager* manager = _gamePlayManager.Get();
+    if (PlayerControl* player = _playerControl.Get()) {
+        player->_inactive = true;
+        PlayGenderedSFX("PlayerDeath");
+        SlowMotion(PlayerDeathSlowMotion);
+        if (manager != nullptr) {
+            manager->PlayerDie();
+        }
+        return;
+    }
+    EnemyControl* enemy = _enemyControl.Get();
+    if (enemy == nullptr) {
+        return;
+    }
+    if (HUDScript* hud = Hud()) {
+        hud->InfoTextEffect("Defeated", _direction);
+    }
+    if (enemy->_boss) {
+        PlaySFX("BossDeath");
+    } else {
+        PlayGenderedSFX("EnemyDeath");
+    }
+    if (Flicker* flicker = _flicker.Get(); flicker != nullptr && gameObject().ActiveInHierarchy()) {
+        flicker->StartSequence(flicker->FlickerCoroutine(DeathFlickerDelay));
+    }
+    SlowMotion(EnemyDeathSlowMotion);
+    if (manager != nullptr) {
+        manager->EnemyDie(enemy);
+    }
+}
+
+// --- Guard, effects, idle, knock-down and getting up --------------------------------------------
+
+void CharacterControl::Defence(bool on) {
+    if (on && CantDefence()) {
+        return;
+    }
+    SetAnimBool("Defence", on);
+    if (on) {
+        _state = AnimStates::DEFENCE;
+    }
+}
+
+void CharacterControl::ShowHitEffect(float height) {
+    if (!_animationEvents) {
+        _animationEvents = gameObject().GetComponentInChildren<AnimationEvents>(true);
+    }
+    if (AnimationEvents* events = _animationEvents.Get()) {
+        events->ShowHitEffect(height);
+    }
+    if (engine::GameObject* custom = _customHitEffect.Get()) {
+        custom->transform().SetPosition(transform().Position() + engine::Vec3(0, height, 0));
+        custom->SetActive(false);
+        custom->SetActive(true);
+    }
+}
+
+void CharacterControl::ShowDefendEffect(float height) {
+    if (AnimationEvents* events = _animationEvents.Get()) {
+        events->ShowDefendEffect(height);
+    }
+}
+
+void CharacterControl::ToIDLE() {
+    using enum AnimStates;
+    if (_dontRun || StateSet{IDLE, JUMP, KNOCKINGDOWN, GRABBED, DEATH}.Contains(_state)) {
+        return;
+    }
+    if (_currentHealth > 0) {
+        _iamGrabbed = false;
+        _state = IDLE;
+        SetAnimBool("KnockingDown", false);
+        SetAnimBool("JumpAttacking", false);
+        if (EnemyControl* enemy = _enemyControl.Get(); enemy != nullptr && enemy->_dontMove) {
+            enemy->_dontMove = false;
+            enemy->Seed();
+        }
+        return;
+    }
+    if (_reactions != nullptr) {
+        PlayRandom("Die", _reactions->_diesStand);
+    }
+    SetAnimBool("Death", true);
+    _state = DEATH;
+}
+
+void CharacterControl::KnockDown() {
+    if (_state == AnimStates::KNOCKDOWN || _state == AnimStates::DEATH) {
+        return;
+    }
+    _state = AnimStates::KNOCKDOWN;
+    _iamGrabbed = false;
+    if (AnimationEvents* events = _animationEvents.Get()) {
+        events->ShowDustEffectLand();
+    }
+    PlaySFX("Drop");
+    PlayGenderedSFX("Land");
+    CancelStandUpInvoke();
+    StandUpInvoke(_standUpTime);
+    SetAnimBool("Col2Ground", true);
+    SetAnimBool("JumpAttacking", false);
+    CameraShake(KnockDownLandingShake);
+}
+
+void CharacterControl::StandUpInvoke(float seconds) {
+    CancelInvoke("StandUp");
+    Invoke("StandUp", seconds, [this] { StandUp(); });
+}
+
+void CharacterControl::CancelStandUpInvoke() {
+    CancelInvoke("StandUp");
+}
+
+void CharacterControl::StandUp() {
+    using enum AnimStates;
+    if (StateSet{JUMP, AIR, KNOCKINGDOWN, JUMPATTACK, DEATH}.Contains(_state)) {
+        return;
+    }
+    if (PlayerControl* player = _playerControl.Get()) {
+        player->MakeInaktive(PlayerLockStandUp);
+    }
+    _state = STANDINGUP;
+    SetAnimBool("StandUp", true);
+}
+
+} // namespace game

@@ -1,0 +1,200 @@
+#include "fight_fixture.h"
+
+#include "engine/anim/animator.h"
+#include "engine/physics/collider.h"
+
+namespace fighter_test {
+namespace {
+
+using game::AnimStates;
+using game::AttackType;
+
+class Attacks : public FightTest {
+protected:
+    // Lets the running attack finish: its lock clears and the fighter is idle again.
+    void FinishAttack(game::CharacterControl& fighter) {
+        fighter.AttackLock();
+        fighter._state = AnimStates::IDLE;
+    }
+    // A punch whose hit check runs at once (rather than at the clip's impact frame).
+    void PunchAndCheck(game::CharacterControl& fighter) {
+        fighter.PunchCombo();
+        fighter.Check4Hit();
+        FinishAttack(fighter);
+    }
+};
+
+TEST_F(Attacks, ARequestLocksTheFighterIntoItsAttackAtOnce) {
+    hero->PunchCombo();
+    EXPECT_EQ(hero->_state, AnimStates::ATTACK);
+    EXPECT_TRUE(hero->_attackLock);
+    EXPECT_EQ(hero->_currentDamage, hero->_punchDamage);
+    // A second request while locked is dropped.
+    const game::AttackO* first = hero->_currentAttackObject;
+    hero->KickCombo();
+    EXPECT_EQ(hero->_currentAttackObject, first);
+}
+
+TEST_F(Attacks, HitsWithinTheChainPlayTheSetInOrderAndAMissStartsAFreshChain) {
+    PunchAndCheck(*hero);
+    const int set = hero->_punchInd;
+    EXPECT_EQ(hero->_currentAttackObject, &punches[set]->_attacks[0]);
+    EXPECT_EQ(hero->_comboInd, 1);
+    PunchAndCheck(*hero);
+    EXPECT_EQ(hero->_currentAttackObject, &punches[set]->_attacks[1]);
+    PunchAndCheck(*hero);
+    EXPECT_EQ(hero->_currentAttackObject, &punches[set]->_attacks[2]);
+    EXPECT_EQ(hero->_comboInd, 3);
+    // Past the end of the set the chain starts over.
+    PunchAndCheck(*hero);
+    EXPECT_EQ(hero->_currentAttackObject, &punches[hero->_punchInd]->_attacks[0]);
+
+    // A miss (nobody in reach) drops the chain; the next punch opens a new one.
+    enemy->transform().SetPosition(engine::Vec3(0, 0, 6));
+    world.Step(2);
+    PunchAndCheck(*hero);
+    EXPECT_EQ(hero->_comboInd, 0);
+    hero->PunchCombo();
+    EXPECT_EQ(hero->_currentAttackObject, &punches[hero->_punchInd]->_attacks[0]);
+}
+
+TEST_F(Attacks, TheChainTimesOutOneSecondAfterTheLastRequest) {
+    PunchAndCheck(*hero);
+    EXPECT_EQ(hero->_comboInd, 1);
+    world.StepSeconds(0.9f);
+    EXPECT_EQ(hero->_comboInd, 1);
+    world.StepSeconds(0.2f);
+    EXPECT_EQ(hero->_comboInd, 0);
+}
+
+TEST_F(Attacks, OneBlowOnTwoEnemiesCountsOnceAndEachColliderIsStruckOnce) {
+    game::CharacterControl* second = AddEnemy(0.6f);
+    ASSERT_NE(second, nullptr);
+    world.Step(2);
+    hero->PunchCombo();
+    hero->Check4Hit();
+    hero->Check4Hit(); // the same attack's second check finds only colliders struck already
+    EXPECT_EQ(hero->_comboInd, 1);
+    EXPECT_LT(enemy->_currentHealth, enemy->_maximumHealth);
+    EXPECT_LT(second->_currentHealth, second->_maximumHealth);
+    EXPECT_NEAR(enemy->_maximumHealth - enemy->_currentHealth, hero->_punchDamage, 1e-4f);
+}
+
+TEST_F(Attacks, ABlowOnALyingEnemyDoesNotAdvanceTheChain) {
+    enemy->_state = AnimStates::KNOCKDOWN;
+    PunchAndCheck(*hero); // a ground punch: the enemy lies in front
+    EXPECT_EQ(hero->_currentAttackObject, &groundPunches->_attacks[0]);
+    EXPECT_EQ(hero->_comboInd, 0);
+    EXPECT_LT(enemy->_currentHealth, enemy->_maximumHealth);
+
+    // Without a ground set the same punch is an ordinary one.
+    hero->_groundPunches = nullptr;
+    hero->PunchCombo();
+    EXPECT_EQ(hero->_currentAttackObject, &punches[hero->_punchInd]->_attacks[0]);
+}
+
+TEST_F(Attacks, TheHitBoxLiesOnTheSideTheFighterFaces) {
+    auto finds = [this](const game::CharacterControl& target) {
+        for (engine::Collider* c : hero->DrawHitBox(engine::Vec2(1.3f, 0.7f))) {
+            if (&c->gameObject() == &target.gameObject()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    game::CharacterControl* behind = AddEnemy(-1.1f);
+    ASSERT_NE(behind, nullptr);
+    world.Step(2);
+    EXPECT_TRUE(finds(*enemy));
+    EXPECT_FALSE(finds(*behind));
+    hero->_direction = -1;
+    EXPECT_FALSE(finds(*enemy));
+    EXPECT_TRUE(finds(*behind));
+}
+
+TEST_F(Attacks, AnAirPunchNeedsMoreThanSixTenthsAboveTheFloor) {
+    struct Case {
+        float feet; // the ray starts 0.2 above the feet
+        bool plays;
+    };
+    for (const Case& c : {Case{0.4f, false}, Case{0.45f, true}, Case{1.2f, true}}) {
+        hero->_attackLock = false;
+        hero->_currentAttackObject = nullptr;
+        hero->_state = AnimStates::JUMP;
+        hero->transform().SetPosition(engine::Vec3(0, c.feet, 0));
+        hero->PunchCombo();
+        EXPECT_EQ(hero->_currentAttackObject != nullptr, c.plays) << "feet at " << c.feet;
+        if (c.plays) {
+            EXPECT_EQ(hero->_currentAttackObject, &jumpPunches->_attacks[0]);
+            EXPECT_EQ(hero->_state, AnimStates::JUMPATTACK);
+        }
+    }
+}
+
+TEST_F(Attacks, TestModeAlwaysUsesTheLastSetAndAdvancesEvenOnAMiss) {
+    hero->_test = true;
+    enemy->transform().SetPosition(engine::Vec3(0, 0, 6));
+    world.Step(2);
+    PunchAndCheck(*hero);
+    EXPECT_EQ(hero->_punchInd, 1);
+    EXPECT_EQ(hero->_comboInd, 1);
+}
+
+TEST_F(Attacks, SpecialRequestsScaleTheDamageAndFlyingOnesMarkTheFighter) {
+    hero->_flyingPunchs = punches[0];
+    hero->_punchBacks = punches[1];
+    struct Case {
+        void (game::CharacterControl::*request)();
+        float factor;
+        bool flying;
+    };
+    for (const Case& c : {Case{&game::CharacterControl::PowerPunchCombo, 2, false},
+                          Case{&game::CharacterControl::FlyingPunchCombo, 1.5f, true},
+                          Case{&game::CharacterControl::BackPunchCombo, 1, false}}) {
+        FinishAttack(*hero);
+        hero->_flyingAttack = false;
+        (hero->*c.request)();
+        EXPECT_FLOAT_EQ(hero->_currentDamage, c.factor * hero->_punchDamage);
+        EXPECT_EQ(hero->_flyingAttack, c.flying);
+    }
+}
+
+TEST_F(Attacks, AScriptedComboWaitsForTheLockAndStopsWhenTheFighterIsHit) {
+    hero->PunchCombo();
+    ASSERT_TRUE(hero->CheckCombo("121"));
+    EXPECT_FLOAT_EQ(hero->_currentDamage, (hero->_punchDamage + hero->_kickDamage) * 0.5f);
+    EXPECT_FALSE(hero->CheckCombo("121")); // one at a time
+    world.Step(3);
+    EXPECT_NE(hero->_currentAttackObject, &comboSteps._movements[0]._attack); // still the punch
+    hero->AttackLock();
+    world.Step(2);
+    EXPECT_EQ(hero->_currentAttackObject, &comboSteps._movements[0]._attack);
+    // Hit before the next step: the combo ends there.
+    hero->_state = AnimStates::HIT;
+    world.StepSeconds(0.3f);
+    EXPECT_EQ(hero->_currentAttackObject, &comboSteps._movements[0]._attack);
+    EXPECT_FALSE(hero->_comboStarts);
+
+    hero->_state = AnimStates::IDLE;
+    for (const char* code : {"1211", "12a", "", "999"}) {
+        EXPECT_FALSE(hero->CheckCombo(code)) << code;
+    }
+}
+
+TEST_F(Attacks, APoweredUpFighterDealsDoubleAndTakesHalf) {
+    hero->PowerUpStart();
+    EXPECT_FLOAT_EQ(hero->_powerUpSpeedMultiplyer, 1.2f);
+    PunchAndCheck(*hero);
+    EXPECT_FLOAT_EQ(enemy->_maximumHealth - enemy->_currentHealth, 2 * hero->_punchDamage);
+
+    heroDriver->_eskivFreq = 0;
+    Strike(*hero, -1, MakeAttackO(), 4);
+    EXPECT_FLOAT_EQ(hero->_maximumHealth - hero->_currentHealth, 2);
+
+    hero->PowerUpEnd();
+    EXPECT_FLOAT_EQ(hero->_powerUpSpeedMultiplyer, 1);
+    EXPECT_FALSE(heroDriver->_poweredUp);
+}
+
+} // namespace
+} // namespace fighter_test

@@ -1,0 +1,68 @@
+#include "support/temp_content.h"
+
+#include "engine/anim/animation_system.h"
+#include "engine/resources/resources.h"
+#include "game/fighter/character_control.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace fighter_test {
+namespace {
+
+// A broken attack, combo, reaction or grab set is a content error naming the file and JSON path.
+TEST(FightContentErrors, BrokenSetsAreRefusedAtLoadWithTheirPath) {
+    engine::RegisterAnimationComponents();
+    game::RegisterFighterComponents();
+    testing_support::TempContent content;
+    content.WriteResource("Clip", R"({"kind": "AnimationClip", "length": 0.4})");
+    const std::string attack =
+        R"({"Attack": {"_animation": "Clip"}, "CollSize": [1.2, 0.6], "_customReactions": []})";
+    struct Case {
+        const char* name;
+        std::string json;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"empty attack set", R"({"kind": "AttackSet", "fields": {"_comboStyle": true, "_attacks": []}})",
+         "/fields/_attacks"},
+        {"attack without clip", R"({"kind": "AttackSet", "fields": {"_attacks": [{"CollSize": [1, 0.5]}]}})",
+         "/fields/_attacks/0/Attack/_animation"},
+        {"zero reach",
+         R"({"kind": "AttackSet", "fields": {"_attacks": [{"Attack": {"_animation": "Clip"}, "CollSize": [0, 0.5]}]}})",
+         "/fields/_attacks/0/CollSize"},
+        {"negative half-height",
+         R"({"kind": "AttackSet", "fields": {"_attacks": [{"Attack": {"_animation": "Clip"}, "CollSize": [1, -0.5]}]}})",
+         "/fields/_attacks/0/CollSize"},
+        {"missing clip file",
+         R"({"kind": "AttackSet", "fields": {"_attacks": [{"Attack": {"_animation": "NoSuchClip"}}]}})",
+         "/fields/_attacks/0/Attack/_animation"},
+        {"combo index not a number",
+         R"({"kind": "ComboSet", "fields": {"_combos": [{"_comboIndex": "12", "_movementSets": []}]}})",
+         "/fields/_combos/0/_comboIndex"},
+        {"combo without steps",
+         R"({"kind": "ComboSet", "fields": {"_combos": [{"_comboIndex": 12, "_movementSets": []}]}})",
+         "/fields/_combos/0/_movementSets"},
+        {"empty step list", R"({"kind": "ComboMovementSet", "fields": {"_movements": []}})",
+         "/fields/_movements"},
+        {"reaction list empty", R"({"kind": "ReactionSet", "fields": {}})", "/fields/_leftFaceWeak"},
+        {"grab without steps", R"({"kind": "GrabSet", "fields": {"_grabbCombos": []}})",
+         "/fields/_grabbCombos"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string path = "Broken" + std::to_string(i++);
+        content.WriteResource(path, c.json);
+        EXPECT_EQ(engine::Resources::LoadAny(path), nullptr) << c.name;
+        const auto& error = engine::Resources::LastError();
+        ASSERT_TRUE(error.has_value()) << c.name;
+        EXPECT_NE(error->ToString().find(path + ".json"), std::string::npos) << error->ToString();
+        EXPECT_NE(error->ToString().find(c.path), std::string::npos) << c.name << ": " << error->ToString();
+    }
+    content.WriteResource("Good", R"({"kind": "AttackSet", "fields": {"_attacks": [)" + attack + "]}}");
+    EXPECT_NE(engine::Resources::LoadAny("Good"), nullptr);
+}
+
+} // namespace
+} // namespace fighter_test
