@@ -27,6 +27,7 @@ std::string UsageText() {
            "  --content DIR         content root (default: the project's content/)\n"
            "  --screenshot FILE     write a PNG of the last frame (or of --screenshot-at N)\n"
            "  --screenshot-at N     take the screenshot at frame N\n"
+           "  --screenshot-every N  with --screenshot DIR: DIR/frame-00042.png every N frames\n"
            "  --help                show this text\n";
 }
 
@@ -111,6 +112,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             options.screenshotAt = n;
+        } else if (arg == "--screenshot-every") {
+            if (!count(options.screenshotEvery, 1)) {
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + arg + "'";
             return std::nullopt;
@@ -118,6 +123,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     }
     if (options.dumpEvery > 0 && options.dumpStateFile.empty()) {
         error = "--dump-every needs --dump-state FILE";
+        return std::nullopt;
+    }
+    if (options.screenshotEvery > 0 && (options.screenshotFile.empty() || options.screenshotAt)) {
+        error = "--screenshot-every needs --screenshot DIR and no --screenshot-at";
         return std::nullopt;
     }
     if (options.screenshotAt && options.screenshotFile.empty()) {

@@ -20,6 +20,8 @@ struct Options {
     std::string contentDir;
     std::string screenshotFile;
     std::optional<int> screenshotAt;
+    // With --screenshot DIR: a picture every N frames, DIR/frame-00042.png.
+    int screenshotEvery = 0;
 };
 
 // Parses the arguments after the program name. A bad command line gives a message in `error`.

@@ -156,6 +156,10 @@ int RunGame(const Options& options) {
     const int frames = options.frames.value_or(screen->Windowed() ? -1 : DefaultHeadlessFrames);
     for (int i = 0; (frames < 0 || i < frames) && screen->KeepRunning(); ++i) {
         world.Frame(screen->NextFrameDelta());
+        if (!screen->AfterFrame(world, i)) {
+            std::fprintf(stderr, "knuckle-alley: cannot write the picture of frame %d\n", i);
+            return ExitBadCommandLine;
+        }
         dumper.AfterFrame(world);
         report.AfterFrame(world);
     }

@@ -6,7 +6,9 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace app {
@@ -56,6 +58,13 @@ std::unique_ptr<ScreenSession> ScreenSession::Open(const Options& options, engin
         session->_windowed = !options.headless;
         if (wantsScreenshot) {
             session->_screenshotFile = options.screenshotFile;
+            session->_screenshotEvery = options.screenshotEvery;
+            std::error_code ec;
+            if (options.screenshotEvery > 0 && !std::filesystem::is_directory(options.screenshotFile, ec) &&
+                !std::filesystem::create_directories(options.screenshotFile, ec)) {
+                error = "cannot make the picture folder '" + options.screenshotFile + "'";
+                return nullptr;
+            }
             if (options.screenshotAt) {
                 session->_screenshotAtFrame = true;
                 session->_render->ScreenshotAtFrame(options.screenshotFile, *options.screenshotAt);
@@ -90,8 +99,17 @@ float ScreenSession::NextFrameDelta() {
     return std::max(delta, 1e-4f);
 }
 
+bool ScreenSession::AfterFrame(engine::World& world, int frame) {
+    if (_render == nullptr || _screenshotEvery <= 0 || frame % _screenshotEvery != 0) {
+        return true;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%05d.png", frame);
+    return _render->SaveScreenshot(world, _screenshotFile + name);
+}
+
 bool ScreenSession::Finish(engine::World& world) {
-    if (_render == nullptr || _screenshotFile.empty()) {
+    if (_render == nullptr || _screenshotFile.empty() || _screenshotEvery > 0) {
         return true;
     }
     if (_screenshotAtFrame) {

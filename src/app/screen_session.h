@@ -33,6 +33,9 @@ public:
     bool KeepRunning() const;
     // Seconds for the next frame: real time in window mode, a fixed 1/60 s headless.
     float NextFrameDelta();
+    // With --screenshot-every: the picture of frame `frame` when it is due; false when it could not
+    // be written.
+    bool AfterFrame(engine::World& world, int frame);
     // Writes --screenshot FILE of the last frame when no --screenshot-at frame was asked for;
     // false when a screenshot was asked for and could not be written.
     bool Finish(engine::World& world);
@@ -45,6 +48,7 @@ private:
     bool _windowed = false;
     std::string _screenshotFile;
     bool _screenshotAtFrame = false;
+    int _screenshotEvery = 0;
     std::chrono::steady_clock::time_point _lastFrame;
     bool _clockStarted = false;
 };

@@ -6,9 +6,12 @@ namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
     std::string error;
-    auto options = app::ParseCommandLine({"--headless", "--frames", "120", "--seed", "7", "--scene", "Arena",
-                                          "--input", "walk.txt", "--dump-state", "out.json", "--dump-every",
-                                          "10", "--data-dir", "d", "--content", "c"},
+    auto options = app::ParseCommandLine({"--headless", "--frames",     "120",      "--seed",
+                                          "7",          "--scene",      "Arena",    "--input",
+                                          "walk.txt",   "--dump-state", "out.json", "--dump-every",
+                                          "10",         "--data-dir",   "d",        "--content",
+                                          "c",          "--screenshot", "strip",    "--screenshot-every",
+                                          "4"},
                                          error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
@@ -20,6 +23,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(options->dumpEvery, 10);
     EXPECT_EQ(options->dataDir, "d");
     EXPECT_EQ(options->contentDir, "c");
+    EXPECT_EQ(options->screenshotEvery, 4);
 }
 
 TEST(CommandLine, RejectsBadArgumentsWithAMessage) {
@@ -32,6 +36,9 @@ TEST(CommandLine, RejectsBadArgumentsWithAMessage) {
         {{"--seed", "-3"}, "non-negative"},
         {{"--dump-every", "5"}, "needs --dump-state"},
         {{"--screenshot-at", "5"}, "needs --screenshot"},
+        {{"--screenshot-every", "2"}, "needs --screenshot DIR"},
+        {{"--screenshot", "d", "--screenshot-at", "3", "--screenshot-every", "2"}, "no --screenshot-at"},
+        {{"--screenshot", "d", "--screenshot-every", "0"}, "from 1 to"},
         {{"--fly"}, "unknown option '--fly'"},
     };
     for (const auto& [args, fragment] : cases) {
