@@ -93,6 +93,19 @@ public:
 
     // True while loading: a component may then derive state from its fields afterwards.
     virtual bool IsReading() const { return false; }
+    // A value read for `name` that the component cannot accept: while loading it is a content error
+    // at that field's JSON path; other visitors ignore it.
+    virtual void Reject(const char* name, const std::string& message) {
+        (void)name;
+        (void)message;
+    }
+    // Rejects `value` of `name` unless it lies in [low, high].
+    template <typename T> void RequireRange(const char* name, T value, T low, T high) {
+        if (IsReading() && !(value >= low && value <= high)) {
+            Reject(name, "must lie within " + NumberText(low) + " and " + NumberText(high));
+        }
+    }
+    static std::string NumberText(double value);
 
 protected:
     using ComponentFinder = Component* (*)(GameObject&);

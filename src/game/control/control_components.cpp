@@ -58,6 +58,7 @@ void PlayerControl::WaitforInput() {
 void RegisterControlComponents() {
     engine::ComponentRegistry::RegisterComponent<PlayerControl>();
     engine::ComponentRegistry::RegisterComponent<EnemyControl>();
+    engine::ComponentRegistry::RegisterComponent<EnemyLeveler>();
 }
 
 } // namespace game

@@ -1,9 +1,14 @@
 #include "game/control/enemy_control.h"
 
+#include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "game/control/player_control.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/weapons.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -14,6 +19,11 @@ constexpr float StopDistanceMin = 0.75f, StopDistanceMax = 1.5f;
 constexpr float MoveSpeedSpread = 0.3f;
 constexpr float DefenceSeconds = 0.5f;
 constexpr float CounterDelayMin = 0.2f, CounterDelayMax = 0.5f;
+constexpr float MidRangeNear = 0.5f, MidRangeFar = 3.5f;
+constexpr float LiftThrowRange = 2.0f;
+constexpr float JumpRange = 1.5f;
+constexpr float JumpingAttackDelay = 0.25f;
+constexpr float ArrivedWithin = 0.05f;
 
 bool Roll(int percent) {
     return engine::Random::Global().Range(0, 100) <= percent;
@@ -60,6 +70,22 @@ void EnemyControl::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_playerCharacterControl", _playerCharacterControl);
     visitor.Field("_canPickableWeapons", _canPickableWeapons);
     visitor.Field("bodyPos", bodyPos);
+    visitor.RequireRange("_seeDistance", _seeDistance, 0.0f, 1000.0f);
+    struct Chance {
+        const char* name;
+        int value;
+    };
+    for (const Chance& chance :
+         {Chance{"_attackFreq", _attackFreq}, Chance{"_comboAttackFreq", _comboAttackFreq},
+          Chance{"_grabFreq", _grabFreq}, Chance{"_flyingGrabFreq", _flyingGrabFreq},
+          Chance{"_defenceFreq", _defenceFreq}, Chance{"_eskivFreq", _eskivFreq},
+          Chance{"_avoidGrabFreq", _avoidGrabFreq}, Chance{"_jumpAttackFreq", _jumpAttackFreq},
+          Chance{"_flyingAttackFreq", _flyingAttackFreq}}) {
+        visitor.RequireRange(chance.name, chance.value, 0, 100);
+    }
+    if (visitor.IsReading() && !(_combatRate.x >= 0 && _combatRate.x <= _combatRate.y)) {
+        visitor.Reject("_combatRate", "the pause needs 0 <= lower bound <= upper bound");
+    }
 }
 
 void EnemyControl::AwakeProc() {
@@ -91,9 +117,229 @@ void EnemyControl::Seed() {
     CombatLock();
 }
 
-// The decisions of a free enemy (seeing, approaching, choosing attacks) come with the enemy AI; until
-// then an enemy reacts to the fight but starts nothing on its own.
-void EnemyControl::UpdateProc() {}
+void EnemyControl::UpdateProc() {
+    CharacterControl* fighter = _characterControl.Get();
+    CharacterControl* player = _playerCharacterControl.Get();
+    if (fighter == nullptr) {
+        return;
+    }
+    if (fighter->_state != AnimStates::IDLE) {
+        _dontMove = true;
+        if (_jumpingAtackInProgress) {
+            fighter->Movement(engine::Vec3(0, 0, static_cast<float>(fighter->_direction)));
+        } else if (fighter->_state == AnimStates::GRAB && player != nullptr) {
+            Combat();
+        }
+        return;
+    }
+    // With the hero gone there is nobody to fight: the enemy idles.
+    if (_dontMove || player == nullptr) {
+        return;
+    }
+    if (!_iSaw) {
+        const float distance = glm::length(player->transform().Position() - fighter->transform().Position());
+        if (!(distance < _seeDistance)) {
+            return;
+        }
+        _iSaw = true;
+    }
+    if (!Combat()) {
+        Movement();
+    }
+}
+
+bool EnemyControl::CantCombo() {
+    if (engine::Random::Global().Range(0, 100) >= _attackFreq || _combatLock) {
+        return true;
+    }
+    const CharacterControl* player = _playerCharacterControl.Get();
+    if (player == nullptr) {
+        return true;
+    }
+    if (const PlayerControl* driver = player->_playerControl.Get(); driver != nullptr && driver->_inactive) {
+        return true;
+    }
+    using enum AnimStates;
+    constexpr StateSet busy{KNOCKINGDOWN, ATTACK, JUMPATTACK, PICK, GRAB, SKILL};
+    constexpr StateSet airborne{JUMP, AIR};
+    return busy.Contains(player->_state) ||
+           (!_canAttackWhilePlayerInAir && airborne.Contains(player->_state));
+}
+
+bool EnemyControl::Combat() {
+    CharacterControl* fighter = _characterControl.Get();
+    if (fighter == nullptr) {
+        return false;
+    }
+    const float d = glm::length(destinationPos - fighter->transform().Position());
+    if (d > MidRangeNear && d <= MidRangeFar && !CantCombo()) {
+        const auto& held = fighter->_holdedWeaopons;
+        if (held.size() == 1 && held[0] && held[0]->_useCount <= 0) {
+            fighter->PunchCombo();
+            return true;
+        }
+        if (d <= LiftThrowRange && fighter->_lifting) {
+            fighter->PunchCombo();
+            return true;
+        }
+        if (d <= JumpRange && !_gonnaPickWeapon) {
+            const int r = engine::Random::Global().Range(0, 100);
+            if (r <= _jumpAttackFreq) {
+                _jumpingAtackInProgress = true;
+                fighter->Jump();
+                CancelJumpingAttackInvoke();
+                Invoke("JumpingAttack", JumpingAttackDelay, [this] { JumpingAttack(); });
+                return true;
+            }
+            if (engine::Random::Global().Range(0, 100) <= _flyingAttackFreq) {
+                if (CoinFlip()) {
+                    fighter->FlyingKickCombo();
+                } else {
+                    fighter->FlyingPunchCombo();
+                }
+                return true;
+            }
+        }
+    }
+    if (d > MidRangeNear && fighter->_state != AnimStates::GRAB) {
+        return false;
+    }
+    if (_gonnaPickWeapon) {
+        fighter->PunchCombo();
+        _gonnaPickWeapon = nullptr;
+        CombatLock();
+        return true;
+    }
+    if (CantCombo()) {
+        return false;
+    }
+    auto& random = engine::Random::Global();
+    if (random.Range(0, 100) < _grabFreq) {
+        fighter->GrabCombo(random.Range(0, 100) < _flyingGrabFreq);
+    } else if (random.Range(0, 100) < _comboAttackFreq && fighter->_combo != nullptr &&
+               !fighter->_combo->_combos.empty()) {
+        const auto& combos = fighter->_combo->_combos;
+        const auto& chosen = combos[static_cast<size_t>(random.Range(0, static_cast<int>(combos.size())))];
+        fighter->CheckCombo(std::to_string(chosen._comboIndex));
+    } else if (CoinFlip()) {
+        fighter->KickCombo();
+    } else {
+        fighter->PunchCombo();
+    }
+    CombatLock();
+    return true;
+}
+
+void EnemyControl::Movement() {
+    CharacterControl* fighter = _characterControl.Get();
+    const CharacterControl* player = _playerCharacterControl.Get();
+    if (fighter == nullptr || player == nullptr) {
+        return;
+    }
+    engine::Transform& self = fighter->transform();
+    const engine::Vec3 position = self.Position();
+    const engine::Vec3 target = player->transform().Position();
+    fighter->_direction = target.z > position.z ? 1 : -1;
+    if (Weapons* weapon = _gonnaPickWeapon.Get()) {
+        if (glm::length(target - position) < glm::length(weapon->transform().Position() - position)) {
+            _gonnaPickWeapon = nullptr; // the hero is nearer: forget the weapon, keep last frame's goal
+        } else {
+            destinationPos = weapon->transform().Position();
+        }
+    } else {
+        destinationPos =
+            target + engine::Vec3(0, 0, -static_cast<float>(fighter->_direction) * _stopDistance);
+        WeaponChecker();
+    }
+    const float dz = (destinationPos.z - position.z) * static_cast<float>(fighter->_direction);
+    const float sign = dz < -0.01f ? -1.0f : 1.0f;
+    engine::Vec3 towards = destinationPos - position;
+    towards.y = 0; // enemies walk on the ground
+    const float distance = glm::length(towards);
+    const bool moving = distance > ArrivedWithin;
+    fighter->LookatDirection();
+    if (moving) {
+        self.SetPosition(position + towards / distance * _moveSpeed * engine::Time::DeltaTime());
+    }
+    fighter->SetAnimFloat("Speed", sign * (moving ? 1.0f : 0.0f));
+}
+
+// Weapons cannot be picked up yet: there is nothing to choose from.
+void EnemyControl::WeaponChecker() {
+    if (!_canPickWeapon) {
+        return;
+    }
+    _canPickableWeapons.clear();
+    _gonnaPickWeapon = nullptr;
+}
+
+bool EnemyControl::isVisitAble() const {
+    const engine::Camera* camera = engine::Camera::Main();
+    if (camera == nullptr) {
+        return false;
+    }
+    const engine::Vec3 p = camera->WorldToViewportPoint(transform().Position());
+    return p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1 && p.z > 0;
+}
+
+bool EnemyControl::CanBeAttack(const AttackO& attack) const {
+    const CharacterControl* fighter = _characterControl.Get();
+    if (fighter == nullptr || fighter->_state == AnimStates::KNOCKDOWN ||
+        fighter->_state == AnimStates::STANDINGUP) {
+        return false;
+    }
+    return fighter->CanReact(attack);
+}
+
+// --- Levelling ----------------------------------------------------------------------------------
+
+void EnemyLeveler::Fields(engine::FieldVisitor& visitor) {
+    visitor.Field("_enemyControl", _enemyControl);
+    visitor.Field("_level", _level);
+    visitor.Field("_boss", _boss);
+    visitor.Field("_SP", _SP);
+    visitor.RequireRange("_level", _level, 0, 1000);
+}
+
+void EnemyLeveler::Awake() {
+    _enemyControl = GetComponent<EnemyControl>();
+    if (EnemyControl* enemy = _enemyControl.Get()) {
+        Apply(*enemy);
+    }
+}
+
+void EnemyLeveler::Apply(EnemyControl& enemy) const {
+    const int l = _level;
+    const float lf = static_cast<float>(_level);
+    const bool special = _boss && _SP;
+    const bool boss = _boss && !_SP;
+    enemy._boss = _boss;
+    enemy._attackFreq = _SP ? std::clamp(l + 50, 50, 80) : std::clamp(l + 40, 40, 70);
+    enemy._combatRate = special ? engine::Vec2(0.3f, 0.8f)
+                        : boss  ? engine::Vec2(1.0f, 2.0f)
+                                : engine::Vec2(std::clamp(1 - 0.02f * lf, 0.6f, 1.0f),
+                                               std::clamp(2 - 0.0075f * lf, 1.5f, 2.0f));
+    enemy._comboAttackFreq = special ? std::clamp(l + 5, 5, 50) : boss ? std::clamp(l, 0, 30) : 0;
+    enemy._grabFreq = special ? std::clamp(l + 10, 10, 40)
+                      : boss  ? std::clamp(l + 5, 5, 20)
+                              : std::clamp(l, 0, 15);
+    enemy._defenceFreq = special ? std::clamp(l + 50, 50, 80)
+                         : boss  ? std::clamp(l + 30, 30, 60)
+                                 : std::clamp(l + 15, 15, 30);
+    enemy._eskivFreq = special ? std::clamp(l + 50, 50, 80)
+                       : boss  ? std::clamp(l + 30, 30, 60)
+                               : std::clamp(l + 10, 10, 25);
+    enemy._avoidGrabFreq = special ? std::clamp(l + 50, 50, 80)
+                           : boss  ? std::clamp(l + 30, 30, 60)
+                                   : std::clamp(l, 0, 20);
+    const int leap = _boss ? 5 : 15;
+    enemy._jumpAttackFreq = leap;
+    enemy._flyingAttackFreq = leap;
+    enemy._flyingGrabFreq = _SP ? std::clamp(l + 5, 5, 15) : 0;
+    enemy._canPickWeapon = true;
+    enemy._canLift = true;
+    enemy._canAttackWhilePlayerInAir = true;
+}
 
 void EnemyControl::CombatLock() {
     _combatLock = true;

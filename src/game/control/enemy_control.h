@@ -11,6 +11,7 @@ namespace game {
 
 class CharacterControl;
 class Weapons;
+struct AttackO;
 
 // An enemy's driver: decides what its fighter does. The fighter calls UpdateProc every frame; the
 // fight calls back for the block, the counter after a dodge, the struggle in a grab and the re-seed
@@ -28,6 +29,18 @@ public:
     void Seed();
     // One frame of the enemy's decisions, called from inside the fighter's frame.
     void UpdateProc();
+    // Tries to act this frame; true when an action started.
+    bool Combat();
+    // Walks towards the current destination.
+    void Movement();
+    // True when the enemy may not start an attack this frame (includes a fresh roll).
+    bool CantCombo();
+    // Chooses a weapon to walk to (once weapons can be picked up).
+    void WeaponChecker();
+    // On screen: the enemy's position projects into the main camera's viewport.
+    bool isVisitAble() const;
+    // May a skill strike this enemy now.
+    bool CanBeAttack(const AttackO& attack) const;
     void CombatLock();
     void CombatUnLock();
     void JumpingAttack();
@@ -81,6 +94,21 @@ public:
     engine::Ref<CharacterControl> _playerCharacterControl;
     std::vector<engine::Ref<Weapons>> _canPickableWeapons;
     engine::Ref<engine::GameObject> bodyPos;
+};
+
+// Sets an enemy's fighting habits from its skill level and kind when the enemy is created.
+class EnemyLeveler : public engine::Behaviour {
+    KA_COMPONENT(EnemyLeveler)
+public:
+    void Fields(engine::FieldVisitor& visitor) override;
+    void Awake() override;
+    // Writes the levelled values into `enemy`.
+    void Apply(EnemyControl& enemy) const;
+
+    engine::Ref<EnemyControl> _enemyControl;
+    int _level = 0;
+    bool _boss = false;
+    bool _SP = false;
 };
 
 // Registers the drivers.

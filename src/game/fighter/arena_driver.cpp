@@ -36,6 +36,7 @@ void ArenaDriver::Activate() {
         enemy->_stayInStage = false;
         // Enemies are set up through their drivers, which also hand them their statistics.
         if (EnemyControl* driver = enemy->GetComponent<EnemyControl>()) {
+            driver->_playerCharacterControl = _hero;
             driver->AwakeProc();
             driver->SetValues();
         } else {

@@ -1,0 +1,191 @@
+#include "fight_fixture.h"
+
+#include "engine/core/random.h"
+#include "engine/resources/object_template.h"
+#include "engine/resources/resources.h"
+#include "game/control/enemy_control.h"
+#include "support/temp_content.h"
+
+namespace fighter_test {
+namespace {
+
+using game::AnimStates;
+using game::EnemyControl;
+
+// The next integer roll in [0, 100) that the game's random numbers will give.
+int NextRoll() {
+    engine::Random copy = engine::Random::Global();
+    return copy.Range(0, 100);
+}
+
+class EnemyAi : public FightTest {
+protected:
+    EnemyAi() {
+        enemyDriver->_playerCharacterControl = hero;
+        enemyDriver->CombatUnLock();
+        enemyDriver->CancelInvoke("CombatUnLock");
+    }
+};
+
+TEST_F(EnemyAi, AwarenessStartsJustInsideTheSeeDistanceAndLasts) {
+    enemy->transform().SetPosition(engine::Vec3(0, 0, 5));
+    enemyDriver->_seeDistance = 5;
+    enemyDriver->UpdateProc();
+    EXPECT_FALSE(enemyDriver->_iSaw);
+    enemy->transform().SetPosition(engine::Vec3(0, 0, 4.99f));
+    enemyDriver->UpdateProc();
+    EXPECT_TRUE(enemyDriver->_iSaw);
+    enemy->transform().SetPosition(engine::Vec3(0, 0, 9));
+    enemyDriver->UpdateProc();
+    EXPECT_TRUE(enemyDriver->_iSaw);
+}
+
+// Grab, combo and attack permission succeed below their chance; jump attack, flying attack, block and
+// struggle at or below it, so a chance of 0 still leaves them a roll of 0.
+TEST_F(EnemyAi, RollsCompareStrictlyOrNotAsEachDecisionDemands) {
+    for (int seed = 1; seed < 40; ++seed) {
+        engine::Random::Global().Seed(static_cast<uint64_t>(seed));
+        const int r = NextRoll();
+        enemyDriver->_attackFreq = r; // permission needs the roll below the chance
+        EXPECT_TRUE(enemyDriver->CantCombo()) << "roll " << r;
+        engine::Random::Global().Seed(static_cast<uint64_t>(seed));
+        enemyDriver->_attackFreq = r + 1;
+        EXPECT_FALSE(enemyDriver->CantCombo()) << "roll " << r;
+
+        enemy->_state = AnimStates::IDLE;
+        enemy->SetAnimBool("Defence", false);
+        engine::Random::Global().Seed(static_cast<uint64_t>(seed));
+        enemyDriver->_defenceFreq = r; // the block holds at equality
+        enemyDriver->Defence();
+        EXPECT_EQ(enemy->_state, AnimStates::DEFENCE) << "roll " << r;
+        enemy->_state = AnimStates::IDLE;
+        engine::Random::Global().Seed(static_cast<uint64_t>(seed));
+        enemyDriver->_defenceFreq = r - 1;
+        enemyDriver->Defence();
+        EXPECT_EQ(enemy->_state, AnimStates::IDLE) << "roll " << r;
+    }
+}
+
+TEST_F(EnemyAi, NoAttackStartsWhileTheHeroCannotBeHitOrDuringAPause) {
+    enemyDriver->_attackFreq = 100;
+    EXPECT_FALSE(enemyDriver->CantCombo());
+    heroDriver->_inactive = true;
+    EXPECT_TRUE(enemyDriver->CantCombo());
+    heroDriver->_inactive = false;
+    enemyDriver->CombatLock();
+    EXPECT_TRUE(enemyDriver->CantCombo());
+    enemyDriver->CombatUnLock();
+
+    struct Case {
+        AnimStates heroState;
+        bool inAirAllowed;
+        bool refused;
+    };
+    for (const Case& c : {Case{AnimStates::JUMP, false, true}, Case{AnimStates::JUMP, true, false},
+                          Case{AnimStates::AIR, false, true}, Case{AnimStates::ATTACK, true, true},
+                          Case{AnimStates::HIT, false, false}}) {
+        hero->_state = c.heroState;
+        enemyDriver->_canAttackWhilePlayerInAir = c.inAirAllowed;
+        EXPECT_EQ(enemyDriver->CantCombo(), c.refused) << static_cast<int>(c.heroState);
+    }
+}
+
+TEST_F(EnemyAi, AnAwareEnemyWalksUpAndStrikesAtCloseRange) {
+    enemy->transform().SetPosition(engine::Vec3(0, 0, 3));
+    enemyDriver->_attackFreq = 100;
+    enemyDriver->_grabFreq = 0;
+    enemyDriver->_stopDistance = 1;
+    world.Step(2);
+    bool attacked = false;
+    for (int frame = 0; frame < 240 && !attacked; ++frame) {
+        world.Step(1);
+        attacked = enemy->_state == AnimStates::ATTACK;
+    }
+    EXPECT_TRUE(attacked);
+    // It strikes once within half a metre of its spot in front of the hero.
+    EXPECT_NEAR(enemy->transform().Position().z, 1.25f, 0.3f);
+    EXPECT_EQ(enemy->_direction, -1);
+    EXPECT_TRUE(enemyDriver->_combatLock);
+}
+
+TEST_F(EnemyAi, AnEnemyWithoutItsHeroIdles) {
+    enemyDriver->_playerCharacterControl = nullptr;
+    enemyDriver->_attackFreq = 100;
+    world.Step(30);
+    EXPECT_EQ(enemy->_state, AnimStates::IDLE);
+}
+
+TEST(EnemyLevelling, TheTableByKindAndLevel) {
+    struct Case {
+        int level;
+        bool boss, sp;
+        int attack, combo, grab, defence, eskiv, avoid, leap, flyingGrab;
+        engine::Vec2 rate;
+    };
+    const Case cases[] = {
+        {0, false, false, 40, 0, 0, 15, 10, 0, 15, 0, {1.0f, 2.0f}},
+        {50, false, false, 70, 0, 15, 30, 25, 20, 15, 0, {0.6f, 1.625f}},
+        {100, false, false, 70, 0, 15, 30, 25, 20, 15, 0, {0.6f, 1.5f}},
+        {100, true, false, 70, 30, 20, 60, 60, 60, 5, 0, {1.0f, 2.0f}},
+        {10, true, false, 50, 10, 15, 40, 40, 40, 5, 0, {1.0f, 2.0f}},
+        {0, true, true, 50, 5, 10, 50, 50, 50, 5, 5, {0.3f, 0.8f}},
+        {100, true, true, 80, 50, 40, 80, 80, 80, 5, 15, {0.3f, 0.8f}},
+        // _SP alone: the attack and flying-grab rows follow it, the rest is the ordinary column.
+        {0, false, true, 50, 0, 0, 15, 10, 0, 15, 5, {1.0f, 2.0f}},
+    };
+    for (const Case& c : cases) {
+        game::EnemyLeveler leveler;
+        leveler._level = c.level;
+        leveler._boss = c.boss;
+        leveler._SP = c.sp;
+        EnemyControl enemy;
+        leveler.Apply(enemy);
+        const std::string what =
+            "level " + std::to_string(c.level) + (c.boss ? " boss" : "") + (c.sp ? " SP" : "");
+        EXPECT_EQ(enemy._attackFreq, c.attack) << what;
+        EXPECT_EQ(enemy._comboAttackFreq, c.combo) << what;
+        EXPECT_EQ(enemy._grabFreq, c.grab) << what;
+        EXPECT_EQ(enemy._defenceFreq, c.defence) << what;
+        EXPECT_EQ(enemy._eskivFreq, c.eskiv) << what;
+        EXPECT_EQ(enemy._avoidGrabFreq, c.avoid) << what;
+        EXPECT_EQ(enemy._jumpAttackFreq, c.leap) << what;
+        EXPECT_EQ(enemy._flyingAttackFreq, c.leap) << what;
+        EXPECT_EQ(enemy._flyingGrabFreq, c.flyingGrab) << what;
+        EXPECT_NEAR(enemy._combatRate.x, c.rate.x, 1e-5f) << what;
+        EXPECT_NEAR(enemy._combatRate.y, c.rate.y, 1e-5f) << what;
+        EXPECT_EQ(enemy._boss, c.boss) << what;
+        EXPECT_TRUE(enemy._canPickWeapon && enemy._canLift && enemy._canAttackWhilePlayerInAir) << what;
+    }
+}
+
+TEST(EnemyContent, ChancesAndDistancesOutOfRangeAreContentErrors) {
+    engine::RegisterTemplateKind();
+    game::RegisterControlComponents();
+    testing_support::TempContent content;
+    struct Case {
+        const char* fields;
+        const char* path;
+    };
+    const Case cases[] = {{R"({"_seeDistance": -1})", "_seeDistance"},
+                          {R"({"_grabFreq": 101})", "_grabFreq"},
+                          {R"({"_eskivFreq": -5})", "_eskivFreq"},
+                          {R"({"_combatRate": [2, 1]})", "_combatRate"}};
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string path = "Enemy" + std::to_string(i++);
+        content.WriteResource(path,
+                              std::string(R"({"kind": "Template", "root": {"name": "E", "components": [)") +
+                                  R"({"type": "EnemyControl", "fields": )" + c.fields + "}]}}");
+        EXPECT_EQ(engine::Resources::LoadAny(path), nullptr) << c.fields;
+        const auto& error = engine::Resources::LastError();
+        ASSERT_TRUE(error.has_value());
+        EXPECT_NE(error->ToString().find(c.path), std::string::npos) << error->ToString();
+    }
+    content.WriteResource("Fine",
+                          R"({"kind": "Template", "root": {"name": "E", "components": [)"
+                          R"({"type": "EnemyControl", "fields": {"_grabFreq": 100, "_seeDistance": 0}}]}})");
+    EXPECT_NE(engine::Resources::LoadAny("Fine"), nullptr);
+}
+
+} // namespace
+} // namespace fighter_test
