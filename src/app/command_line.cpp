@@ -28,6 +28,9 @@ std::string UsageText() {
            "  --screenshot FILE     write a PNG of the last frame (or of --screenshot-at N)\n"
            "  --screenshot-at N     take the screenshot at frame N\n"
            "  --screenshot-every N  with --screenshot DIR: DIR/frame-00042.png every N frames\n"
+           "  --autoplay            a bot plays the hero through the controls; headless without --frames\n"
+           "                        the run ends two seconds after the fight is decided (at most 5 minutes)\n"
+           "  --report FILE         write a JSON report of the fight at exit\n"
            "  --help                show this text\n";
 }
 
@@ -112,6 +115,12 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             options.screenshotAt = n;
+        } else if (arg == "--autoplay") {
+            options.autoplay = true;
+        } else if (arg == "--report") {
+            if (!value(options.reportFile)) {
+                return std::nullopt;
+            }
         } else if (arg == "--screenshot-every") {
             if (!count(options.screenshotEvery, 1)) {
                 return std::nullopt;

@@ -22,6 +22,10 @@ struct Options {
     std::optional<int> screenshotAt;
     // With --screenshot DIR: a picture every N frames, DIR/frame-00042.png.
     int screenshotEvery = 0;
+    // A bot plays the hero through the input layer.
+    bool autoplay = false;
+    // The fight report written at exit.
+    std::string reportFile;
 };
 
 // Parses the arguments after the program name. A bad command line gives a message in `error`.

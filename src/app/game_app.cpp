@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include "app/fight_report.h"
 #include "app/registration.h"
 #include "app/screen_session.h"
 #include "engine/core/log.h"
@@ -11,7 +12,9 @@
 #include "engine/resources/resources.h"
 #include "engine/resources/state_dump.h"
 #include "engine/scene/scene_manager.h"
+#include "game/control/hero_bot.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/fight_log.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +25,10 @@ namespace app {
 namespace {
 
 constexpr int DefaultHeadlessFrames = 300;
+// An autoplayed headless run without a frame count: until two seconds after the fight is decided,
+// and never past five minutes of play.
+constexpr int AfterDecisionFrames = 120;
+constexpr int AutoplayFrameLimit = 5 * 60 * 60;
 
 // What a headless run prints as it goes: where the player is once a second and whenever its fighter
 // changes state.
@@ -128,6 +135,19 @@ int RunGame(const Options& options) {
         input.AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
     }
 
+    if (options.autoplay) {
+        input.AddSource(std::make_unique<game::HeroBot>(world));
+    }
+    game::FightLog* fightLog = nullptr;
+    if (options.autoplay || !options.reportFile.empty()) {
+        fightLog = &world.AddSystem<game::FightLog>();
+    }
+    // A report that cannot be written is refused before the run, not after it.
+    if (!options.reportFile.empty() && !std::ofstream(options.reportFile, std::ios::trunc)) {
+        std::fprintf(stderr, "knuckle-alley: cannot write the report %s\n", options.reportFile.c_str());
+        return ExitBadCommandLine;
+    }
+
     {
         std::string screenError;
         screen = ScreenSession::Open(options, world, screenError);
@@ -153,8 +173,15 @@ int RunGame(const Options& options) {
         return ExitBadCommandLine;
     }
     // A window runs until it is closed unless a frame count is given.
-    const int frames = options.frames.value_or(screen->Windowed() ? -1 : DefaultHeadlessFrames);
+    const bool untilDecided = options.autoplay && !options.frames && !screen->Windowed();
+    const int frames = untilDecided
+                           ? AutoplayFrameLimit
+                           : options.frames.value_or(screen->Windowed() ? -1 : DefaultHeadlessFrames);
     for (int i = 0; (frames < 0 || i < frames) && screen->KeepRunning(); ++i) {
+        if (untilDecided && fightLog->DecidedAtFrame() &&
+            world.GetTime().frameCount >= *fightLog->DecidedAtFrame() + AfterDecisionFrames) {
+            break;
+        }
         world.Frame(screen->NextFrameDelta());
         if (!screen->AfterFrame(world, i)) {
             std::fprintf(stderr, "knuckle-alley: cannot write the picture of frame %d\n", i);
@@ -169,6 +196,15 @@ int RunGame(const Options& options) {
     if (!dumper.AtExit(world)) {
         std::fprintf(stderr, "knuckle-alley: cannot write %s\n", options.dumpStateFile.c_str());
         return ExitBadCommandLine;
+    }
+    if (!options.reportFile.empty()) {
+        std::ofstream report(options.reportFile, std::ios::trunc);
+        report << FightReportJson(world, *fightLog, engine::SceneManager::ActiveSceneName(), options.seed)
+               << '\n';
+        if (!report.good()) {
+            std::fprintf(stderr, "knuckle-alley: cannot write the report %s\n", options.reportFile.c_str());
+            return ExitBadCommandLine;
+        }
     }
     engine::Log::Line("ran scene \"" + engine::SceneManager::ActiveSceneName() + "\" for " +
                       std::to_string(world.GetTime().frameCount) + " frames (" +

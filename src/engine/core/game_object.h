@@ -21,6 +21,9 @@ public:
 
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
+    // The resource path of the template this object was made from ("Fighters/Strand"), or empty.
+    const std::string& SourceTemplate() const { return _sourceTemplate; }
+    void SetSourceTemplate(std::string path) { _sourceTemplate = std::move(path); }
     const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return _tag == tag; }
@@ -104,6 +107,7 @@ private:
 
     World* _world;
     std::string _name;
+    std::string _sourceTemplate;
     std::string _tag = "Untagged";
     int _layer = 0;
     bool _activeSelf = true;

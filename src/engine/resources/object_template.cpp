@@ -31,6 +31,8 @@ GameObject* BuildTemplateTree(const ObjectTemplate& source, World& world, GameOb
         root->SetName(impl.rootName);
         builder.ApplyFields(TreeBuilder::ResolverFor({root}));
         root->SetName(builtName);
+        // The outermost template wins: a hero made from a base figure is that hero.
+        root->SetSourceTemplate(source.ResourcePath());
     }
     if (context.Failed()) {
         outer.Fail(context.Error()->jsonPath, context.Error()->message + " (in " + impl.file + ")");

@@ -12,6 +12,7 @@
 #include "game/fighter/animation_events.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/fight_log.h"
 #include "game/fighter/weapons.h"
 #include "game/level/cam_follow.h"
 #include "game/level/cam_shake.h"
@@ -394,7 +395,14 @@ void CharacterControl::Check4Hit() {
         }
         const float damage = _powerUpSpeedMultiplyer > 1 ? 2 * _currentDamage : _currentDamage;
         Weapons* weapon = _usedWeapon.Get();
+        FightLog* log = FightLog::Of(*this);
+        if (log != nullptr) {
+            log->BeginStrike(this);
+        }
         victim->MakeReaction(attack, damage, weapon, weapon != nullptr, true);
+        if (log != nullptr) {
+            log->EndStrike();
+        }
     }
     if (_test) {
         ++_comboInd;

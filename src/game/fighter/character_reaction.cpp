@@ -9,6 +9,7 @@
 #include "game/effects/flicker.h"
 #include "game/fighter/animation_events.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/fight_log.h"
 #include "game/fighter/weapons.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/hud_script.h"
@@ -177,6 +178,9 @@ void CharacterControl::MakeReaction(const AttackO& attack, float damage, Weapons
         }
     }
     SetHealth(-damage);
+    if (FightLog* log = FightLog::Of(*this)) {
+        log->Damaged(*this, damage);
+    }
     if (IsDeath()) {
         return;
     }
@@ -207,6 +211,9 @@ void CharacterControl::MakeReaction(const AttackO& attack, float damage, Weapons
         return;
     }
     _state = KNOCKINGDOWN;
+    if (FightLog* log = FightLog::Of(*this)) {
+        log->KnockedDown(*this);
+    }
     if (_enemyControl) {
         if (HUDScript* hud = Hud()) {
             hud->InfoTextEffect("Knockdown!!", _direction);
@@ -226,6 +233,9 @@ void CharacterControl::MakeReaction(const AttackO& attack, float damage, Weapons
 }
 
 void CharacterControl::DefendedHit(const AttackO& attack) {
+    if (FightLog* log = FightLog::Of(*this)) {
+        log->Blocked(*this);
+    }
     PlaySFX("DefendHit");
     ShowDefendEffect(attack._hitPosition);
     AddForce(engine::Vec2(RandomFloat(DefendedPushMin, DefendedPushMax), 0));
@@ -255,6 +265,9 @@ void CharacterControl::Eskiv(const AttackO& attack, bool outOfGuard) {
         case AttackType::GroundAttack:
             break;
         }
+    }
+    if (FightLog* log = FightLog::Of(*this)) {
+        log->Dodged(*this);
     }
     PlayGenderedSFX("Jump");
     AddForce(engine::Vec2(RandomFloat(EskivPushMin, EskivPushMax), 0));
@@ -372,6 +385,9 @@ bool CharacterControl::IsDeath() {
     }
     SetAnimBool("Death", true);
     PlaySFX("HeavyHit");
+    if (FightLog* log = FightLog::Of(*this)) {
+        log->Died(*this);
+    }
     ReportDeath();
     _state = AnimStates::DEATH;
     SetAnimBool("KnockingDown", false);

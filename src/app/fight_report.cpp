@@ -1,0 +1,70 @@
+#include "app/fight_report.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "game/control/player_control.h"
+#include "game/fighter/character_control.h"
+#include "game/fighter/fight_log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+nlohmann::json FrameOrNull(const std::optional<int>& frame) {
+    return frame ? nlohmann::json(*frame) : nlohmann::json(nullptr);
+}
+
+} // namespace
+
+std::string FightReportJson(const engine::World& world, const game::FightLog& log, const std::string& scene,
+                            unsigned long long seed) {
+    using Winner = game::FightLog::Winner;
+    nlohmann::ordered_json report;
+    report["scene"] = scene;
+    report["seed"] = seed;
+    report["frames"] = world.GetTime().frameCount;
+    report["decided_at_frame"] = FrameOrNull(log.DecidedAtFrame());
+    report["winner"] = log.GetWinner() == Winner::Player    ? nlohmann::json("player")
+                       : log.GetWinner() == Winner::Enemies ? nlohmann::json("enemies")
+                                                            : nlohmann::json(nullptr);
+    std::vector<const game::FightLog::Tally*> tallies;
+    for (const auto& tally : log.Tallies()) {
+        if (tally.fighter) {
+            tallies.push_back(&tally);
+        }
+    }
+    std::stable_sort(tallies.begin(), tallies.end(), [](const auto* a, const auto* b) {
+        return a->fighter->gameObject().Path() < b->fighter->gameObject().Path();
+    });
+    nlohmann::ordered_json fighters = nlohmann::ordered_json::array();
+    for (const auto* tally : tallies) {
+        const game::CharacterControl& fighter = *tally->fighter;
+        nlohmann::ordered_json f;
+        f["path"] = fighter.gameObject().Path();
+        f["template"] = fighter.gameObject().SourceTemplate();
+        f["team"] = fighter._playerControl ? "player" : "enemy";
+        f["health"] = fighter._currentHealth;
+        f["max_health"] = fighter._maximumHealth;
+        f["state"] = game::AnimStatesName(fighter._state);
+        f["dead_at_frame"] = FrameOrNull(tally->deadAtFrame);
+        f["hits_dealt"] = tally->hitsDealt;
+        f["hits_taken"] = tally->hitsTaken;
+        f["damage_dealt"] = tally->damageDealt;
+        f["damage_taken"] = tally->damageTaken;
+        f["knockdowns"] = tally->knockdowns;
+        f["grabs"] = tally->grabs;
+        f["weapon_pickups"] = tally->weaponPickups;
+        f["throws"] = tally->throws;
+        f["blocks"] = tally->blocks;
+        f["dodges"] = tally->dodges;
+        fighters.push_back(std::move(f));
+    }
+    report["fighters"] = std::move(fighters);
+    return report.dump(2);
+}
+
+} // namespace app

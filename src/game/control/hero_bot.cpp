@@ -1,0 +1,168 @@
+#include "game/control/hero_bot.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "game/control/enemy_control.h"
+#include "game/control/player_control.h"
+#include "game/fighter/character_control.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+namespace {
+
+constexpr float DepthTolerance = 0.3f;
+constexpr float StrikeReach = 1.2f;
+constexpr float StrikeDepth = 0.5f;
+constexpr float ApproachGap = 1.1f;
+constexpr float GuardReach = 1.6f;
+constexpr int GuardChance = 40;
+constexpr int GuardFrames = 24;
+
+int Sign(float v) {
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+int Roll() {
+    return engine::Random::Global().Range(0, 100);
+}
+
+} // namespace
+
+void HeroBot::Tap(int key, int frame) {
+    _keys.push_back({frame, key, true});
+    _keys.push_back({frame + 1, key, false});
+}
+
+void HeroBot::RunDueKeys(engine::InputState& state, int frame) {
+    // Presses are queued in frame order per action; a later action never starts before an earlier one.
+    std::stable_sort(_keys.begin(), _keys.end(),
+                     [](const Press& a, const Press& b) { return a.frame < b.frame; });
+    while (!_keys.empty() && _keys.front().frame <= frame) {
+        const Press press = _keys.front();
+        _keys.pop_front();
+        if (press.down) {
+            state.PressKey(press.key);
+        } else {
+            state.ReleaseKey(press.key);
+        }
+    }
+}
+
+CharacterControl* HeroBot::Hero() const {
+    engine::GameObject* player = _world.FindWithTag("Player");
+    return player != nullptr ? player->GetComponent<CharacterControl>() : nullptr;
+}
+
+CharacterControl* HeroBot::NearestEnemy(const CharacterControl& hero) const {
+    CharacterControl* nearest = nullptr;
+    float best = 0;
+    const engine::Vec3 from = hero.transform().Position();
+    for (CharacterControl* fighter : _world.FindObjectsOfType<CharacterControl>()) {
+        if (!fighter->_enemyControl || fighter->_state == AnimStates::DEATH || fighter->_dontRun) {
+            continue;
+        }
+        const float d = glm::length(fighter->transform().Position() - from);
+        if (nearest == nullptr || d < best) {
+            nearest = fighter;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+void HeroBot::Poll(engine::InputState& state, int frame) {
+    RunDueKeys(state, frame);
+    CharacterControl* hero = Hero();
+    CharacterControl* enemy =
+        hero != nullptr && hero->_state != AnimStates::DEATH ? NearestEnemy(*hero) : nullptr;
+    if (enemy == nullptr) {
+        state.SetAxis(engine::Axis::LeftRight, 0);
+        state.SetAxis(engine::Axis::UpDown, 0);
+        if (state.GetKey(engine::KeyCode::V)) {
+            state.ReleaseKey(engine::KeyCode::V);
+        }
+        return;
+    }
+    Fight(state, *hero, *enemy, frame);
+}
+
+void HeroBot::Fight(engine::InputState& state, CharacterControl& hero, CharacterControl& enemy, int frame) {
+    const engine::Vec3 h = hero.transform().Position();
+    const engine::Vec3 e = enemy.transform().Position();
+    const float dx = e.x - h.x;
+    const float dz = e.z - h.z;
+    const int toward = dz >= 0 ? 1 : -1;
+
+    // An attack starting in front of the hero: guard it now and then.
+    const bool threat =
+        enemy._state == AnimStates::ATTACK && enemy._direction == -toward && std::fabs(dz) < GuardReach;
+    if (threat && _watchedAttacker != &enemy) {
+        _watchedAttacker = &enemy;
+        if (Roll() < GuardChance) {
+            _guardUntil = frame + GuardFrames;
+        }
+    } else if (!threat) {
+        _watchedAttacker = nullptr;
+    }
+    const bool guarding = frame < _guardUntil;
+    if (guarding != state.GetKey(engine::KeyCode::V)) {
+        guarding ? state.PressKey(engine::KeyCode::V) : state.ReleaseKey(engine::KeyCode::V);
+    }
+    if (guarding) {
+        state.SetAxis(engine::Axis::LeftRight, 0);
+        state.SetAxis(engine::Axis::UpDown, 0);
+        return;
+    }
+
+    const PlayerControl* driver = hero._playerControl.Get();
+    if (driver != nullptr && driver->_powerUpCharacter && hero._state == AnimStates::IDLE) {
+        Tap(engine::KeyCode::P, frame);
+    }
+
+    // Depth is mirrored on the stick: pushing up moves towards smaller x.
+    const float depth = std::fabs(dx) > DepthTolerance ? static_cast<float>(-Sign(dx)) : 0.0f;
+    float along = 0;
+    if (std::fabs(dz) > ApproachGap) {
+        along = static_cast<float>(toward);
+    } else if (hero._direction != toward) {
+        along = static_cast<float>(toward) * 0.3f; // a nudge to turn round
+    }
+    state.SetAxis(engine::Axis::UpDown, depth);
+    state.SetAxis(engine::Axis::LeftRight, along);
+
+    const bool inReach =
+        std::fabs(dz) <= StrikeReach && std::fabs(dx) <= StrikeDepth && hero._direction == toward;
+    const bool free =
+        (hero._state == AnimStates::IDLE || hero._state == AnimStates::ATTACK) && !hero._attackLock;
+    if (inReach && free && frame >= _nextAction && enemy._state != AnimStates::KNOCKINGDOWN) {
+        ChooseAttack(hero, toward, frame);
+        _nextAction = frame + engine::Random::Global().Range(8, 20);
+    }
+}
+
+void HeroBot::ChooseAttack(const CharacterControl& hero, int toward, int frame) {
+    (void)hero;
+    const int forwardKey = toward > 0 ? engine::KeyCode::RightArrow : engine::KeyCode::LeftArrow;
+    const int r = Roll();
+    if (r < 45) {
+        Tap(engine::KeyCode::Z, frame);
+    } else if (r < 80) {
+        Tap(engine::KeyCode::X, frame);
+    } else if (r < 88) {
+        // Forward then punch: a flying punch.
+        Tap(forwardKey, frame);
+        Tap(engine::KeyCode::Z, frame + 2);
+    } else if (r < 95) {
+        // Down, forward, punch: the power punch.
+        Tap(engine::KeyCode::DownArrow, frame);
+        Tap(forwardKey, frame + 2);
+        Tap(engine::KeyCode::Z, frame + 4);
+    } else {
+        Tap(engine::KeyCode::C, frame);
+    }
+}
+
+} // namespace game

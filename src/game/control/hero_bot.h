@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/input/input.h"
+
+#include <deque>
+
+namespace game {
+
+class CharacterControl;
+
+// Plays the hero the way a person would: it only presses keys and moves the stick axes through the
+// input layer, reading the fight from the fighters' state. It walks to the nearest enemy, lines up
+// in depth, punches and kicks in chains, uses direction combos, guards when an attack starts in front
+// of it and powers up when the bar allows. Its choices come from the game's seeded random numbers,
+// so a seed replays the same fight.
+class HeroBot : public engine::InputSource {
+public:
+    explicit HeroBot(engine::World& world) : _world(world) {}
+    void Poll(engine::InputState& state, int frame) override;
+
+private:
+    struct Press {
+        int frame;
+        int key;
+        bool down;
+    };
+    // Queues a tap of `key` at `frame` (down) and the frame after (up).
+    void Tap(int key, int frame);
+    void RunDueKeys(engine::InputState& state, int frame);
+    CharacterControl* Hero() const;
+    CharacterControl* NearestEnemy(const CharacterControl& hero) const;
+    void Fight(engine::InputState& state, CharacterControl& hero, CharacterControl& enemy, int frame);
+    void ChooseAttack(const CharacterControl& hero, int toward, int frame);
+
+    engine::World& _world;
+    std::deque<Press> _keys;
+    int _nextAction = 0;
+    int _guardUntil = -1;
+    const CharacterControl* _watchedAttacker = nullptr;
+};
+
+} // namespace game
