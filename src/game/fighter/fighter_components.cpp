@@ -1,3 +1,4 @@
+#include "engine/core/game_object.h"
 #include "engine/resources/component_registry.h"
 #include "game/fighter/animation_events.h"
 #include "game/fighter/arena_driver.h"

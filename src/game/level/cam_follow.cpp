@@ -1,5 +1,7 @@
 #include "game/level/cam_follow.h"
 
+#include "engine/core/game_object.h"
+
 #include <algorithm>
 
 namespace game {

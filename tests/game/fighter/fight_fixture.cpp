@@ -59,10 +59,11 @@ FightTest::FightTest() {
     world.Step(5);
 }
 
-engine::AnimationClip* FightTest::Clip(std::vector<std::pair<float, std::string>> events, float length) {
+engine::AnimationClip* FightTest::Clip(const std::vector<std::pair<float, std::string>>& events,
+                                       float length) {
     engine::AnimationClip::Data data;
     data.length = length;
-    for (auto& [time, name] : events) {
+    for (const auto& [time, name] : events) {
         data.events.push_back(engine::AnimationEvent{time, name});
     }
     _clips.push_back(std::make_unique<engine::AnimationClip>(std::move(data)));

@@ -23,7 +23,8 @@ protected:
     FightTest();
 
     // A test clip of `length` seconds with the given events at the given times.
-    engine::AnimationClip* Clip(std::vector<std::pair<float, std::string>> events = {}, float length = 0.4f);
+    engine::AnimationClip* Clip(const std::vector<std::pair<float, std::string>>& events = {},
+                                float length = 0.4f);
     engine::AnimationClip* AttackClip() {
         return Clip({{0.1f, "Check4Hit"}, {0.3f, "AttackLock"}, {0.4f, "ToIdle"}});
     }
