@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libgles-dev libegl-dev libgl1-mesa-dri mesa-utils-bin
   xvfb xauth
+  python3 gnuplot-nox
 )
 
 missing=()

@@ -31,6 +31,7 @@ std::string UsageText() {
            "  --autoplay            a bot plays the hero through the controls; headless without --frames\n"
            "                        the run ends two seconds after the fight is decided (at most 5 minutes)\n"
            "  --report FILE         write a JSON report of the fight at exit\n"
+           "  --enemy-level L       set every levelled enemy's skill level (0 to 1000) before the fight\n"
            "  --help                show this text\n";
 }
 
@@ -117,6 +118,17 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             options.screenshotAt = n;
         } else if (arg == "--autoplay") {
             options.autoplay = true;
+        } else if (arg == "--enemy-level") {
+            int level = 0;
+            if (!count(level, 0)) {
+                return std::nullopt;
+            }
+            if (level > 1000) {
+                error =
+                    "--enemy-level needs a whole number from 0 to 1000, not '" + std::to_string(level) + "'";
+                return std::nullopt;
+            }
+            options.enemyLevel = level;
         } else if (arg == "--report") {
             if (!value(options.reportFile)) {
                 return std::nullopt;

@@ -26,6 +26,8 @@ struct Options {
     bool autoplay = false;
     // The fight report written at exit.
     std::string reportFile;
+    // Re-levels every enemy that carries a leveller (0..100 are the tuned levels).
+    std::optional<int> enemyLevel;
 };
 
 // Parses the arguments after the program name. A bad command line gives a message in `error`.

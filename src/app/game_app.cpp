@@ -12,6 +12,7 @@
 #include "engine/resources/resources.h"
 #include "engine/resources/state_dump.h"
 #include "engine/scene/scene_manager.h"
+#include "game/control/enemy_control.h"
 #include "game/control/hero_bot.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/fight_log.h"
@@ -166,6 +167,14 @@ int RunGame(const Options& options) {
         return ExitContentError;
     }
 
+    if (options.enemyLevel) {
+        for (game::EnemyLeveler* leveler : world.FindObjectsOfType<game::EnemyLeveler>(true)) {
+            leveler->_level = *options.enemyLevel;
+            if (game::EnemyControl* enemy = leveler->GetComponent<game::EnemyControl>()) {
+                leveler->Apply(*enemy);
+            }
+        }
+    }
     StateDumper dumper(options);
     HeadlessReport report(!screen->Windowed());
     if (!dumper.Ok()) {

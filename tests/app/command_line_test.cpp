@@ -39,6 +39,9 @@ TEST(CommandLine, RejectsBadArgumentsWithAMessage) {
         {{"--screenshot-every", "2"}, "needs --screenshot DIR"},
         {{"--screenshot", "d", "--screenshot-at", "3", "--screenshot-every", "2"}, "no --screenshot-at"},
         {{"--screenshot", "d", "--screenshot-every", "0"}, "from 1 to"},
+        {{"--enemy-level", "1001"}, "from 0 to 1000"},
+        {{"--enemy-level", "-1"}, "from 0 to"},
+        {{"--report"}, "needs a value"},
         {{"--fly"}, "unknown option '--fly'"},
     };
     for (const auto& [args, fragment] : cases) {
