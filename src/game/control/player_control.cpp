@@ -1,6 +1,7 @@
 #include "game/control/player_control.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
@@ -140,8 +141,21 @@ void PlayerControl::EndWait() {
     }
 }
 
+void PlayerControl::ExpireBuffers() {
+    // A frame's time is a sum of frame steps: allow for its rounding at the window's edge.
+    constexpr double Rounding = 1e-6;
+    const double now = engine::Time::SinceStart();
+    if (!_controlcombo.empty() && now - _lastDirectionTime + Rounding >= _controlComboSensivity) {
+        ControlCombo();
+    }
+    if (!_buttoncombo.empty() && now - _lastButtonTime + Rounding >= _buttonComboSensivity) {
+        ButtonCombo();
+    }
+}
+
 void PlayerControl::AddDirection(char digit) {
     EndWait();
+    _lastDirectionTime = engine::Time::SinceStart();
     if (_controlcombo.size() < ControlComboLimit) {
         _controlcombo.push_back(digit);
     }
@@ -150,6 +164,7 @@ void PlayerControl::AddDirection(char digit) {
 }
 
 void PlayerControl::AddButton(char digit) {
+    _lastButtonTime = engine::Time::SinceStart();
     if (_buttoncombo.size() < ButtonComboLimit) {
         _buttoncombo.push_back(digit);
     }
@@ -164,6 +179,7 @@ void PlayerControl::Combat() {
     }
     using engine::Input;
     namespace Key = engine::KeyCode;
+    ExpireBuffers();
     _axis.x = Input::GetAxis(engine::Axis::UpDown);
     _axis.z = Input::GetAxis(engine::Axis::LeftRight);
 

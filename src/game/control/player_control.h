@@ -90,6 +90,12 @@ private:
     void ResolvePunch(CharacterControl& fighter);
     void ResolveKick(CharacterControl& fighter);
     void ResolveGrab(CharacterControl& fighter);
+    // Drops a buffer whose window has run out this very frame: the delayed clear runs only after the
+    // frame's updates, and a press exactly one window late must not still count.
+    void ExpireBuffers();
+
+    double _lastDirectionTime = 0;
+    double _lastButtonTime = 0;
 };
 
 } // namespace game
