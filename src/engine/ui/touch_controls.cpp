@@ -3,8 +3,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+
+#include <algorithm>
 
 namespace engine {
 namespace {
@@ -196,9 +199,30 @@ void TouchButton::EmitInput(InputState& state) {
             state.ReleaseKey(_keyCode);
         }
     }
+    ShowPressed(_pointer.has_value());
+}
+
+void TouchButton::ShowPressed(bool pressed) {
+    if (pressed == _shownPressed) {
+        return;
+    }
+    Graphic* graphic = GetComponent<Graphic>();
+    if (graphic == nullptr) {
+        return;
+    }
+    _shownPressed = pressed;
+    if (pressed) {
+        _restColor = graphic->GetColor();
+        Color shown = _restColor;
+        shown.a = std::max(shown.a, _pressedAlpha);
+        graphic->SetColor(shown);
+    } else {
+        graphic->SetColor(_restColor);
+    }
 }
 
 void TouchButton::ReleaseHeld(InputState& state) {
+    ShowPressed(false);
     if (_emittedHeld) {
         state.ReleaseKey(_keyCode);
     }
@@ -211,7 +235,9 @@ void TouchButton::ReleaseHeld(InputState& state) {
 void TouchButton::Fields(FieldVisitor& visitor) {
     _keyName = KeyName(_keyCode);
     visitor.Field("key", _keyName);
+    visitor.Field("pressedAlpha", _pressedAlpha);
     if (visitor.IsReading()) {
+        _pressedAlpha = std::clamp(_pressedAlpha, 0.0f, 1.0f);
         if (std::optional<int> code = ParseKey(_keyName); code && *code > 0 && *code < KeyCode::MaxCode) {
             _keyCode = *code;
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/input/input.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/stick_arrows.h"
@@ -94,7 +95,9 @@ private:
 };
 
 // A button of the touch kit that holds a key code while a finger is on it (punch, kick, grab, jump,
-// defence, power-up). A tap shorter than a frame still gives a key-down and a key-up.
+// defence, power-up). A tap shorter than a frame still gives a key-down and a key-up. While held, the
+// image on the same object shows it: its alpha rises to `pressedAlpha` (never below its own) and it
+// goes back to the laid-out colour on release.
 class TouchButton : public TouchControl {
     KA_COMPONENT(TouchButton)
 public:
@@ -105,13 +108,18 @@ public:
     void OnPointerDown(const PointerEventData& data) override;
     void OnPointerUp(const PointerEventData& data, bool overSelf) override;
     void EmitInput(InputState& state) override;
-    // Content: "key" (a key name such as "Z" or a code number).
+    // Content: "key" (a key name such as "Z" or a code number), "pressedAlpha" (0..1).
     void Fields(FieldVisitor& visitor) override;
 
 protected:
     void ReleaseHeld(InputState& state) override;
 
 private:
+    void ShowPressed(bool pressed);
+
+    float _pressedAlpha = 0.75f;
+    bool _shownPressed = false;
+    Color _restColor{1, 1, 1, 1};
     int _keyCode = KeyCode::Z;
     std::string _keyName = "Z";
     std::optional<int64_t> _pointer;

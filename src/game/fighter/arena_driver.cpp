@@ -1,11 +1,11 @@
 #include "game/fighter/arena_driver.h"
 
-#include "engine/input/input.h"
+#include "engine/core/game_object.h"
+
 #include "game/control/enemy_control.h"
+#include "game/control/player_control.h"
 #include "game/fighter/character_control.h"
 #include "game/level/game_play_manager.h"
-
-#include <cmath>
 
 namespace game {
 
@@ -18,14 +18,20 @@ void ArenaDriver::Fields(engine::FieldVisitor& visitor) {
 
 void ArenaDriver::Activate() {
     _activated = true;
-    auto activate = [this](CharacterControl& fighter, bool stayInStage) {
-        fighter._gamePlayManager = _gamePlayManager;
-        fighter._dontRun = false;
-        fighter._stayInStage = stayInStage;
-        fighter.AwakeProc();
-    };
     if (CharacterControl* hero = _hero.Get()) {
-        activate(*hero, true);
+        hero->_gamePlayManager = _gamePlayManager;
+        hero->_dontRun = false;
+        hero->_stayInStage = true;
+        // The hero's driver sets him up and waits for the player's first input.
+        if (PlayerControl* driver = hero->GetComponent<PlayerControl>()) {
+            driver->AwakeProc();
+            if (GamePlayManager* manager = _gamePlayManager.Get();
+                manager != nullptr && !manager->_playerControl) {
+                manager->_playerControl = driver;
+            }
+        } else {
+            hero->AwakeProc();
+        }
     }
     for (const auto& enemy : _enemies) {
         if (!enemy) {
@@ -48,46 +54,10 @@ void ArenaDriver::Activate() {
     }
 }
 
-void ArenaDriver::DriveHero(CharacterControl& hero) {
-    const engine::Vec3 axis(engine::Input::GetAxis(engine::Axis::UpDown), 0,
-                            engine::Input::GetAxis(engine::Axis::LeftRight));
-    if (axis.z > 0) {
-        hero._direction = 1;
-    } else if (axis.z < 0) {
-        hero._direction = -1;
-    }
-    hero.WalkAnimation(std::fmin(1.0f, glm::length(axis)));
-    hero.Movement(axis);
-    hero.LookatDirection();
-    if (engine::Input::GetKeyDown(engine::KeyCode::Space)) {
-        hero.Jump();
-    }
-    // The guard is held; the other actions fire on the press.
-    const bool guard = engine::Input::GetKey(engine::KeyCode::V);
-    if (guard && hero._state != AnimStates::DEFENCE) {
-        hero.Defence(true);
-    } else if (!guard && hero._state == AnimStates::DEFENCE) {
-        hero.Defence(false);
-    }
-    if (engine::Input::GetKeyDown(engine::KeyCode::Z)) {
-        hero.PunchCombo();
-    }
-    if (engine::Input::GetKeyDown(engine::KeyCode::X)) {
-        hero.KickCombo();
-    }
-    if (engine::Input::GetKeyDown(engine::KeyCode::P)) {
-        hero.SetAnimBool("PowerUpMirror", hero._direction < 0);
-        hero.SetAnimTrigger("PowerUp");
-    }
-}
-
 void ArenaDriver::Update() {
     // The fighters' own start (controller set-up) has run by the first frame's updates.
     if (!_activated) {
         Activate();
-    }
-    if (CharacterControl* hero = _hero.Get()) {
-        DriveHero(*hero);
     }
 }
 

@@ -10,9 +10,8 @@ namespace game {
 class CharacterControl;
 class GamePlayManager;
 
-// Drives a test arena: on its first frame it activates the fighters (as the level activation does)
-// and from then on walks, turns, jumps, punches, kicks, guards and powers up the hero from the input
-// axes and keys.
+// Starts a test arena: on its first frame it activates the fighters as the level activation does.
+// The hero then plays through his own PlayerControl, like in a level.
 class ArenaDriver : public engine::Behaviour {
     KA_COMPONENT(ArenaDriver)
 public:
@@ -26,7 +25,6 @@ public:
 
 private:
     void Activate();
-    void DriveHero(CharacterControl& hero);
 };
 
 } // namespace game

@@ -220,4 +220,28 @@ TEST_F(TouchControlsTest, ASceneChangeLiftsTheFingersOfControlsThatSurviveIt) {
     EXPECT_TRUE(Input().GetKey(KeyCode::Z)) << "and the button takes a new finger";
 }
 
+TEST_F(TouchControlsTest, AHeldButtonShowsItIsPressedAndLetsGoOfItOnRelease) {
+    GameObject* jump = Element(CanvasObject(), "Jump", Vec2(0, 0), Vec2(900, 150), Vec2(120, 120));
+    auto* image = jump->GetComponent<Image>();
+    image->SetColor(Color{1, 1, 1, 0.3f});
+    auto* button = jump->AddComponent<TouchButton>();
+    button->SetKeyCode(KeyCode::Space);
+    _world.Step();
+
+    Pointer(Finger1, PointerPhase::Down, Vec2(900, 150));
+    _world.Step();
+    EXPECT_GT(image->GetColor().a, 0.5f);
+    _world.Step(3);
+    EXPECT_GT(image->GetColor().a, 0.5f);
+    Pointer(Finger1, PointerPhase::Up, Vec2(900, 150));
+    _world.Step();
+    EXPECT_FLOAT_EQ(image->GetColor().a, 0.3f);
+
+    // Switched off mid-press (a scene change, a menu): the look goes back with the key.
+    Pointer(Finger1, PointerPhase::Down, Vec2(900, 150));
+    _world.Step();
+    jump->SetActive(false);
+    EXPECT_FLOAT_EQ(image->GetColor().a, 0.3f);
+}
+
 } // namespace
