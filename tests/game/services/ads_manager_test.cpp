@@ -157,10 +157,9 @@ TEST_F(AdsManagerTest, ResumeWithoutTheAdmobAdapterDoesNothing) {
 TEST_F(AdsManagerTest, LaterServicesObjectDestroysItselfAndTheFirstStays) {
     AdsManager& first = Start();
     game::RemoteConfig& firstConfig = Config();
-    engine::GameObject* second = NewServices("Services (2)");
-    engine::Ref<engine::GameObject> secondRef(second);
+    NewServices("Services (2)"); // destroys itself as it wakes, so the pointer is not kept
     world.Step();
-    EXPECT_EQ(secondRef.Get(), nullptr);
+    EXPECT_EQ(world->Find("Services (2)"), nullptr);
     EXPECT_EQ(AdsManager::Instance(), &first);
     EXPECT_EQ(game::RemoteConfig::Instance(), &firstConfig);
 }
