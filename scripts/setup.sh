@@ -9,10 +9,11 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev
   libbullet-dev libglm-dev nlohmann-json3-dev
   libsqlite3-dev libsodium-dev libstb-dev fonts-dejavu-core
+  libcurl4-openssl-dev openssl python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libgles-dev libegl-dev libgl1-mesa-dri mesa-utils-bin
   xvfb xauth
-  python3 gnuplot-nox
+  gnuplot-nox
 )
 
 missing=()

@@ -7,6 +7,8 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/scripted_input.h"
+#include "engine/net/net_services.h"
+#include "engine/net/services_settings.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/preferences.h"
 #include "engine/resources/resources.h"
@@ -121,10 +123,19 @@ int RunGame(const Options& options) {
     }
     RegisterEverything();
 
+    engine::ServicesSettings servicesSettings;
+    if (auto error = engine::ReadServicesSettings(contentDir + "/settings/services.json", servicesSettings)) {
+        engine::Log::Error("content error: " + *error);
+        return ExitContentError;
+    }
+    // The outside services outlive the world, whose components hold callbacks into them.
+    engine::NetServices services(servicesSettings, dataDir);
+
     // The window outlives the world, so the renderer in the world never outlives its GL context.
     std::unique_ptr<ScreenSession> screen;
     engine::World world;
     InstallEngineSystems(world);
+    engine::InstallNet(world, services);
     auto& input = *world.GetSystem<engine::InputSystem>();
     if (!options.inputFile.empty()) {
         std::string error;

@@ -12,9 +12,11 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_system.h"
 #include "game/control/enemy_control.h"
+#include "game/data/remote_config.h"
 #include "game/fighter/character_control.h"
 #include "game/level/game_play_manager.h"
 #include "game/menu/sound_player.h"
+#include "game/services/ad_adapters.h"
 
 namespace app {
 
@@ -31,6 +33,8 @@ void RegisterEverything() {
     game::RegisterControlComponents();
     game::RegisterLevelComponents();
     game::RegisterFighterComponents();
+    game::RegisterDataComponents();
+    game::RegisterServicesComponents();
 }
 
 void InstallEngineSystems(engine::World& world) {

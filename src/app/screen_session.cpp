@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/toast.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
 
@@ -48,6 +49,7 @@ std::unique_ptr<ScreenSession> ScreenSession::Open(const Options& options, engin
         }
     }
     engine::InstallUi(world);
+    engine::InstallUiToast(world);
     if (session->_platform) {
         std::string renderError;
         session->_render = engine::InstallRendering(world, *session->_platform, renderError);

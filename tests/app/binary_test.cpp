@@ -113,3 +113,34 @@ TEST(GameBinary, ExitCodesTellBadCommandLinesFromContentErrors) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GameBinary, SplashStartsTheServicesOnBuiltInValuesAndHandsOverAfterTenSeconds) {
+    TempDir dir;
+    const std::string dump = dir.Path() + "/dump.json";
+    ASSERT_EQ(
+        RunGame("--headless --scene Splash --frames 605 --data-dir " + dir.Path() + " --dump-state " + dump),
+        0);
+    const std::string log = ReadFile(dir.Path() + "/knuckle-alley.log");
+    EXPECT_NE(log.find("no request is made"), std::string::npos) << log;
+    EXPECT_NE(log.find("Could not resolve all Firebase dependencies: UnavailableMissing"), std::string::npos);
+    // Build index 1, with the services object carried over.
+    const std::string state = ReadFile(dump);
+    EXPECT_NE(state.find("\"scene\":\"Sandbox\""), std::string::npos) << state.substr(0, 200);
+    EXPECT_NE(state.find("\"type\":\"AdsManager\""), std::string::npos);
+    // The outbox exists only once an event was sent; nothing was configured to leave the machine.
+    EXPECT_EQ(log.find("analytics: sending"), std::string::npos);
+}
+
+TEST(GameBinary, ServicesSettingsWithAPlainHttpEndpointAreAContentError) {
+    TempDir dir;
+    const std::string content = dir.Path() + "/content";
+    std::system(("cp -r " + std::string(KA_CONTENT_DIR) + " " + content).c_str());
+    WriteFile(content + "/settings/services.json",
+              R"({"remoteConfig": {"endpoint": "http://example.com/fetch"}})");
+    EXPECT_EQ(RunGame("--headless --frames 2 --content " + content + " --data-dir " + dir.Path()), 3);
+    EXPECT_NE(ReadFile(dir.Path() + "/knuckle-alley.log").find("only https://"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+#include "game/services/ads_manager.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/sequence.h"
+#include "engine/platform/toast.h"
+#include "engine/resources/component_registry.h"
+#include "engine/scene/scene_manager.h"
+#include "game/services/ad_adapters.h"
+#include "game/services/analytics_events.h"
+
+#include <memory>
+
+namespace game {
+namespace {
+
+// Whatever an adapter does with it, the caller's completion runs at most once.
+std::function<void()> Once(std::function<void()> call) {
+    if (!call) {
+        return {};
+    }
+    auto slot = std::make_shared<std::function<void()>>(std::move(call));
+    return [slot] {
+        if (*slot) {
+            std::function<void()> run = std::move(*slot);
+            *slot = nullptr;
+            run();
+        }
+    };
+}
+
+} // namespace
+
+const char* PositionAdsName(PositionAds position) {
+    static constexpr const char* Names[] = {
+        "menu_settings",    "menu_upgrade",      "menu_choose_character", "menu_buy_character",
+        "menu_buy_skill",   "menu_buy_weapon",   "menu_daily_reward",     "menu_open_freecoins",
+        "menu_button_play", "gameplay_settings", "gameplay_end_wave",     "gameplay_win",
+        "gameplay_lose"};
+    const int index = static_cast<int>(position);
+    return index >= 0 && index < static_cast<int>(std::size(Names)) ? Names[index] : "unknown";
+}
+
+void AdsManager::Awake() {
+    engine::KeepPersistentSingleton(*this, instance);
+}
+
+void AdsManager::Start() {
+    if (instance.Get() != this) {
+        return;
+    }
+    adsManagerIronsource = gameObject().GetComponent<AdsManagerIronsource>();
+    adsManagerMax = gameObject().GetComponent<AdsManagerMAX>();
+    admobManager = gameObject().GetComponent<AdmobManager>();
+    StartSequence(Splash());
+}
+
+engine::Sequence AdsManager::Splash() {
+    co_await engine::WaitForSeconds{SplashSeconds};
+    ShowOpenAd();
+    co_await engine::WaitForSeconds{AfterOpenAdSeconds};
+    engine::SceneManager::LoadScene(GetWorld(), MenuBuildIndex);
+}
+
+void AdsManager::ShowOpenAd() {
+    if (dataConfig.IndexOpenAds == 1) {
+        if (AdmobManager* admob = admobManager.Get()) {
+            admob->ShowAdIfAvailable();
+        }
+    } else if (dataConfig.IndexOpenAds == 0) {
+        if (AdsManagerMAX* max = adsManagerMax.Get()) {
+            max->ShowAdIfReady();
+        }
+    }
+}
+
+void AdsManager::OnApplicationPause(bool paused) {
+    if (paused) {
+        return;
+    }
+    engine::Log::Line("Pause");
+    RemoteConfig* config = RemoteConfig::Instance();
+    if (config == nullptr || config->isShowOpenAds != 1) {
+        return;
+    }
+    // Each branch checks the adapter it calls.
+    if (dataConfig.IndexOpenAds == 1) {
+        if (AdmobManager* admob = admobManager.Get()) {
+            admob->ShowAdIfAvailable();
+        }
+    } else if (dataConfig.IndexOpenAds == 0) {
+        if (AdsManagerMAX* max = adsManagerMax.Get()) {
+            max->ShowAdIfReady();
+        }
+    }
+}
+
+void AdsManager::StartInit(const std::string& data, const std::string& strucAds) {
+    std::string error;
+    std::optional<StructAdsConfig> table = ParseStructAdsConfig(strucAds, error);
+    if (!error.empty()) {
+        engine::Log::Line("AdsManager: ads_config is unusable (" + error + "); no interstitial placements");
+    }
+    structAds = table ? std::move(*table) : StructAdsConfig{};
+
+    std::optional<DataConfig> record;
+    if (!data.empty()) {
+        record = ParseDataConfig(data, error);
+        if (!error.empty()) {
+            engine::Log::Line("AdsManager: dataNetwork is unusable (" + error +
+                              "); using the default network");
+        }
+    }
+    dataConfig = record ? std::move(*record) : DataConfig{};
+
+    if (dataConfig.IndexSDK == 1) {
+        if (AdsManagerIronsource* ironsource = adsManagerIronsource.Get()) {
+            ironsource->StartInit(dataConfig);
+        }
+    } else if (dataConfig.IndexSDK == 0) {
+        if (AdsManagerMAX* max = adsManagerMax.Get()) {
+            max->StartInit(dataConfig);
+        }
+    }
+    if (dataConfig.IndexOpenAds == 1) {
+        if (AdmobManager* admob = admobManager.Get()) {
+            admob->StartInit();
+        }
+    }
+}
+
+void AdsManager::ShowInterstial(PositionAds pos, std::function<void()> actionDone) {
+    std::function<void()> done = Once(std::move(actionDone));
+    if (dataConfig.IndexSDK != 0) {
+        if (AdsManagerIronsource* ironsource = adsManagerIronsource.Get()) {
+            ironsource->ShowInterstial(pos, done);
+            return;
+        }
+    } else if (AdsManagerMAX* max = adsManagerMax.Get()) {
+        max->ShowInterstial(pos, done);
+        return;
+    }
+    // No adapter to ask: the caller goes on.
+    if (done) {
+        done();
+    }
+}
+
+void AdsManager::ShowRewardVideo(std::function<void()> actionDone, const std::string& pos) {
+    std::function<void()> reward = Once(std::move(actionDone));
+    if (dataConfig.IndexSDK != 0) {
+        if (AdsManagerIronsource* ironsource = adsManagerIronsource.Get()) {
+            ironsource->ShowRewardVideo(reward, pos);
+            return;
+        }
+    } else if (AdsManagerMAX* max = adsManagerMax.Get()) {
+        max->ShowRewardVideo(reward, pos);
+        return;
+    }
+    engine::Toast::Current().Show("No internet connection!");
+}
+
+void AdsManager::ShowBanner() {
+    if (dataConfig.IndexSDK != 0) {
+        if (AdsManagerIronsource* ironsource = adsManagerIronsource.Get()) {
+            ironsource->ShowBanner();
+        }
+    } else if (AdsManagerMAX* max = adsManagerMax.Get()) {
+        max->ShowBanner();
+    }
+}
+
+void AdsManager::HideBanner() {
+    if (dataConfig.IndexSDK != 0) {
+        if (AdsManagerIronsource* ironsource = adsManagerIronsource.Get()) {
+            ironsource->HideBanner();
+        }
+    } else if (AdsManagerMAX* max = adsManagerMax.Get()) {
+        max->HideBanner();
+    }
+}
+
+void AdsManager::LogEventFirebase(const std::string& name) {
+    AnalyticsEvents::LogEvent(name);
+    engine::Log::Line("Push Firebase Event: " + name);
+}
+
+void AdsManager::LogEventParameter(const std::string& nameEvent, const std::string& nameParam,
+                                   int64_t valueEvent) {
+    AnalyticsEvents::LogEvent(nameEvent, nameParam, valueEvent);
+}
+
+void AdsManager::ChangeMediation() {
+    RemoteConfig* config = RemoteConfig::Instance();
+    AdsManagerMAX* max = adsManagerMax.Get();
+    AdsManagerIronsource* ironsource = adsManagerIronsource.Get();
+    AdmobManager* admob = admobManager.Get();
+    if (dataConfig.IndexSDK != 0) {
+        dataConfig.IndexSDK = 0;
+        if (config != nullptr) {
+            config->SaveData();
+        }
+        if (max != nullptr) {
+            max->SetEnabled(true);
+        }
+        if (ironsource != nullptr) {
+            ironsource->SetEnabled(false);
+        }
+        if (admob != nullptr) {
+            admob->SetEnabled(false);
+        }
+        if (max != nullptr) {
+            max->StartInit(dataConfig);
+        }
+    } else {
+        dataConfig.IndexSDK = 1;
+        if (config != nullptr) {
+            config->SaveData();
+        }
+        if (max != nullptr) {
+            max->SetEnabled(false);
+        }
+        if (ironsource != nullptr) {
+            ironsource->SetEnabled(true);
+        }
+        if (admob != nullptr) {
+            admob->SetEnabled(true);
+        }
+        if (ironsource != nullptr) {
+            ironsource->StartInit(dataConfig);
+        }
+    }
+}
+
+void RegisterServicesComponents() {
+    engine::ComponentRegistry::RegisterComponent<AdsManager>();
+    engine::ComponentRegistry::RegisterComponent<AdsManagerMAX>();
+    engine::ComponentRegistry::RegisterComponent<AdsManagerIronsource>();
+    engine::ComponentRegistry::RegisterComponent<AdmobManager>();
+}
+
+} // namespace game

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "game/data/remote_config.h"
+#include "game/services/ads_config.h"
+#include "game/services/position_ads.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace engine {
+class Sequence;
+}
+
+namespace game {
+
+class AdmobManager;
+class AdsManagerIronsource;
+class AdsManagerMAX;
+
+// The one entry point through which every screen asks for advertisements and sends analytics
+// events. Lives on the services object of the splash scene, which survives every scene change; the
+// network adapters are components on the same object. Until the remote configuration calls
+// StartInit, the placement table is empty (every interstitial request completes at once) and MAX,
+// which is not started, serves rewarded requests (none is ready).
+class AdsManager : public engine::Behaviour, public AdsStarter {
+    KA_COMPONENT(AdsManager)
+public:
+    static constexpr float SplashSeconds = 9.75f;
+    static constexpr float AfterOpenAdSeconds = 0.25f;
+    static constexpr int MenuBuildIndex = 1;
+
+    static inline engine::Ref<AdsManager> instance;
+    static AdsManager* Instance() { return instance.Get(); }
+
+    void Awake() override;
+    void Start() override;
+    void OnApplicationPause(bool paused) override;
+
+    // `actionDone` (may be empty) runs exactly once: at once when no interstitial is shown, else when
+    // it closes or fails to show.
+    void ShowInterstial(PositionAds pos, std::function<void()> actionDone);
+    // `actionDone` is the reward, given after the video closes; without a ready video the player is
+    // told "No internet connection!" and it never runs. `pos` names the reward ("Revive_Player").
+    void ShowRewardVideo(std::function<void()> actionDone, const std::string& pos);
+    void ShowBanner();
+    void HideBanner();
+    // Analytics event without parameters, and the log line "Push Firebase Event: " + name.
+    void LogEventFirebase(const std::string& name);
+    void LogEventParameter(const std::string& nameEvent, const std::string& nameParam, int64_t valueEvent);
+    // From the remote configuration once fetched values are applied: the texts of "dataNetwork" and
+    // "ads_config". Starts the chosen network adapter and, when asked for, the AdMob one.
+    void StartInit(const std::string& data, const std::string& strucAds) override;
+    // Switches between MAX and ironSource at run time.
+    void ChangeMediation();
+
+    engine::Ref<AdsManagerIronsource> adsManagerIronsource;
+    engine::Ref<AdsManagerMAX> adsManagerMax;
+    engine::Ref<AdmobManager> admobManager;
+    DataConfig dataConfig;
+    StructAdsConfig structAds;
+
+private:
+    engine::Sequence Splash();
+    void ShowOpenAd();
+};
+
+} // namespace game

@@ -1,0 +1,11 @@
+#include "game/services/ads_config.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string error;
+    (void)game::ParseStructAdsConfig(std::string_view(reinterpret_cast<const char*>(data), size), error);
+    return 0;
+}
