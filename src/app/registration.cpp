@@ -13,6 +13,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/control/enemy_control.h"
 #include "game/data/remote_config.h"
+#include "game/effects/scene_effects.h"
 #include "game/fighter/character_control.h"
 #include "game/level/game_play_manager.h"
 #include "game/menu/sound_player.h"
@@ -26,6 +27,7 @@ void RegisterEverything() {
     engine::RegisterAnimationComponents();
     engine::RegisterAudioComponents();
     game::RegisterSoundPlayers();
+    game::RegisterEffectsComponents();
     RegisterSandboxComponents();
     engine::RegisterGraphicsComponents();
     engine::RegisterUiComponents();

@@ -35,6 +35,20 @@ void CharacterControl::OnDestroy() {
     }
 }
 
+// The shadow lives outside the fighter's tree: it goes and comes back with its fighter (a defeated enemy
+// flickers away, a pooled one returns).
+void CharacterControl::OnEnable() {
+    if (engine::GameObject* shadow = _ShadowTransform.Get()) {
+        shadow->SetActive(true);
+    }
+}
+
+void CharacterControl::OnDisable() {
+    if (engine::GameObject* shadow = _ShadowTransform.Get()) {
+        shadow->SetActive(false);
+    }
+}
+
 void CharacterControl::Fields(engine::FieldVisitor& v) {
     v.Field("_playerSkillBase", _playerSkillBase);
     v.Field("_dontRun", _dontRun);

@@ -51,6 +51,8 @@ public:
     void Fields(engine::FieldVisitor& visitor) override;
     void Start() override;
     void OnDestroy() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void LateUpdate() override;
     void OnCollisionEnter(const engine::Collision& collision) override;

@@ -10,6 +10,7 @@
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
 #include "game/control/enemy_control.h"
+#include "game/effects/scene_effects.h"
 #include "game/level/game_play_manager.h"
 #include "game/menu/sound_player.h"
 
@@ -23,6 +24,7 @@ FighterTest::FighterTest() {
     engine::RegisterAudioComponents();
     engine::RegisterGraphicsComponents();
     game::RegisterSoundPlayers();
+    game::RegisterEffectsComponents();
     game::RegisterControlComponents();
     game::RegisterLevelComponents();
     game::RegisterFighterComponents();

@@ -1,0 +1,104 @@
+// Scripted and autoplayed fights through the real binary, read back from the state dump and the report.
+#include "support/temp_content.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+using testing_support::TempDir;
+
+namespace {
+
+int RunGame(const std::string& arguments) {
+    const std::string command = std::string(KA_GAME_BINARY) + " " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct FighterSnapshot {
+    int frame = 0;
+    int state = 0;
+    float health = 0;
+    int comboInd = 0;
+    bool active = true;
+};
+
+// The named top object's fighter fields in every line of a --dump-every file.
+std::vector<FighterSnapshot> Track(const std::string& dumpLines, const std::string& name) {
+    std::vector<FighterSnapshot> track;
+    std::istringstream lines(dumpLines);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto frame = nlohmann::json::parse(line);
+        for (const auto& object : frame["objects"]) {
+            if (object["name"] != name) {
+                continue;
+            }
+            for (const auto& component : object["components"]) {
+                if (component["type"] == "CharacterControl") {
+                    const auto& f = component["fields"];
+                    track.push_back({frame["frame"].get<int>(), f["_state"].get<int>(),
+                                     f["_currentHealth"].get<float>(), f["_comboInd"].get<int>(),
+                                     object["active"].get<bool>()});
+                }
+            }
+        }
+    }
+    return track;
+}
+
+enum State { IDLE = 0, HIT = 3, KNOCKINGDOWN = 4, KNOCKDOWN = 5, STANDINGUP = 6, DEATH = 13 };
+
+// The sparring demo: a three-punch chain knocks Dummy down, he gets up, and two punches and a kick
+// finish him; then he flickers away. The same run twice is the same to the byte.
+TEST(FightRuns, TheSparringComboKnocksDummyDownAndKillsHimAfterHeGetsUp) {
+    TempDir dir;
+    const std::string input = std::string(KA_CONTENT_DIR) + "/demo/sparring_combo.txt";
+    std::string dumps[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string dump = dir.File("sparring" + std::to_string(run) + ".jsonl");
+        ASSERT_EQ(RunGame("--headless --scene Sparring --frames 660 --seed 3 --input " + input +
+                          " --dump-every 3 --dump-state " + dump + " --data-dir " + dir.Path()),
+                  0);
+        dumps[run] = ReadFile(dump);
+    }
+    ASSERT_FALSE(dumps[0].empty());
+    EXPECT_EQ(dumps[0], dumps[1]);
+
+    const auto dummy = Track(dumps[0], "Dummy");
+    const auto strand = Track(dumps[0], "Strand");
+    ASSERT_EQ(dummy.size(), strand.size());
+    // The order of what happens to Dummy, each phase once: hit, hit, knocked down, lying, getting up,
+    // idle, hit ... dead.
+    std::vector<int> phases;
+    int maxCombo = 0;
+    for (size_t i = 0; i < dummy.size(); ++i) {
+        if (phases.empty() || phases.back() != dummy[i].state) {
+            phases.push_back(dummy[i].state);
+        }
+        if (dummy[i].frame < 200) {
+            maxCombo = std::max(maxCombo, strand[i].comboInd);
+        }
+        EXPECT_GE(dummy[i].health, 0);
+    }
+    const std::vector<int> expected = {IDLE,       HIT,  IDLE, HIT,  IDLE, KNOCKINGDOWN, KNOCKDOWN,
+                                       STANDINGUP, IDLE, HIT,  IDLE, HIT,  IDLE,         DEATH};
+    EXPECT_EQ(phases, expected);
+    EXPECT_EQ(maxCombo, 3) << "three blows of one chain";
+    EXPECT_FLOAT_EQ(dummy.back().health, 0);
+    EXPECT_FALSE(dummy.back().active) << "the dead flicker away";
+    EXPECT_FLOAT_EQ(strand.back().health, 25);
+}
+
+} // namespace
