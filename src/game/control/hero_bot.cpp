@@ -20,6 +20,9 @@ constexpr float ApproachGap = 1.1f;
 constexpr float GuardReach = 1.6f;
 constexpr int GuardChance = 40;
 constexpr int GuardFrames = 24;
+constexpr int ChainGapMin = 10, ChainGapMax = 20;
+constexpr int RestMin = 30, RestMax = 75;
+constexpr int MaxChain = 3;
 
 int Sign(float v) {
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
@@ -139,7 +142,14 @@ void HeroBot::Fight(engine::InputState& state, CharacterControl& hero, Character
         (hero._state == AnimStates::IDLE || hero._state == AnimStates::ATTACK) && !hero._attackLock;
     if (inReach && free && frame >= _nextAction && enemy._state != AnimStates::KNOCKINGDOWN) {
         ChooseAttack(hero, toward, frame);
-        _nextAction = frame + engine::Random::Global().Range(8, 20);
+        // A person strikes in short chains with a breath between them, not without end.
+        auto& random = engine::Random::Global();
+        if (--_chainLeft > 0) {
+            _nextAction = frame + random.Range(ChainGapMin, ChainGapMax);
+        } else {
+            _chainLeft = random.Range(1, MaxChain + 1);
+            _nextAction = frame + random.Range(RestMin, RestMax);
+        }
     }
 }
 

@@ -35,6 +35,7 @@ private:
     engine::World& _world;
     std::deque<Press> _keys;
     int _nextAction = 0;
+    int _chainLeft = 3;
     int _guardUntil = -1;
     const CharacterControl* _watchedAttacker = nullptr;
 };
