@@ -93,6 +93,12 @@ public:
 
     // True while loading: a component may then derive state from its fields afterwards.
     virtual bool IsReading() const { return false; }
+    // While loading: the value just read for `name` (a field of the current object) is not acceptable;
+    // the load fails with that field's path and `message`. Writers ignore it.
+    virtual void Reject(const char* name, const std::string& message) {
+        (void)name;
+        (void)message;
+    }
 
 protected:
     using ComponentFinder = Component* (*)(GameObject&);

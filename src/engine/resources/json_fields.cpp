@@ -45,6 +45,10 @@ bool JsonFieldReader::Fail(const std::string& path, const std::string& message) 
     return false;
 }
 
+void JsonFieldReader::Reject(const char* name, const std::string& message) {
+    Fail(name != nullptr ? JsonPathAppend(_frames.back().path, name) : _frames.back().path, message);
+}
+
 void JsonFieldReader::CheckUnknown(const Frame& frame) {
     if (!frame.node->is_object()) {
         return;

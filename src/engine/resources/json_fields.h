@@ -37,6 +37,7 @@ public:
     void Field(const char* name, Ref<GameObject>& value) override;
     using FieldVisitor::Field;
     bool IsReading() const override { return true; }
+    void Reject(const char* name, const std::string& message) override;
 
 protected:
     void ComponentRef(const char* name, Ref<Component>& value, ComponentFinder finder) override;
