@@ -12,6 +12,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_system.h"
 #include "game/control/enemy_control.h"
+#include "game/effects/scene_effects.h"
 #include "game/fighter/character_control.h"
 #include "game/level/game_play_manager.h"
 #include "game/menu/sound_player.h"
@@ -31,6 +32,7 @@ void RegisterEverything() {
     game::RegisterControlComponents();
     game::RegisterLevelComponents();
     game::RegisterFighterComponents();
+    game::RegisterEffectsComponents();
 }
 
 void InstallEngineSystems(engine::World& world) {

@@ -74,6 +74,10 @@ void ArenaDriver::DriveHero(CharacterControl& hero) {
     if (engine::Input::GetKeyDown(engine::KeyCode::X)) {
         hero.KickCombo();
     }
+    // Pushing ahead while grabbing lunges into a flying grab.
+    if (engine::Input::GetKeyDown(engine::KeyCode::C)) {
+        hero.GrabCombo(axis.z * static_cast<float>(hero._direction) > 0.5f);
+    }
     if (engine::Input::GetKeyDown(engine::KeyCode::P)) {
         hero.SetAnimBool("PowerUpMirror", hero._direction < 0);
         hero.SetAnimTrigger("PowerUp");

@@ -11,7 +11,7 @@ class CharacterControl;
 class GamePlayManager;
 
 // Drives a test arena: on its first frame it activates the fighters (as the level activation does)
-// and from then on walks, turns, jumps, punches, kicks, guards and powers up the hero from the input
+// and from then on walks, turns, jumps, punches, kicks, grabs, guards and powers up the hero from the input
 // axes and keys.
 class ArenaDriver : public engine::Behaviour {
     KA_COMPONENT(ArenaDriver)

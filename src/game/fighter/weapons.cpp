@@ -311,7 +311,9 @@ void Weapons::ApplyMaterial(const engine::Material& material) {
         _renderers.clear();
         part->GetComponentsInChildren(_renderers, true);
         for (engine::MeshRenderer* renderer : _renderers) {
-            renderer->GetMaterial() = material;
+            // A weapon model is several coloured parts: the material sets how it glows, each part
+            // keeps its own colour.
+            renderer->GetMaterial().SetEmission(material.GetEmission());
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
 #include "game/control/enemy_control.h"
+#include "game/effects/scene_effects.h"
 #include "game/level/game_play_manager.h"
 #include "game/menu/sound_player.h"
 
@@ -26,6 +27,7 @@ FighterTest::FighterTest() {
     game::RegisterControlComponents();
     game::RegisterLevelComponents();
     game::RegisterFighterComponents();
+    game::RegisterEffectsComponents();
     engine::InstallPhysics(world.world());
     engine::InstallAnimation(world.world());
     engine::InstallAudio(world.world(), engine::AudioDevice::Silent);
