@@ -219,7 +219,12 @@ engine::Sequence Weapons::ThrowCheck4Hit() {
 
 void Weapons::Check4Hit() {
     bool hit = false;
-    for (engine::Collider* collider : DrawHitBox(_throwAttack.CollSize)) {
+    // Runs every frame of a flight: the query fills a list kept between frames.
+    const engine::Vec2& size = _throwAttack.CollSize;
+    _hits.clear();
+    engine::Physics::OverlapBox(transform().Position(),
+                                engine::Vec3(FlightBoxHalfDepth, size.y, size.x * 0.5f), HitLayerMask, _hits);
+    for (engine::Collider* collider : _hits) {
         const bool seen = std::any_of(_hitBefore.begin(), _hitBefore.end(),
                                       [collider](const auto& ref) { return ref.Get() == collider; });
         if (seen) {

@@ -97,6 +97,7 @@ private:
 
     // Scratch list of the model's renderers, reused between material changes.
     std::vector<engine::MeshRenderer*> _renderers;
+    std::vector<engine::Collider*> _hits;
 };
 
 // The level flow controller of the current world, or null.
