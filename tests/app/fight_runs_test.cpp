@@ -60,15 +60,15 @@ std::vector<FighterSnapshot> Track(const std::string& dumpLines, const std::stri
 
 enum State { IDLE = 0, HIT = 3, KNOCKINGDOWN = 4, KNOCKDOWN = 5, STANDINGUP = 6, DEATH = 13 };
 
-// The sparring demo: a three-punch chain knocks Dummy down, he gets up, and two punches and a kick
-// finish him; then he flickers away. The same run twice is the same to the byte.
+// The sparring demo: a three-punch chain knocks Dummy down, he gets up, and two kicks finish him; then
+// he flickers away. The same run twice is the same to the byte.
 TEST(FightRuns, TheSparringComboKnocksDummyDownAndKillsHimAfterHeGetsUp) {
     TempDir dir;
     const std::string input = std::string(KA_CONTENT_DIR) + "/demo/sparring_combo.txt";
     std::string dumps[2];
     for (int run = 0; run < 2; ++run) {
         const std::string dump = dir.File("sparring" + std::to_string(run) + ".jsonl");
-        ASSERT_EQ(RunGame("--headless --scene Sparring --frames 660 --seed 3 --input " + input +
+        ASSERT_EQ(RunGame("--headless --scene Sparring --frames 720 --seed 3 --input " + input +
                           " --dump-every 3 --dump-state " + dump + " --data-dir " + dir.Path()),
                   0);
         dumps[run] = ReadFile(dump);
@@ -87,13 +87,13 @@ TEST(FightRuns, TheSparringComboKnocksDummyDownAndKillsHimAfterHeGetsUp) {
         if (phases.empty() || phases.back() != dummy[i].state) {
             phases.push_back(dummy[i].state);
         }
-        if (dummy[i].frame < 200) {
+        if (dummy[i].frame < 300) {
             maxCombo = std::max(maxCombo, strand[i].comboInd);
         }
         EXPECT_GE(dummy[i].health, 0);
     }
-    const std::vector<int> expected = {IDLE,       HIT,  IDLE, HIT,  IDLE, KNOCKINGDOWN, KNOCKDOWN,
-                                       STANDINGUP, IDLE, HIT,  IDLE, HIT,  IDLE,         DEATH};
+    const std::vector<int> expected = {IDLE,      HIT,        IDLE, HIT, IDLE, KNOCKINGDOWN,
+                                       KNOCKDOWN, STANDINGUP, IDLE, HIT, IDLE, DEATH};
     EXPECT_EQ(phases, expected);
     EXPECT_EQ(maxCombo, 3) << "three blows of one chain";
     EXPECT_FLOAT_EQ(dummy.back().health, 0);

@@ -28,8 +28,8 @@ public:
     // Object space to world space of the mesh (unit primitive → placed, sized and offset).
     Mat4 MeshMatrix() const;
 
-    // Content: "mesh" by name ("Box", "Capsule", "Sphere", "Plane", "Quad"), "size", "offset",
-    // "castShadows", "material".
+    // Content: "mesh" by name ("Box", "Capsule", "Sphere", "Plane", "Quad", "Cylinder", "Cone"), "size",
+    // "offset", "castShadows", "material".
     void Fields(FieldVisitor& visitor) override;
     void Submit(SceneSink& sink) const override;
 

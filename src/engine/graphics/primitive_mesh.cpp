@@ -6,12 +6,14 @@
 namespace engine {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, PrimitiveMesh>, 5> MeshNames{
+constexpr std::array<std::pair<std::string_view, PrimitiveMesh>, 7> MeshNames{
     {{"Box", PrimitiveMesh::Box},
      {"Capsule", PrimitiveMesh::Capsule},
      {"Sphere", PrimitiveMesh::Sphere},
      {"Plane", PrimitiveMesh::Plane},
-     {"Quad", PrimitiveMesh::Quad}}};
+     {"Quad", PrimitiveMesh::Quad},
+     {"Cylinder", PrimitiveMesh::Cylinder},
+     {"Cone", PrimitiveMesh::Cone}}};
 
 } // namespace
 

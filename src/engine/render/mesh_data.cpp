@@ -59,6 +59,53 @@ MeshData Sphere(bool capsule) {
     return mesh;
 }
 
+// A round solid along y from -0.5 to 0.5: radius 0.5 at the bottom, `topRadius` at the top, with flat
+// caps (none at a point). Side normals lean with the slope so a cone shades as a cone.
+MeshData Round(float topRadius) {
+    MeshData mesh;
+    const float slope = 0.5f - topRadius; // radius lost over the unit height
+    for (int s = 0; s <= SphereSegments; ++s) {
+        const float theta = 2 * Pi * static_cast<float>(s) / SphereSegments;
+        const float c = std::cos(theta), sn = std::sin(theta);
+        const Vec3 n = glm::normalize(Vec3(c, slope, sn));
+        mesh.vertices.push_back(MeshVertex{c * 0.5f, -0.5f, sn * 0.5f, 0, n.x, n.y, n.z});
+        mesh.vertices.push_back(MeshVertex{c * topRadius, 0.5f, sn * topRadius, 0, n.x, n.y, n.z});
+    }
+    for (int s = 0; s < SphereSegments; ++s) {
+        const auto a = static_cast<uint16_t>(2 * s);
+        const uint16_t tri[6] = {a,
+                                 static_cast<uint16_t>(a + 1),
+                                 static_cast<uint16_t>(a + 2),
+                                 static_cast<uint16_t>(a + 2),
+                                 static_cast<uint16_t>(a + 1),
+                                 static_cast<uint16_t>(a + 3)};
+        mesh.indices.insert(mesh.indices.end(), tri, tri + 6);
+    }
+    const auto cap = [&mesh](float y, float radius, float ny) {
+        const auto centre = static_cast<uint16_t>(mesh.vertices.size());
+        mesh.vertices.push_back(MeshVertex{0, y, 0, 0, 0, ny, 0});
+        for (int s = 0; s <= SphereSegments; ++s) {
+            const float theta = 2 * Pi * static_cast<float>(s) / SphereSegments;
+            mesh.vertices.push_back(
+                MeshVertex{std::cos(theta) * radius, y, std::sin(theta) * radius, 0, 0, ny, 0});
+        }
+        for (int s = 0; s < SphereSegments; ++s) {
+            const auto a = static_cast<uint16_t>(centre + 1 + s);
+            const auto b = static_cast<uint16_t>(a + 1);
+            if (ny > 0) {
+                mesh.indices.insert(mesh.indices.end(), {centre, b, a});
+            } else {
+                mesh.indices.insert(mesh.indices.end(), {centre, a, b});
+            }
+        }
+    };
+    cap(-0.5f, 0.5f, -1);
+    if (topRadius > 0) {
+        cap(0.5f, topRadius, 1);
+    }
+    return mesh;
+}
+
 } // namespace
 
 MeshData BuildPrimitive(PrimitiveMesh mesh) {
@@ -69,6 +116,10 @@ MeshData BuildPrimitive(PrimitiveMesh mesh) {
         return Sphere(false);
     case PrimitiveMesh::Capsule:
         return Sphere(true);
+    case PrimitiveMesh::Cylinder:
+        return Round(0.5f);
+    case PrimitiveMesh::Cone:
+        return Round(0);
     case PrimitiveMesh::Plane:
     case PrimitiveMesh::Quad: {
         MeshData plane;

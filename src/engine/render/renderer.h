@@ -73,7 +73,7 @@ private:
         unsigned id = 0;
         size_t capacity = 0;
     };
-    static constexpr int MeshCount = 5;
+    static constexpr int MeshCount = 7;
 
     Renderer();
     bool Init(GlProcLoader loader, bool gles, const std::string& fontDirectory, std::string& error);

@@ -40,13 +40,13 @@ JsonFieldReader::JsonFieldReader(const json& fields, std::string jsonPath, Asset
     _frames.push_back({&fields, std::move(jsonPath)});
 }
 
-void JsonFieldReader::Reject(const char* name, const std::string& message) {
-    Fail(JsonPathAppend(_frames.back().path, name), message);
-}
-
 bool JsonFieldReader::Fail(const std::string& path, const std::string& message) {
     _context.Fail(path, message);
     return false;
+}
+
+void JsonFieldReader::Reject(const char* name, const std::string& message) {
+    Fail(name != nullptr ? JsonPathAppend(_frames.back().path, name) : _frames.back().path, message);
 }
 
 void JsonFieldReader::CheckUnknown(const Frame& frame) {

@@ -21,6 +21,10 @@ AnimationEvents::AnimationEvents() {
     RegisterAnimationEvent("AttackLock", [this] { AttackLock(); });
     RegisterAnimationEvent("ToIdle", [this] { ToIdle(); });
     RegisterAnimationEvent("Check4Hit", [this] { Check4Hit(); });
+    RegisterAnimationEvent("PickWeapon", [this] { PickWeapon(); });
+    RegisterAnimationEvent("ThrowWeapon", [this] { ThrowWeapon(); });
+    RegisterAnimationEvent("GrabHit", [this] { GrabHit(); });
+    RegisterAnimationEvent("GrabReaction", [this] { GrabReaction(); });
     RegisterAnimationEvent("FireGun", [this] { FireGun(); });
     RegisterAnimationEvent("Drop", [this] { Drop(); });
     RegisterAnimationEvent("Player_Skill_Start", [this] { Player_Skill_Start(); });
@@ -73,6 +77,30 @@ void AnimationEvents::ToIdle() {
 void AnimationEvents::Check4Hit() {
     if (CharacterControl* fighter = _characterControl.Get()) {
         fighter->Check4Hit();
+    }
+}
+
+void AnimationEvents::PickWeapon() {
+    if (CharacterControl* fighter = _characterControl.Get()) {
+        fighter->WeaponPicked();
+    }
+}
+
+void AnimationEvents::ThrowWeapon() {
+    if (CharacterControl* fighter = _characterControl.Get()) {
+        fighter->WeaponThrowed();
+    }
+}
+
+void AnimationEvents::GrabHit() {
+    if (CharacterControl* fighter = _characterControl.Get()) {
+        fighter->GrabHit();
+    }
+}
+
+void AnimationEvents::GrabReaction() {
+    if (CharacterControl* fighter = _characterControl.Get()) {
+        fighter->GrabReaction();
     }
 }
 

@@ -27,6 +27,10 @@ public:
     void AttackLock();
     void ToIdle();
     void Check4Hit();
+    void PickWeapon();
+    void ThrowWeapon();
+    void GrabHit();
+    void GrabReaction();
     void FireGun();
     void Drop();
     void Player_Skill_Start() {}

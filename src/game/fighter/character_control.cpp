@@ -84,6 +84,19 @@ void CharacterControl::Fields(engine::FieldVisitor& v) {
     v.Field("_bothtHandWeapon", _bothtHandWeapon);
     v.Field("_leftHandWeapon", _leftHandWeapon);
     v.Field("_rightHandWeapon", _rightHandWeapon);
+    if (v.IsReading()) {
+        const auto named = [](int number) {
+            return number >= 0 && static_cast<size_t>(number) < Config::WeaponNames.size();
+        };
+        const char* message = "a weapon number names an entry of the weapon list (0 = none)";
+        if (!named(_bothtHandWeapon)) {
+            v.Reject("_bothtHandWeapon", message);
+        } else if (!named(_leftHandWeapon)) {
+            v.Reject("_leftHandWeapon", message);
+        } else if (!named(_rightHandWeapon)) {
+            v.Reject("_rightHandWeapon", message);
+        }
+    }
     v.Field("_holdedWeaopons", _holdedWeaopons);
     v.Field("_weaponsInRange", _weaponsInRange);
     v.Field("_pickedWeapon", _pickedWeapon);
@@ -263,6 +276,10 @@ void CharacterControl::AwakeProc() {
             HitLayerMask |= 1u << layer;
         }
     }
+    // A second activation keeps the weapons still in hand.
+    if (_holdedWeaopons.empty()) {
+        AlreadyHasWeapon();
+    }
 }
 
 void CharacterControl::PlaySFX(const std::string& name) const {
@@ -277,18 +294,7 @@ void CharacterControl::PlayGenderedSFX(const std::string& name) const {
     PlaySFX(_femalePrefix + name);
 }
 
-// Weapons, grabs and carried objects arrive with their own handling; until then a punch never uses a
-// weapon, a fighter has nothing to drop or throw, and a grab finds nobody.
-bool CharacterControl::WeaponAction() {
-    return false;
-}
-
-void CharacterControl::DropWeapon() {}
-
-void CharacterControl::GrabCombo(bool flying) {
-    (void)flying;
-}
-
+// Carried objects arrive with their own handling; until then a fighter never carries anything.
 void CharacterControl::LiftThrow() {}
 
 void CharacterControl::LiftDrop() {}

@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace engine {
+class AnimationClip;
 class Animator;
 class Collider;
 class Rigidbody;
@@ -144,6 +145,8 @@ public:
 
     // --- Damage, reactions, defence, knock-down and death.
     bool CanReact(const AttackO& attack) const;
+    // The enemy driver when it is switched on; null for the player and for a switched-off dummy.
+    EnemyControl* DecidingEnemyDriver() const;
     // One hit. The caller has set `_attackDirection` to the attacker's facing.
     void MakeReaction(const AttackO& attack, float damage, Weapons* weapon, bool cantEskiv,
                       bool slowMotionEffect);
@@ -156,15 +159,56 @@ public:
     void ShowHitEffect(float height);
     void ShowDefendEffect(float height);
     void ToIDLE();
+    // An enemy whose fighter is free again lets its driver decide again (re-seeded).
+    void ResumeEnemyDriver();
     void KnockDown();
     void StandUp();
     void StandUpInvoke(float seconds);
     void CancelStandUpInvoke();
 
-    // Hooks of the weapon, grab and object handling; they act once those exist.
+    // --- Grabs. The chain advances on the grabber's clip events "GrabHit" and "GrabReaction".
+    // The grab request: the next hit while holding someone, otherwise a new grab.
+    void GrabCombo(bool flyingGrab);
+    void Grab();
+    // The opponent within reach in front and at about the same height, or null.
+    CharacterControl* GrabFight() const;
+    void Grabbing(CharacterControl* enemy);
+    void GrabEmpty();
+    void GrabAttack();
+    void GrabbingAttack();
+    void GrabHit();
+    void GrabReaction();
+    // Each frame: keeps the held fighter pinned, or ends the hold once either side left its grab state.
+    void GrabCheck();
+    void Escape();
+    void ReleaseMe();
+    void ReleaseEnemy();
+    void SetRelease();
+
+    // --- Weapons.
+    // Each frame: keeps `_weaponsInRange` to the free weapons within their pick-up range.
+    void CheckWeaponInRange();
+    // A punch with weapons about: picks one up, else swings a held one; false when neither applies.
     bool WeaponAction();
+    bool CanPickWeapon();
+    // `ind` is the controller's "PickHand": -1 left, 0 both, 1 right.
+    void PickWeapon(Weapons* weapon, float ind);
+    void SetWeaponValues(Weapons* weapon);
+    // Animation event "PickWeapon": the hand closes on the weapon.
+    void WeaponPicked();
+    void ParentWeaponToHand();
+    void UseWeapon();
+    void ThrowWeapon(Weapons* weapon);
+    // Animation event "ThrowWeapon": the weapon leaves the hand.
+    void WeaponThrowed();
+    // Lets go of every held weapon.
     void DropWeapon();
-    void GrabCombo(bool flying);
+    // Creates and equips the weapons the fighter starts with.
+    void AlreadyHasWeapon();
+
+    // Hooks of the object handling; they act once carrying objects exists.
+    BreakableObj* LiftObject();
+    void Lift(BreakableObj* object);
     void LiftThrow();
     void LiftDrop();
 
@@ -303,11 +347,25 @@ private:
     void ReportDeath();
     HUDScript* Hud() const;
     PowerUpScript* PowerBar() const;
-    // The enemy driver when it is switched on; null for the player and for a switched-off dummy.
-    EnemyControl* DecidingEnemyDriver() const;
+
+    // Grab helpers.
+    // Plays `clip` on a slot ("Attack", "Reaction") unmirrored at `speed`, then fires its trigger.
+    void PlayOnSlot(const std::string& slot, engine::AnimationClip* clip, float speed);
+    const GrabAnimations* CurrentGrabStep() const;
+    void PinHeldFighter();
+    bool SpecialBossLevel() const;
+    void CloserFraming() const;
+    // Back to the boss view when a boss is in the scene, else to the normal view.
+    void FightFraming() const;
+
+    // Weapon helpers.
+    // Creates weapon `number` of the weapon list, held in `hand`; null (and an error) when it cannot.
+    Weapons* CreateWeapon(int number, Hand hand);
 
     // Contacts with the environment layer that are going on now.
     int _environmentContacts = 0;
+    // The current swing: a copy of the weapon's attack, turned for the hand that holds it.
+    AttackO _weaponSwing;
 };
 
 // Registers the fighter's components, state behaviours and asset kinds.

@@ -46,6 +46,8 @@ void CharacterControl::Update() {
     }
     SetAnimFloat("GroundDist", DistanceToGround());
     CheckTakeOff();
+    CheckWeaponInRange();
+    GrabCheck();
     AnimatorMovement();
     ShadowFollow();
     if (PlayerControl* player = _playerControl.Get(); player != nullptr && player->Enabled()) {

@@ -470,10 +470,7 @@ void CharacterControl::ToIDLE() {
         _state = IDLE;
         SetAnimBool("KnockingDown", false);
         SetAnimBool("JumpAttacking", false);
-        if (EnemyControl* enemy = _enemyControl.Get(); enemy != nullptr && enemy->_dontMove) {
-            enemy->_dontMove = false;
-            enemy->Seed();
-        }
+        ResumeEnemyDriver();
         return;
     }
     if (_reactions != nullptr) {
@@ -481,6 +478,13 @@ void CharacterControl::ToIDLE() {
     }
     SetAnimBool("Death", true);
     _state = DEATH;
+}
+
+void CharacterControl::ResumeEnemyDriver() {
+    if (EnemyControl* enemy = _enemyControl.Get(); enemy != nullptr && enemy->_dontMove) {
+        enemy->_dontMove = false;
+        enemy->Seed();
+    }
 }
 
 void CharacterControl::KnockDown() {

@@ -23,13 +23,6 @@ void RegisterFighterComponents() {
 
 namespace game {
 
-void Weapons::Fields(engine::FieldVisitor& visitor) {
-    visitor.Field("_useCount", _useCount);
-    visitor.Field("_broken", _broken);
-    visitor.Field("_hitSound", _hitSound);
-    visitor.Field("_breakSound", _breakSound);
-}
-
 void BreakableObj::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_lifted", _lifted);
 }

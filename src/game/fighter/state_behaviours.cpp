@@ -27,6 +27,11 @@ void ChangeState::OnStateEnter(engine::Animator& animator, const engine::Animato
         return;
     }
     fighter->_state = _animStates;
+    // A landing puts the fighter straight back to IDLE without passing through ToIDLE (which ignores a
+    // fighter still marked as jumping); its enemy driver must still be told, or it would wait for good.
+    if (_animStates == IDLE) {
+        fighter->ResumeEnemyDriver();
+    }
 }
 
 void JumpState::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state) {

@@ -3,6 +3,7 @@
 #include "engine/resources/component_registry.h"
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
+#include "game/fighter/weapons.h"
 #include "game/level/cam_follow.h"
 #include "game/level/cam_shake.h"
 #include "game/level/color_effect_script.h"
@@ -34,6 +35,8 @@ void GamePlayManager::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_right", _right);
     visitor.Field("_bossInTheScene", _bossInTheScene);
     visitor.Field("_clampCharacterPositions", _clampCharacterPositions);
+    visitor.Field("_allWeapons", _allWeapons);
+    visitor.Field("_availableWeapons", _availableWeapons);
 }
 
 void RegisterLevelComponents() {

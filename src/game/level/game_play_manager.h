@@ -18,6 +18,7 @@ class PowerUpScript;
 class GiveMeTheMusic;
 class MakeNoise;
 class PlayerControl;
+class Weapons;
 
 // Runs one level of the fight and is the hub through which fighters reach the camera effects and the
 // sound players. Fighters read the play-area limits and the clamp switch from here.
@@ -53,6 +54,10 @@ public:
     bool _bossInTheScene = false;
     // Fighters stay inside the play area while set.
     bool _clampCharacterPositions = false;
+    // Every weapon of the level, and those that can be picked up or are held (a weapon in flight is out
+    // of the second list until it lands). Handles only: a destroyed weapon reads as null.
+    std::vector<engine::Ref<Weapons>> _allWeapons;
+    std::vector<engine::Ref<Weapons>> _availableWeapons;
 };
 
 // Registers the level components.

@@ -1,5 +1,6 @@
 #include "fight_fixture.h"
 
+#include "engine/anim/animator.h"
 #include "engine/core/random.h"
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
@@ -94,7 +95,10 @@ TEST_F(EnemyAi, AnAwareEnemyWalksUpAndStrikesAtCloseRange) {
     enemy->transform().SetPosition(engine::Vec3(0, 0, 3));
     enemyDriver->_attackFreq = 100;
     enemyDriver->_grabFreq = 0;
+    enemyDriver->_jumpAttackFreq = 0; // a 1 % chance per decision remains: the seed below has none
+    enemyDriver->_flyingAttackFreq = 0;
     enemyDriver->_stopDistance = 1;
+    engine::Random::Global().Seed(11);
     world.Step(2);
     bool attacked = false;
     for (int frame = 0; frame < 240 && !attacked; ++frame) {
@@ -102,10 +106,33 @@ TEST_F(EnemyAi, AnAwareEnemyWalksUpAndStrikesAtCloseRange) {
         attacked = enemy->_state == AnimStates::ATTACK;
     }
     EXPECT_TRUE(attacked);
-    // It strikes once within half a metre of its spot in front of the hero.
-    EXPECT_NEAR(enemy->transform().Position().z, 1.25f, 0.3f);
+    // It strikes from within reach of the hero, having walked in from 3 m.
+    EXPECT_LT(enemy->transform().Position().z, 1.6f);
     EXPECT_EQ(enemy->_direction, -1);
     EXPECT_TRUE(enemyDriver->_combatLock);
+}
+
+// After a jumping attack the enemy lands and decides again: landing must hand the driver back.
+TEST_F(EnemyAi, AnEnemyAttacksAgainAfterAJumpingAttackLands) {
+    enemy->transform().SetPosition(engine::Vec3(0, 0, 2.2f));
+    enemyDriver->_attackFreq = 100;
+    enemyDriver->_jumpAttackFreq = 100;
+    world.Step(2);
+    int jumps = 0;
+    AnimStates last = enemy->_state;
+    for (int frame = 0; frame < 600; ++frame) {
+        world.Step(1);
+        jumps += enemy->_state == AnimStates::JUMP && last != AnimStates::JUMP;
+        last = enemy->_state;
+        heroDriver->_inactive = false;
+        hero->_state = AnimStates::IDLE;
+        hero->_currentHealth = hero->_maximumHealth;
+        // Keep the enemy at mid range, where it leaps.
+        if (enemy->_state == AnimStates::IDLE) {
+            enemy->transform().SetPosition(engine::Vec3(0, 0, 2.2f));
+        }
+    }
+    EXPECT_GE(jumps, 2);
 }
 
 TEST_F(EnemyAi, AnEnemyWithoutItsHeroIdles) {

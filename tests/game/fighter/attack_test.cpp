@@ -3,6 +3,8 @@
 #include "engine/anim/animator.h"
 #include "engine/physics/collider.h"
 
+#include <functional>
+
 namespace fighter_test {
 namespace {
 
@@ -148,12 +150,13 @@ TEST_F(Attacks, SpecialRequestsScaleTheDamageAndFlyingOnesMarkTheFighter) {
         float factor;
         bool flying;
     };
-    for (const Case& c : {Case{&game::CharacterControl::PowerPunchCombo, 2, false},
-                          Case{&game::CharacterControl::FlyingPunchCombo, 1.5f, true},
-                          Case{&game::CharacterControl::BackPunchCombo, 1, false}}) {
+    const Case cases[] = {{&game::CharacterControl::PowerPunchCombo, 2, false},
+                          {&game::CharacterControl::FlyingPunchCombo, 1.5f, true},
+                          {&game::CharacterControl::BackPunchCombo, 1, false}};
+    for (const Case& c : cases) {
         FinishAttack(*hero);
         hero->_flyingAttack = false;
-        (hero->*c.request)();
+        std::invoke(c.request, *hero);
         EXPECT_FLOAT_EQ(hero->_currentDamage, c.factor * hero->_punchDamage);
         EXPECT_EQ(hero->_flyingAttack, c.flying);
     }

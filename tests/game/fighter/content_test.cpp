@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 TEST_F(FighterTest, EveryFighterResourceLoads) {
     const fs::path resources = fs::path(KA_CONTENT_DIR) / "resources";
     int loaded = 0;
-    for (const char* folder : {"Anim", "Fighters", "Props"}) {
+    for (const char* folder : {"Anim", "Fighters", "Props", "items"}) {
         for (const auto& entry : fs::recursive_directory_iterator(resources / folder)) {
             if (entry.path().extension() != ".json") {
                 continue;

@@ -1,6 +1,7 @@
 #include "support/temp_content.h"
 
 #include "engine/anim/animation_system.h"
+#include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
 #include "game/fighter/character_control.h"
 
@@ -62,6 +63,54 @@ TEST(FightContentErrors, BrokenSetsAreRefusedAtLoadWithTheirPath) {
     }
     content.WriteResource("Good", R"({"kind": "AttackSet", "fields": {"_attacks": [)" + attack + "]}}");
     EXPECT_NE(engine::Resources::LoadAny("Good"), nullptr);
+}
+
+} // namespace
+} // namespace fighter_test
+
+namespace fighter_test {
+namespace {
+
+// A weapon or a fighter whose weapon fields cannot work is refused when its template loads.
+TEST(FightContentErrors, BrokenWeaponFieldsAreRefusedAtLoadWithTheirPath) {
+    engine::RegisterTemplateKind();
+    engine::RegisterAnimationComponents();
+    game::RegisterFighterComponents();
+    testing_support::TempContent content;
+    content.WriteResource("Clip", R"({"kind": "AnimationClip", "length": 0.4})");
+    const std::string swing = R"([{"Attack": {"_animation": "Clip"}, "CollSize": [1.2, 0.6]}])";
+    const auto weapon = [&](const std::string& fields) {
+        return R"({"kind": "Template", "root": {"name": "W", "components": [{"type": "Weapons", "fields": {)" +
+               fields + "}}]}}";
+    };
+    struct Case {
+        const char* name;
+        std::string json;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"weapon without swings", weapon(R"("_useCount": 3)"), "/_weaponAttacks"},
+        {"hand out of range", weapon(R"("_animationHand": 3, "_weaponAttacks": )" + swing),
+         "/_animationHand"},
+        {"throw count below zero", weapon(R"("_throwCount": -1, "_weaponAttacks": )" + swing),
+         "/_throwCount"},
+        {"starting weapon without a template",
+         R"({"kind": "Template", "root": {"name": "F", "components": [{"type": "CharacterControl", "fields": {"_leftHandWeapon": 8}}]}})",
+         "/_leftHandWeapon"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string path = "BrokenWeapon" + std::to_string(i++);
+        content.WriteResource(path, c.json);
+        EXPECT_EQ(engine::Resources::LoadAny(path), nullptr) << c.name;
+        const auto& error = engine::Resources::LastError();
+        ASSERT_TRUE(error.has_value()) << c.name;
+        EXPECT_NE(error->ToString().find(path + ".json"), std::string::npos) << error->ToString();
+        EXPECT_NE(error->ToString().find(c.path), std::string::npos) << c.name << ": " << error->ToString();
+    }
+    content.WriteResource("GoodWeapon",
+                          weapon(R"("_animationHand": 2, "_throwCount": 0, "_weaponAttacks": )" + swing));
+    EXPECT_NE(engine::Resources::LoadAny("GoodWeapon"), nullptr);
 }
 
 } // namespace

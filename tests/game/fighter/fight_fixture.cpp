@@ -2,6 +2,11 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/layers.h"
+#include "engine/graphics/mesh_renderer.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/effects/flicker.h"
 #include "game/level/game_play_manager.h"
 
 namespace fighter_test {
@@ -30,12 +35,18 @@ FightTest::FightTest() {
     kicks = {Set(2, true, AttackType::LegAttack), Set(2, true, AttackType::BoddyAttack)};
     groundPunches = Set(1, false, AttackType::GroundAttack);
     jumpPunches = Set(1, false, AttackType::JumpAttack);
+    // An air attack ends on landing, never through "ToIdle": idle in mid-air would miss the landing.
+    jumpPunches->_attacks[0].Attack._animation = Clip({{0.3f, "AttackLock"}});
     powerPunches = Set(1, false);
     powerPunches->_attacks[0]._attackStyle = game::AttackStyle::PowerAttack;
     for (int i = 0; i < 3; ++i) {
         comboSteps._movements.push_back(game::ComboMovement{0.25f, MakeAttackO()});
     }
     combo._combos.push_back(game::ComboO{121, {&comboSteps}});
+    standingGrab = Grabs(3);
+    flyingGrab = Grabs(3);
+    groundGrab = Grabs(3, true);
+    grabEmptyClip = Clip({{0.3f, "AttackLock"}, {0.4f, "ToIdle"}});
 
     hero = Spawn("Fighters/Strand", engine::Vec3(0, 0, 0));
     enemy = Spawn("Fighters/ThugBruiser", engine::Vec3(0, 0, 1.1f));
@@ -53,6 +64,7 @@ FightTest::FightTest() {
     enemy->_dontRun = false;
     enemyDriver->_eskivFreq = 0;
     enemyDriver->_defenceFreq = -1;
+    enemyDriver->_avoidGrabFreq = -1;
     enemyDriver->_health = 20;
     enemyDriver->AwakeProc();
     enemyDriver->SetValues();
@@ -103,6 +115,71 @@ void FightTest::Equip(game::CharacterControl& fighter) {
     fighter._powerPunchs = powerPunches;
     fighter._combo = &combo;
     fighter._reactions = &reactions;
+    fighter._standingGrabs = {standingGrab};
+    fighter._flyingGrabs = {flyingGrab};
+    fighter._groundGrabs = {groundGrab};
+    fighter._grabEmpty = AnimationO{grabEmptyClip, 1, false};
+}
+
+game::Weapons* FightTest::AddWeapon(const engine::Vec3& position, game::Hand hand, int useCount, bool breaks,
+                                    float throwCount) {
+    engine::GameObject* object = world->CreateGameObject("Weapon");
+    object->SetLayer(engine::Layers::NameToLayer("Weapon"));
+    object->transform().SetPosition(position);
+    engine::GameObject* model = world->CreateGameObject("Model");
+    model->transform().SetParent(&object->transform(), false);
+    model->AddComponent<engine::MeshRenderer>();
+    engine::GameObject* broken = nullptr;
+    if (breaks) {
+        broken = world->CreateGameObject("Broken");
+        broken->transform().SetParent(&object->transform(), false);
+        broken->AddComponent<engine::MeshRenderer>();
+    }
+    object->AddComponent<engine::BoxCollider>()->SetSize(engine::Vec3(0.1f, 0.1f, 0.8f));
+    object->AddComponent<engine::Rigidbody>();
+    object->AddComponent<game::Flicker>();
+    auto* weapon = object->AddComponent<game::Weapons>();
+    weapon->_animationHand = hand;
+    weapon->_useCount = useCount;
+    weapon->_throwCount = throwCount;
+    weapon->_damage = 3;
+    weapon->_throwDamage = 5;
+    weapon->_broken = broken;
+    AttackO swing = MakeAttackO();
+    swing._attackDirection = game::AttackDirection::Right;
+    weapon->_weaponAttacks = {swing};
+    weapon->_throwAttack = MakeAttackO();
+    weapon->_throwAttack.Attack._animation =
+        Clip({{0.2f, "ThrowWeapon"}, {0.3f, "AttackLock"}, {0.4f, "ToIdle"}});
+    weapon->_throwAttack.CollSize = engine::Vec2(0.8f, 0.5f);
+    weapon->_throwForce = engine::Vec2(1, 0.3f);
+    weapon->_hitSound = "WeaponHit";
+    weapon->_breakSound = "WeaponBreak";
+    weapon->_shiningMaterial.SetEmission(engine::Color{0.5f, 0.5f, 0.2f, 1});
+    // The fields are set after creation: the weapon looks at its models again.
+    weapon->Awake();
+    return weapon;
+}
+
+game::GrabSet* FightTest::Grabs(int steps, bool grounded) {
+    _grabs.push_back(std::make_unique<game::GrabSet>());
+    game::GrabSet* set = _grabs.back().get();
+    set->_grapPosition = 0.8f;
+    set->_releaseTime = 1.0f;
+    set->_releaseAnimSpeed = 1;
+    for (int i = 0; i < steps; ++i) {
+        game::GrabAnimations step;
+        step.Attack = Clip({{0.1f, "GrabHit"}, {0.3f, "GrabReaction"}});
+        step.AttackIdle = Clip();
+        step.AttackRelease = Clip();
+        step.AttackKO = Clip();
+        step.Reaction = Clip();
+        step.ReactionIdle = Clip();
+        step.ReactionRelease = Clip();
+        step._grounded = grounded;
+        set->_grabbCombos.push_back(step);
+    }
+    return set;
 }
 
 game::CharacterControl* FightTest::AddEnemy(float z) {
@@ -116,6 +193,7 @@ game::CharacterControl* FightTest::AddEnemy(float z) {
     auto* driver = other->GetComponent<game::EnemyControl>();
     driver->_eskivFreq = 0;
     driver->_defenceFreq = -1;
+    driver->_avoidGrabFreq = -1;
     driver->_health = 20;
     driver->AwakeProc();
     driver->SetValues();

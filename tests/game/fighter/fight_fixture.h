@@ -6,6 +6,7 @@
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
 #include "game/fighter/fighter_assets.h"
+#include "game/fighter/weapons.h"
 
 #include <deque>
 #include <memory>
@@ -40,6 +41,15 @@ protected:
     // What the hit check does for one victim: the attacker's facing, then the reaction.
     void Strike(game::CharacterControl& victim, int attackerDirection, const game::AttackO& attack,
                 float damage, bool cantEskiv = false);
+    // A weapon lying at `position`: a box model (and a broken one when `breaks`), one swing of its own
+    // clip made for `hand`, `useCount` swings and `throwCount` throws. It joins the level's lists on
+    // the next frame.
+    game::Weapons* AddWeapon(const engine::Vec3& position, game::Hand hand = game::Hand::Right,
+                             int useCount = 3, bool breaks = false, float throwCount = 1);
+    // A grab of `steps` steps; each step's grabber clip carries "GrabHit" at 0.1 s and "GrabReaction"
+    // at 0.3 s, and every other clip of a step is a distinct test clip (KO clips included).
+    game::GrabSet* Grabs(int steps, bool grounded = false);
+
     // The clip a slot ("Attack", "Reaction", "Die") of `fighter` plays now.
     const engine::AnimationClip* SlotClip(const game::CharacterControl& fighter,
                                           const std::string& slot) const;
@@ -54,10 +64,14 @@ protected:
     game::ComboSet combo;
     game::ComboMovementSet comboSteps;
     game::ReactionSet reactions;
+    // Every fighter's standing, flying and ground grab (three steps each, the ground one grounded).
+    game::GrabSet *standingGrab = nullptr, *flyingGrab = nullptr, *groundGrab = nullptr;
+    engine::AnimationClip* grabEmptyClip = nullptr;
 
 private:
     std::deque<std::unique_ptr<engine::AnimationClip>> _clips;
     std::deque<std::unique_ptr<game::AttackSet>> _sets;
+    std::deque<std::unique_ptr<game::GrabSet>> _grabs;
 };
 
 } // namespace fighter_test

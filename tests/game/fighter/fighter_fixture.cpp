@@ -28,6 +28,7 @@ FighterTest::FighterTest() {
     game::RegisterControlComponents();
     game::RegisterLevelComponents();
     game::RegisterFighterComponents();
+    game::RegisterEffectsComponents();
     engine::InstallPhysics(world.world());
     engine::InstallAnimation(world.world());
     engine::InstallAudio(world.world(), engine::AudioDevice::Silent);

@@ -1,0 +1,334 @@
+// The weapon object: the level's lists, the walkable-band clamp, the flight and its hit test, landing,
+// wearing out and the materials.
+
+#include "game/fighter/weapons.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/layers.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/graphics/mesh_renderer.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/rigidbody.h"
+#include "game/data/config.h"
+#include "game/effects/flicker.h"
+#include "game/fighter/breakable_obj.h"
+#include "game/fighter/character_control.h"
+#include "game/level/game_play_manager.h"
+#include "game/level/level_design_script.h"
+#include "game/menu/sound_player.h"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+
+constexpr float FlightCheckDelay = 0.01f;
+constexpr float ThrowSpin = 20;
+constexpr float HardLandingSpeed = 4;
+constexpr float VanishDelay = 0.5f;
+constexpr engine::Vec2 PointBlankDrop{0.1f, 0};
+constexpr float FlightBoxHalfDepth = 1.5f;
+
+float RandomFloat(float low, float high) {
+    return engine::Random::Global().Range(low, high);
+}
+
+template <typename T> void EraseRef(std::vector<engine::Ref<T>>& list, const T* item) {
+    std::erase_if(list, [item](const engine::Ref<T>& ref) { return ref.Get() == item || !ref; });
+}
+
+template <typename T> void AddRefOnce(std::vector<engine::Ref<T>>& list, T* item) {
+    if (std::none_of(list.begin(), list.end(),
+                     [item](const engine::Ref<T>& ref) { return ref.Get() == item; })) {
+        list.emplace_back(item);
+    }
+}
+
+} // namespace
+
+GamePlayManager* FindGamePlayManager() {
+    engine::World* world = engine::World::CurrentOrNull();
+    return world != nullptr ? world->FindObjectOfType<GamePlayManager>(true) : nullptr;
+}
+
+void Weapons::Fields(engine::FieldVisitor& v) {
+    v.Field("_enemyCantPick", _enemyCantPick);
+    v.Field("_damage", _damage);
+    v.Field("_throwDamage", _throwDamage);
+    v.Field("_currentDamage", _currentDamage);
+    v.Field("_pickUpRange", _pickUpRange);
+    v.Field("_animationHand", _animationHand);
+    if (v.IsReading() && (static_cast<int>(_animationHand) < 0 || static_cast<int>(_animationHand) > 2)) {
+        v.Reject("_animationHand", "a hand is 0 (left), 1 (right) or 2 (both)");
+    }
+    v.Field("_useCount", _useCount);
+    v.Field("_defaultMaterail", _defaultMaterail);
+    v.Field("_shiningMaterial", _shiningMaterial);
+    v.Field("_broken", _broken);
+    v.Field("_weaponAttacks", _weaponAttacks);
+    if (v.IsReading() && _weaponAttacks.empty()) {
+        v.Reject("_weaponAttacks", "a weapon needs at least one swing");
+    }
+    v.Field("_throwForce", _throwForce);
+    v.Field("_instantHide", _instantHide);
+    v.Field("_throwCount", _throwCount);
+    if (v.IsReading() && _throwCount < 0) {
+        v.Reject("_throwCount", "a throw count cannot be below zero");
+    }
+    v.Field("_throwAttack", _throwAttack);
+    v.Field("_attackEffect", _attackEffect);
+    v.Field("_hitSound", _hitSound);
+    v.Field("_breakSound", _breakSound);
+    v.Field("_dropSound", _dropSound);
+    v.Field("_myRigidBody", _myRigidBody);
+    v.Field("_flickerEffect", _flickerEffect);
+    v.Field("_gamePlayManager", _gamePlayManager);
+    v.Field("_throwed", _throwed);
+    v.Field("_throwedCheck", _throwedCheck);
+    v.Field("_throwDirection", _throwDirection);
+    int mask = static_cast<int>(HitLayerMask);
+    v.Field("HitLayerMask", mask);
+    HitLayerMask = static_cast<uint32_t>(mask);
+    v.Field("holdedHand", holdedHand);
+    v.Field("_picked", _picked);
+    v.Field("_enemyWantsToPick", _enemyWantsToPick);
+    v.Field("_hitBefore", _hitBefore);
+}
+
+engine::GameObject* Weapons::Model() const {
+    engine::Transform& self = transform();
+    return self.ChildCount() > 0 ? &self.GetChild(0)->gameObject() : nullptr;
+}
+
+void Weapons::Awake() {
+    _myTransform = &transform();
+    _myRigidBody = GetComponent<engine::Rigidbody>();
+    _flickerEffect = GetComponent<Flicker>();
+    if (Flicker* flicker = _flickerEffect.Get()) {
+        flicker->GFX.clear();
+        if (engine::GameObject* broken = _broken.Get()) {
+            broken->SetActive(false);
+            flicker->GFX.emplace_back(broken);
+        } else if (engine::GameObject* model = Model()) {
+            flicker->GFX.emplace_back(model);
+        }
+    } else if (engine::GameObject* broken = _broken.Get()) {
+        broken->SetActive(false);
+    }
+}
+
+void Weapons::Start() {
+    if (!_gamePlayManager) {
+        _gamePlayManager = FindGamePlayManager();
+    }
+    if (GamePlayManager* manager = _gamePlayManager.Get()) {
+        AddRefOnce(manager->_allWeapons, this);
+        AddRefOnce(manager->_availableWeapons, this);
+    }
+    if (!_picked) {
+        ShiningMaterial();
+    }
+}
+
+void Weapons::OnDestroy() {
+    Unregister();
+}
+
+void Weapons::Unregister() {
+    if (GamePlayManager* manager = _gamePlayManager.Get()) {
+        EraseRef(manager->_allWeapons, this);
+        EraseRef(manager->_availableWeapons, this);
+    }
+}
+
+void Weapons::LateUpdate() {
+    const GamePlayManager* manager = _gamePlayManager.Get();
+    if (_picked || manager == nullptr) {
+        return;
+    }
+    engine::Vec3 position = transform().Position();
+    position.x = std::clamp(position.x, std::min(manager->_up, manager->_down),
+                            std::max(manager->_up, manager->_down));
+    const LevelDesignScript* design = manager->_levelDesignScript.Get();
+    if (design != nullptr && design->_specialBossScene) {
+        const float left = manager->_left + 1;
+        const float right = manager->_right - 1;
+        position.z = left <= right ? std::clamp(position.z, left, right) : (left + right) * 0.5f;
+    }
+    if (position.x != transform().Position().x || position.z != transform().Position().z) {
+        transform().SetPosition(position);
+    }
+}
+
+void Weapons::Throw(int direction, uint32_t hitLayerMask) {
+    _hitBefore.clear();
+    _throwCount -= 1;
+    _throwed = _throwedCheck = true;
+    _throwDirection = direction;
+    HitLayerMask = hitLayerMask;
+    if (engine::Rigidbody* body = _myRigidBody.Get()) {
+        body->SetIsKinematic(false);
+    }
+    // A target already inside the box is hit where it stands: the weapon only drops onto it.
+    bool pointBlank = false;
+    for (engine::Collider* collider : DrawHitBox(_throwAttack.CollSize)) {
+        engine::GameObject& target = collider->gameObject();
+        if (target.GetComponent<BreakableObj>() != nullptr) {
+            pointBlank = true;
+            break;
+        }
+        const CharacterControl* fighter = target.GetComponent<CharacterControl>();
+        if (fighter != nullptr && fighter->_state != AnimStates::KNOCKDOWN &&
+            fighter->_state != AnimStates::DEATH) {
+            pointBlank = true;
+            break;
+        }
+    }
+    AddForce(pointBlank ? PointBlankDrop : _throwForce, static_cast<float>(direction));
+    StartSequence(ThrowCheck4Hit());
+}
+
+void Weapons::AddForce(const engine::Vec2& force, float direction) {
+    engine::Rigidbody* body = _myRigidBody.Get();
+    if (body == nullptr) {
+        return;
+    }
+    body->SetVelocity(engine::Vec3(0));
+    body->SetAngularVelocity(engine::Vec3(0));
+    const float scale = engine::Time::FixedDeltaTime() * Config::FORCE_MULTIPLYER;
+    body->AddForce(engine::Vec3(0, force.y * scale, force.x * direction * scale), engine::ForceMode::Force);
+    body->AddRelativeTorque(engine::Vec3(0, -direction * ThrowSpin * scale, 0), engine::ForceMode::Force);
+}
+
+std::vector<engine::Collider*> Weapons::DrawHitBox(const engine::Vec2& collSize) const {
+    const engine::Vec3 halfExtents(FlightBoxHalfDepth, collSize.y, collSize.x * 0.5f);
+    return engine::Physics::OverlapBox(transform().Position(), halfExtents, HitLayerMask);
+}
+
+engine::Sequence Weapons::ThrowCheck4Hit() {
+    co_await engine::WaitForSeconds{FlightCheckDelay};
+    while (_throwedCheck) {
+        Check4Hit();
+        co_await engine::NextFrame{};
+    }
+}
+
+void Weapons::Check4Hit() {
+    bool hit = false;
+    // Runs every frame of a flight: the query fills a list kept between frames.
+    const engine::Vec2& size = _throwAttack.CollSize;
+    _hits.clear();
+    engine::Physics::OverlapBox(transform().Position(),
+                                engine::Vec3(FlightBoxHalfDepth, size.y, size.x * 0.5f), HitLayerMask, _hits);
+    for (engine::Collider* collider : _hits) {
+        const bool seen = std::any_of(_hitBefore.begin(), _hitBefore.end(),
+                                      [collider](const auto& ref) { return ref.Get() == collider; });
+        if (seen) {
+            continue;
+        }
+        _hitBefore.emplace_back(collider);
+        engine::GameObject& target = collider->gameObject();
+        if (BreakableObj* object = target.GetComponent<BreakableObj>()) {
+            object->Breake(_throwDirection);
+            hit = true;
+            continue;
+        }
+        CharacterControl* fighter = target.GetComponent<CharacterControl>();
+        if (fighter == nullptr || !fighter->CanReact(_throwAttack) ||
+            fighter->_state == AnimStates::KNOCKDOWN || fighter->_state == AnimStates::DEATH) {
+            continue;
+        }
+        fighter->_attackDirection = _throwDirection;
+        fighter->MakeReaction(_throwAttack, _currentDamage, this, true, true);
+        hit = true;
+    }
+    if (!hit) {
+        return;
+    }
+    _throwedCheck = false;
+    AddForce(engine::Vec2(RandomFloat(-0.5f, 0.5f), RandomFloat(0.9f, 1.1f)), 1);
+    if (_instantHide) {
+        // Gone for good: it cannot land, so it leaves the level's lists here.
+        _throwed = false;
+        Unregister();
+        gameObject().SetActive(false);
+    }
+}
+
+void Weapons::OnCollisionEnter(const engine::Collision& collision) {
+    if (collision.gameObject == nullptr ||
+        collision.gameObject->Layer() != engine::Layers::NameToLayer("Environment")) {
+        return;
+    }
+    Land(collision.relativeSpeed);
+}
+
+void Weapons::Land(float relativeSpeed) {
+    _throwedCheck = false;
+    if (relativeSpeed > HardLandingSpeed && !_dropSound.empty()) {
+        if (GamePlayManager* manager = _gamePlayManager.Get(); manager != nullptr && manager->_makeNoise) {
+            manager->_makeNoise->PlaySFX(_dropSound);
+        }
+    }
+    if (!_throwed) {
+        return;
+    }
+    _throwed = false;
+    GamePlayManager* manager = _gamePlayManager.Get();
+    if (_throwCount > 0) {
+        _picked = _enemyWantsToPick = false;
+        if (manager != nullptr) {
+            AddRefOnce(manager->_availableWeapons, this);
+        }
+        ShiningMaterial();
+        return;
+    }
+    if (manager != nullptr) {
+        EraseRef(manager->_allWeapons, this);
+    }
+    if (Flicker* flicker = _flickerEffect.Get(); flicker != nullptr && gameObject().ActiveInHierarchy()) {
+        flicker->StartSequence(flicker->FlickerCoroutine(VanishDelay));
+    } else {
+        gameObject().SetActive(false);
+    }
+}
+
+void Weapons::BrokeWeapon() {
+    engine::GameObject* broken = _broken.Get();
+    if (broken == nullptr) {
+        return;
+    }
+    if (engine::GameObject* model = Model(); model != nullptr && model != broken) {
+        model->SetActive(false);
+    }
+    broken->SetActive(true);
+}
+
+void Weapons::ApplyMaterial(const engine::Material& material) {
+    for (engine::GameObject* part : {Model(), _broken.Get()}) {
+        if (part == nullptr) {
+            continue;
+        }
+        _renderers.clear();
+        part->GetComponentsInChildren(_renderers, true);
+        for (engine::MeshRenderer* renderer : _renderers) {
+            // A weapon model is several coloured parts: the material sets how it glows, each part
+            // keeps its own colour.
+            renderer->GetMaterial().SetEmission(material.GetEmission());
+        }
+    }
+}
+
+void Weapons::DefaultMaterial() {
+    ApplyMaterial(_defaultMaterail);
+}
+
+void Weapons::ShiningMaterial() {
+    ApplyMaterial(_shiningMaterial);
+}
+
+} // namespace game

@@ -1,0 +1,312 @@
+#include "fight_fixture.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/world.h"
+#include "engine/graphics/mesh_renderer.h"
+#include "engine/physics/rigidbody.h"
+#include "game/control/player_control.h"
+#include "game/level/game_play_manager.h"
+
+#include <algorithm>
+
+namespace fighter_test {
+namespace {
+
+using game::AnimStates;
+using game::Hand;
+
+class WeaponsTest : public FightTest {
+protected:
+    WeaponsTest() {
+        // The enemy stands out of reach of anything lying at the hero's feet.
+        enemy->transform().SetPosition(engine::Vec3(0, 0, 3));
+        world.Step();
+    }
+    // A punch that picks up, with the clip's "PickWeapon" event; the pick-up clip then ends.
+    void PickUp() {
+        hero->PunchCombo();
+        ASSERT_EQ(hero->_state, AnimStates::PICK);
+        hero->WeaponPicked();
+        hero->_state = AnimStates::IDLE;
+    }
+    // A punch while holding, its impact and its end.
+    void Swing() {
+        hero->PunchCombo();
+        hero->Check4Hit();
+        hero->AttackLock();
+        hero->_state = AnimStates::IDLE;
+    }
+    void EnemyInReach() {
+        enemy->transform().SetPosition(engine::Vec3(0, 0, 1.1f));
+        world.Step(2);
+    }
+    bool Available(const game::Weapons* weapon) const {
+        return std::any_of(manager->_availableWeapons.begin(), manager->_availableWeapons.end(),
+                           [weapon](const auto& ref) { return ref.Get() == weapon; });
+    }
+    bool Registered(const game::Weapons* weapon) const {
+        return std::any_of(manager->_allWeapons.begin(), manager->_allWeapons.end(),
+                           [weapon](const auto& ref) { return ref.Get() == weapon; });
+    }
+    engine::Transform* Parent(const game::Weapons* weapon) const { return weapon->transform().Parent(); }
+    // Lets a thrown weapon fall until it lies on the floor.
+    void Land(game::Weapons& weapon) {
+        for (int i = 0; i < 180 && weapon._throwed; ++i) {
+            world.Step();
+        }
+    }
+};
+
+TEST_F(WeaponsTest, TwoOneHandedWeaponsGoRightThenLeftAndPunchesAlternate) {
+    game::Weapons* first = AddWeapon(engine::Vec3(0, 0.05f, 0.3f));
+    game::Weapons* second = AddWeapon(engine::Vec3(0, 0.05f, 0.6f));
+    world.Step();
+    ASSERT_EQ(hero->_weaponsInRange.size(), 2u);
+
+    PickUp();
+    EXPECT_EQ(first->holdedHand, Hand::Right); // the nearer one first
+    EXPECT_EQ(hero->_animator->GetFloat("PickHand"), 1);
+    EXPECT_EQ(Parent(first), &hero->RightHandWeaponHolder->transform());
+    EXPECT_TRUE(first->_picked);
+    EXPECT_TRUE(Available(first)); // held weapons stay listed, but nobody counts them as in reach
+    world.Step();
+    EXPECT_EQ(hero->_weaponsInRange.size(), 1u);
+
+    PickUp();
+    EXPECT_EQ(second->holdedHand, Hand::Left);
+    EXPECT_EQ(hero->_animator->GetFloat("PickHand"), -1);
+    EXPECT_EQ(Parent(second), &hero->LeftHandWeaponHolder->transform());
+
+    EnemyInReach();
+    Swing();
+    EXPECT_EQ(first->_useCount, 2);
+    EXPECT_EQ(second->_useCount, 3);
+    enemy->_state = AnimStates::IDLE;
+    Swing();
+    EXPECT_EQ(second->_useCount, 2);
+    EXPECT_EQ(hero->_switchHandInd, 0);
+}
+
+TEST_F(WeaponsTest, TheHandChoiceFollowsWhatIsAlreadyHeld) {
+    struct Case {
+        const char* name;
+        Hand held;  // the weapon already in hand (Both = a two-handed one)
+        Hand lying; // the hand the lying weapon is made for
+        bool picks;
+        Hand into;
+    };
+    const Case cases[] = {
+        {"left held: the next goes right", Hand::Left, Hand::Right, true, Hand::Right},
+        {"right held: the next goes left", Hand::Right, Hand::Right, true, Hand::Left},
+        {"two-handed held: nothing more", Hand::Both, Hand::Right, false, Hand::Right},
+        {"one held: no two-handed weapon", Hand::Right, Hand::Both, false, Hand::Right},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::Weapons* held =
+            AddWeapon(engine::Vec3(0, 0.05f, -5), c.held == Hand::Both ? Hand::Both : Hand::Right);
+        held->holdedHand = c.held;
+        hero->_holdedWeaopons = {held};
+        hero->_pickedWeapon = held;
+        hero->SetWeaponValues(held);
+        hero->ParentWeaponToHand();
+        game::Weapons* lying = AddWeapon(engine::Vec3(0, 0.05f, 0.3f), c.lying);
+        world.Step();
+        EXPECT_EQ(hero->CanPickWeapon(), c.picks);
+        if (c.picks) {
+            EXPECT_EQ(lying->holdedHand, c.into);
+            EXPECT_EQ(hero->_state, AnimStates::PICK);
+        } else {
+            EXPECT_FALSE(lying->_picked);
+            EXPECT_EQ(hero->_holdedWeaopons.size(), 1u);
+        }
+        world->Destroy(&held->gameObject());
+        world->Destroy(&lying->gameObject());
+        hero->_state = AnimStates::IDLE;
+        hero->_attackLock = false;
+        world.Step();
+        hero->_holdedWeaopons.clear();
+    }
+}
+
+TEST_F(WeaponsTest, ASwingFromTheOtherHandIsMirroredAndStrikesTheOtherSide) {
+    game::Weapons* weapon = AddWeapon(engine::Vec3(0, 0.05f, 0.3f), Hand::Right);
+    world.Step();
+    weapon->holdedHand = Hand::Left;
+    hero->_holdedWeaopons = {weapon};
+    weapon->_picked = true;
+    hero->UseWeapon();
+    ASSERT_NE(hero->_currentAttackObject, nullptr);
+    EXPECT_TRUE(hero->_currentAttackObject->Attack._mirrorAnimation);
+    EXPECT_EQ(hero->_currentAttackObject->_attackDirection, game::AttackDirection::Left);
+    EXPECT_TRUE(hero->_animator->GetBool("AttackMirror"));
+    EXPECT_EQ(hero->_usedWeapon.Get(), weapon);
+    // The weapon's own swing is untouched.
+    EXPECT_FALSE(weapon->_weaponAttacks[0].Attack._mirrorAnimation);
+}
+
+TEST_F(WeaponsTest, WearDropsOncePerSwingAndOnlyOnStandingVictims) {
+    game::Weapons* weapon = AddWeapon(engine::Vec3(0, 0.05f, 0.3f), Hand::Right, 3, true);
+    world.Step();
+    PickUp();
+    EnemyInReach();
+    game::CharacterControl* second = AddEnemy(0.7f);
+    ASSERT_NE(second, nullptr);
+    world.Step(2);
+
+    Swing();
+    EXPECT_EQ(weapon->_useCount, 2) << "two victims, one swing";
+    EXPECT_LT(second->_currentHealth, second->_maximumHealth);
+    EXPECT_NEAR(enemy->_maximumHealth - enemy->_currentHealth, weapon->_currentDamage, 1e-4f);
+
+    enemy->_state = second->_state = AnimStates::KNOCKDOWN;
+    Swing();
+    EXPECT_EQ(weapon->_useCount, 2) << "only lying victims";
+
+    enemy->_state = second->_state = AnimStates::IDLE;
+    Swing();
+    enemy->_state = second->_state = AnimStates::IDLE;
+    Swing();
+    EXPECT_EQ(weapon->_useCount, 0);
+    EXPECT_FALSE(weapon->Model()->ActiveSelf());
+    EXPECT_TRUE(weapon->_broken->ActiveSelf());
+
+    // Worn out, it stays in hand until the next punch throws it.
+    EXPECT_EQ(hero->_holdedWeaopons.size(), 1u);
+    hero->PunchCombo();
+    EXPECT_EQ(hero->_throwedWeapon.Get(), weapon);
+    EXPECT_EQ(hero->_state, AnimStates::ATTACK);
+}
+
+TEST_F(WeaponsTest, AWornOutWeaponWithoutABrokenModelLooksIntactButIsThrownNext) {
+    game::Weapons* weapon = AddWeapon(engine::Vec3(0, 0.05f, 0.3f), Hand::Right, 1, false);
+    world.Step();
+    PickUp();
+    EnemyInReach();
+    Swing();
+    EXPECT_EQ(weapon->_useCount, 0);
+    EXPECT_TRUE(weapon->Model()->ActiveSelf());
+    enemy->_state = AnimStates::IDLE;
+    hero->PunchCombo();
+    EXPECT_EQ(hero->_throwedWeapon.Get(), weapon);
+}
+
+TEST_F(WeaponsTest, ThrowsLeftDecideWhetherALandedWeaponComesBack) {
+    for (float throws : {1.0f, 2.0f}) {
+        SCOPED_TRACE(throws);
+        game::Weapons* weapon = AddWeapon(engine::Vec3(0, 0.05f, 0.3f), Hand::Right, 0, false, throws);
+        world.Step();
+        PickUp();
+        hero->PunchCombo(); // worn out: the punch throws it
+        hero->WeaponThrowed();
+        EXPECT_TRUE(hero->_holdedWeaopons.empty());
+        EXPECT_FALSE(Available(weapon));
+        EXPECT_EQ(Parent(weapon), nullptr);
+        EXPECT_TRUE(weapon->_throwed);
+        Land(*weapon);
+        ASSERT_FALSE(weapon->_throwed) << "the weapon never landed";
+        if (throws == 1) {
+            EXPECT_FALSE(Registered(weapon));
+            EXPECT_FALSE(Available(weapon));
+            world.StepSeconds(2.5f); // the blinking out
+            EXPECT_FALSE(weapon->gameObject().ActiveSelf());
+        } else {
+            EXPECT_TRUE(Registered(weapon));
+            EXPECT_TRUE(Available(weapon));
+            EXPECT_FALSE(weapon->_picked);
+            world->Destroy(&weapon->gameObject());
+        }
+        hero->AttackLock();
+        hero->_state = AnimStates::IDLE;
+        hero->transform().SetPosition(engine::Vec3(0, 0, 0));
+        world.Step();
+    }
+}
+
+TEST_F(WeaponsTest, AThrowAtPointBlankDropsOnTheVictimAndHitsIt) {
+    game::Weapons* weapon = AddWeapon(engine::Vec3(0, 0.05f, 0.3f), Hand::Right, 0);
+    world.Step();
+    PickUp();
+    EnemyInReach();
+    hero->PunchCombo();
+    // The hand is right at the enemy's body.
+    weapon->transform().SetParent(nullptr, true);
+    weapon->transform().SetPosition(engine::Vec3(0, 1, 0.9f));
+    hero->WeaponThrowed();
+    const float before = enemy->_currentHealth;
+    world.Step(3);
+    EXPECT_FALSE(weapon->_throwedCheck);
+    EXPECT_NEAR(before - enemy->_currentHealth, weapon->_throwDamage * hero->_weaponDamageMuliplyer, 1e-4f);
+    // It went down, not along the level.
+    EXPECT_LT(std::abs(weapon->transform().Position().z - 0.9f), 0.3f);
+}
+
+TEST_F(WeaponsTest, APowerUpDoublesTheThrowDamage) {
+    for (float multiplier : {1.0f, 1.2f}) {
+        game::Weapons* weapon = AddWeapon(engine::Vec3(0, 0.05f, 0.3f), Hand::Right, 0);
+        world.Step();
+        hero->_holdedWeaopons = {weapon};
+        weapon->holdedHand = Hand::Right;
+        hero->_powerUpSpeedMultiplyer = multiplier;
+        hero->ThrowWeapon(weapon);
+        const float expected = weapon->_throwDamage * hero->_weaponDamageMuliplyer * (multiplier > 1 ? 2 : 1);
+        EXPECT_NEAR(weapon->_currentDamage, expected, 1e-4f);
+        world->Destroy(&weapon->gameObject());
+        world.Step();
+    }
+}
+
+TEST_F(WeaponsTest, AHeavyHitMakesTheHolderLetGo) {
+    game::Weapons* weapon = AddWeapon(engine::Vec3(0, 0.05f, 0.3f));
+    world.Step();
+    PickUp();
+    heroDriver->_inactive = false;
+    Strike(*hero, -1, MakeAttackO(game::AttackType::FaceAttack, true), 1);
+    EXPECT_TRUE(hero->_holdedWeaopons.empty());
+    EXPECT_FALSE(weapon->_picked);
+    EXPECT_EQ(Parent(weapon), nullptr);
+    EXPECT_FALSE(weapon->_myRigidBody->IsKinematic());
+    EXPECT_TRUE(Available(weapon));
+    EXPECT_EQ(weapon->Model()->GetComponent<engine::MeshRenderer>()->GetMaterial().GetEmission(),
+              weapon->_shiningMaterial.GetEmission());
+}
+
+TEST_F(WeaponsTest, AWeaponDestroyedWhileHeldOrInFlightLeavesNoHandleBehind) {
+    for (bool inFlight : {false, true}) {
+        SCOPED_TRACE(inFlight ? "in flight" : "held");
+        game::Weapons* weapon = AddWeapon(engine::Vec3(0, 0.05f, 0.3f), Hand::Right, 0);
+        world.Step();
+        PickUp();
+        if (inFlight) {
+            hero->PunchCombo();
+            hero->WeaponThrowed();
+        }
+        world->Destroy(&weapon->gameObject());
+        world.Step();
+        EXPECT_TRUE(hero->_holdedWeaopons.empty());
+        EXPECT_TRUE(hero->_weaponsInRange.empty());
+        EXPECT_TRUE(manager->_allWeapons.empty());
+        EXPECT_TRUE(manager->_availableWeapons.empty());
+        hero->AttackLock();
+        hero->_state = AnimStates::IDLE;
+        // A plain punch again.
+        hero->PunchCombo();
+        EXPECT_EQ(hero->_state, AnimStates::ATTACK);
+        EXPECT_EQ(hero->_usedWeapon.Get(), nullptr);
+        hero->DropWeapon();
+        hero->AttackLock();
+        hero->_state = AnimStates::IDLE;
+    }
+}
+
+TEST_F(WeaponsTest, ALyingWeaponIsKeptInsideTheWalkableBand) {
+    manager->_up = -2;
+    manager->_down = 2;
+    game::Weapons* weapon = AddWeapon(engine::Vec3(3.5f, 0.05f, 0.3f));
+    world.Step(2);
+    EXPECT_FLOAT_EQ(weapon->transform().Position().x, 2);
+    EXPECT_FLOAT_EQ(weapon->transform().Position().z, 0.3f);
+}
+
+} // namespace
+} // namespace fighter_test
