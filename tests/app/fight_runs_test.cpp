@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -99,6 +100,53 @@ TEST(FightRuns, TheSparringComboKnocksDummyDownAndKillsHimAfterHeGetsUp) {
     EXPECT_FLOAT_EQ(dummy.back().health, 0);
     EXPECT_FALSE(dummy.back().active) << "the dead flicker away";
     EXPECT_FLOAT_EQ(strand.back().health, 25);
+}
+
+// Autoplayed Brawl: one seed is one fight, to the byte, in the dump and the report; another seed is
+// another fight. A run without --frames lasts until two seconds after the fight is decided.
+TEST(FightRuns, AutoplayedBrawlsReplayBySeedAndEndOnceDecided) {
+    TempDir dir;
+    auto run = [&](const std::string& name, int seed) {
+        const std::string stem = dir.File(name);
+        EXPECT_EQ(RunGame("--headless --scene Brawl --autoplay --seed " + std::to_string(seed) +
+                          " --data-dir " + dir.Path() + " --report " + stem + ".report.json --dump-state " +
+                          stem + ".dump.json"),
+                  0);
+        return std::make_pair(ReadFile(stem + ".dump.json"), ReadFile(stem + ".report.json"));
+    };
+    const auto first = run("a", 7);
+    const auto second = run("b", 7);
+    const auto other = run("c", 8);
+    ASSERT_FALSE(first.first.empty());
+    EXPECT_EQ(first.first, second.first);
+    EXPECT_EQ(first.second, second.second);
+    EXPECT_NE(first.second, other.second);
+
+    const auto report = nlohmann::json::parse(first.second);
+    ASSERT_FALSE(report["decided_at_frame"].is_null());
+    EXPECT_EQ(report["frames"].get<int>(), report["decided_at_frame"].get<int>() + 120);
+    EXPECT_TRUE(report["winner"] == "player" || report["winner"] == "enemies");
+    EXPECT_EQ(report["scene"], "Brawl");
+    ASSERT_EQ(report["fighters"].size(), 5u);
+    int enemies = 0;
+    for (const auto& fighter : report["fighters"]) {
+        enemies += fighter["team"] == "enemy";
+        EXPECT_GE(fighter["health"].get<float>(), 0);
+        EXPECT_LE(fighter["health"].get<float>(), fighter["max_health"].get<float>());
+        EXPECT_EQ(fighter["state"] == "DEATH", !fighter["dead_at_frame"].is_null()) << fighter["path"];
+    }
+    EXPECT_EQ(enemies, 4);
+    const auto& hero = *std::find_if(report["fighters"].begin(), report["fighters"].end(),
+                                     [](const auto& f) { return f["team"] == "player"; });
+    EXPECT_EQ(hero["template"], "Fighters/Strand");
+    EXPECT_GT(hero["hits_dealt"].get<int>(), 0) << "the bot fights";
+}
+
+TEST(FightRuns, AReportThatCannotBeWrittenIsRefusedBeforeTheRun) {
+    TempDir dir;
+    EXPECT_EQ(RunGame("--headless --scene Brawl --frames 5 --data-dir " + dir.Path() + " --report " +
+                      dir.Path() + "/no/such/folder/r.json"),
+              2);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "game/control/player_control.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/weapons.h"
+#include "game/level/game_play_manager.h"
 
 #include <algorithm>
 
@@ -240,11 +241,14 @@ void EnemyControl::Movement() {
     const engine::Vec3 position = self.Position();
     const engine::Vec3 target = player->transform().Position();
     fighter->_direction = target.z > position.z ? 1 : -1;
-    if (Weapons* weapon = _gonnaPickWeapon.Get()) {
-        if (glm::length(target - position) < glm::length(weapon->transform().Position() - position)) {
-            _gonnaPickWeapon = nullptr; // the hero is nearer: forget the weapon, keep last frame's goal
+    Weapons* wanted = _gonnaPickWeapon.Get();
+    if (wanted != nullptr && !wanted->_picked) {
+        if (glm::length(target - position) < glm::length(wanted->transform().Position() - position)) {
+            // The hero is nearer: forget the weapon and keep last frame's goal.
+            wanted->_enemyWantsToPick = false;
+            _gonnaPickWeapon = nullptr;
         } else {
-            destinationPos = weapon->transform().Position();
+            destinationPos = wanted->transform().Position();
         }
     } else {
         destinationPos =
@@ -264,13 +268,49 @@ void EnemyControl::Movement() {
     fighter->SetAnimFloat("Speed", sign * (moving ? 1.0f : 0.0f));
 }
 
-// Weapons cannot be picked up yet: there is nothing to choose from.
 void EnemyControl::WeaponChecker() {
     if (!_canPickWeapon) {
         return;
     }
+    CharacterControl* fighter = _characterControl.Get();
+    const CharacterControl* player = _playerCharacterControl.Get();
     _canPickableWeapons.clear();
+    if (Weapons* previous = _gonnaPickWeapon.Get()) {
+        previous->_enemyWantsToPick = false;
+    }
     _gonnaPickWeapon = nullptr;
+    const GamePlayManager* manager = fighter != nullptr ? fighter->_gamePlayManager.Get() : nullptr;
+    if (manager == nullptr || player == nullptr || fighter->_holdedWeaopons.size() > 1) {
+        return;
+    }
+    const engine::Vec3 self = fighter->transform().Position();
+    const float toPlayer = glm::length(player->transform().Position() - self);
+    const Weapons* held = fighter->_holdedWeaopons.empty() ? nullptr : fighter->_holdedWeaopons[0].Get();
+    Weapons* nearest = nullptr;
+    float nearestDistance = 0;
+    for (const auto& ref : manager->_availableWeapons) {
+        Weapons* weapon = ref.Get();
+        if (weapon == nullptr || weapon->_picked || weapon->_enemyWantsToPick || weapon->_enemyCantPick) {
+            continue;
+        }
+        const float distance = glm::length(weapon->transform().Position() - self);
+        if (!(distance < toPlayer)) {
+            continue;
+        }
+        // A second weapon only joins a one-handed one, and is one-handed itself.
+        if (held != nullptr && (weapon->_animationHand == Hand::Both || held->holdedHand == Hand::Both)) {
+            continue;
+        }
+        _canPickableWeapons.emplace_back(weapon);
+        if (nearest == nullptr || distance < nearestDistance) {
+            nearest = weapon;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest != nullptr) {
+        _gonnaPickWeapon = nearest;
+        nearest->_enemyWantsToPick = true;
+    }
 }
 
 bool EnemyControl::isVisitAble() const {

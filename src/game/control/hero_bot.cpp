@@ -5,6 +5,8 @@
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/weapons.h"
+#include "game/level/game_play_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,9 @@ constexpr int GuardFrames = 24;
 constexpr int ChainGapMin = 10, ChainGapMax = 20;
 constexpr int RestMin = 30, RestMax = 75;
 constexpr int MaxChain = 3;
+// A free weapon this much nearer than the nearest enemy is worth the detour.
+constexpr float WeaponDetour = 0.5f;
+constexpr float WeaponGrabReach = 0.6f;
 
 int Sign(float v) {
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
@@ -92,8 +97,45 @@ void HeroBot::Poll(engine::InputState& state, int frame) {
     Fight(state, *hero, *enemy, frame);
 }
 
+Weapons* HeroBot::WeaponWorthTaking(const CharacterControl& hero, float enemyDistance) const {
+    const GamePlayManager* manager = hero._gamePlayManager.Get();
+    if (manager == nullptr || !hero._holdedWeaopons.empty()) {
+        return nullptr;
+    }
+    Weapons* best = nullptr;
+    float bestDistance = enemyDistance - WeaponDetour;
+    for (const auto& ref : manager->_availableWeapons) {
+        Weapons* weapon = ref.Get();
+        if (weapon == nullptr || weapon->_picked || !weapon->gameObject().ActiveInHierarchy()) {
+            continue;
+        }
+        const float d = glm::length(weapon->transform().Position() - hero.transform().Position());
+        if (d < bestDistance) {
+            best = weapon;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 void HeroBot::Fight(engine::InputState& state, CharacterControl& hero, CharacterControl& enemy, int frame) {
     const engine::Vec3 h = hero.transform().Position();
+    const float enemyDistance = glm::length(enemy.transform().Position() - h);
+    // A weapon lying near: walk over it and punch to pick it up.
+    if (Weapons* weapon = WeaponWorthTaking(hero, enemyDistance)) {
+        const engine::Vec3 w = weapon->transform().Position();
+        const float wx = w.x - h.x;
+        const float wz = w.z - h.z;
+        state.SetAxis(engine::Axis::UpDown,
+                      std::fabs(wx) > WeaponGrabReach * 0.5f ? static_cast<float>(-Sign(wx)) : 0.0f);
+        state.SetAxis(engine::Axis::LeftRight,
+                      std::fabs(wz) > WeaponGrabReach ? static_cast<float>(Sign(wz)) : 0.0f);
+        if (std::hypot(wx, wz) < WeaponGrabReach && hero._state == AnimStates::IDLE && frame >= _nextAction) {
+            Tap(engine::KeyCode::Z, frame);
+            _nextAction = frame + 20;
+        }
+        return;
+    }
     const engine::Vec3 e = enemy.transform().Position();
     const float dx = e.x - h.x;
     const float dz = e.z - h.z;

@@ -7,12 +7,13 @@
 namespace game {
 
 class CharacterControl;
+class Weapons;
 
 // Plays the hero the way a person would: it only presses keys and moves the stick axes through the
 // input layer, reading the fight from the fighters' state. It walks to the nearest enemy, lines up
 // in depth, punches and kicks in chains, uses direction combos, guards when an attack starts in front
-// of it and powers up when the bar allows. Its choices come from the game's seeded random numbers,
-// so a seed replays the same fight.
+// of it, picks up a weapon lying nearer than the fight and powers up when the bar allows. Its choices come
+// from the game's seeded random numbers, so a seed replays the same fight.
 class HeroBot : public engine::InputSource {
 public:
     explicit HeroBot(engine::World& world) : _world(world) {}
@@ -31,6 +32,7 @@ private:
     CharacterControl* NearestEnemy(const CharacterControl& hero) const;
     void Fight(engine::InputState& state, CharacterControl& hero, CharacterControl& enemy, int frame);
     void ChooseAttack(const CharacterControl& hero, int toward, int frame);
+    Weapons* WeaponWorthTaking(const CharacterControl& hero, float enemyDistance) const;
 
     engine::World& _world;
     std::deque<Press> _keys;

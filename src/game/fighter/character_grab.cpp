@@ -10,6 +10,7 @@
 #include "game/control/player_control.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/fight_log.h"
 #include "game/level/cam_follow.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_design_script.h"
@@ -224,6 +225,9 @@ void CharacterControl::Grabbing(CharacterControl* enemy) {
         return;
     }
     _grabbed = true;
+    if (FightLog* log = FightLog::Of(*this)) {
+        log->Grabbed(*this);
+    }
     _waitingGrabReaction = false;
     _state = GRAB;
     enemy->_state = GRABBED;

@@ -13,6 +13,7 @@
 #include "game/data/config.h"
 #include "game/data/data_keys.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/fight_log.h"
 #include "game/fighter/weapons.h"
 #include "game/level/game_play_manager.h"
 
@@ -144,6 +145,9 @@ void CharacterControl::WeaponPicked() {
     if (_playerControl) {
         PlaySFX("Pick");
     }
+    if (FightLog* log = FightLog::Of(*this); log != nullptr && _pickedWeapon) {
+        log->PickedWeapon(*this);
+    }
     ParentWeaponToHand();
 }
 
@@ -228,6 +232,9 @@ void CharacterControl::WeaponThrowed() {
     _attackLock = false;
     if (weapon == nullptr) {
         return;
+    }
+    if (FightLog* log = FightLog::Of(*this)) {
+        log->Threw(*this);
     }
     Erase(_holdedWeaopons, weapon);
     weapon->transform().SetParent(nullptr, true);

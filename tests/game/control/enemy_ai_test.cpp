@@ -135,6 +135,34 @@ TEST_F(EnemyAi, AnEnemyAttacksAgainAfterAJumpingAttackLands) {
     EXPECT_GE(jumps, 2);
 }
 
+// Two enemies, one weapon nearer to both than the hero: only the first wants it; the second walks on.
+TEST_F(EnemyAi, OnlyOneEnemyGoesForAWeapon) {
+    game::CharacterControl* second = AddEnemy(4.0f);
+    ASSERT_NE(second, nullptr);
+    auto* secondDriver = second->GetComponent<EnemyControl>();
+    secondDriver->_playerCharacterControl = hero;
+    enemy->transform().SetPosition(engine::Vec3(0, 0, 3.5f));
+    game::Weapons* bat = AddWeapon(engine::Vec3(0.5f, 0.05f, 3.0f), game::Hand::Both, 3, false, 1);
+    world.Step(2);
+    for (EnemyControl* driver : {enemyDriver, secondDriver}) {
+        driver->_canPickWeapon = true;
+        driver->WeaponChecker();
+    }
+    EXPECT_EQ(enemyDriver->_gonnaPickWeapon.Get(), bat);
+    EXPECT_EQ(secondDriver->_gonnaPickWeapon.Get(), nullptr);
+    EXPECT_TRUE(bat->_enemyWantsToPick);
+
+    // Holding a two-handed weapon, an enemy looks for nothing more; holding a one-handed one, only for
+    // another one-handed one.
+    enemyDriver->_gonnaPickWeapon = nullptr;
+    bat->_enemyWantsToPick = false;
+    game::Weapons* knife = AddWeapon(engine::Vec3(0, 10, 40), game::Hand::Right, 3, false, 1);
+    knife->holdedHand = game::Hand::Right;
+    enemy->_holdedWeaopons = {knife};
+    enemyDriver->WeaponChecker();
+    EXPECT_EQ(enemyDriver->_gonnaPickWeapon.Get(), nullptr) << "the bat needs both hands";
+}
+
 TEST_F(EnemyAi, AnEnemyWithoutItsHeroIdles) {
     enemyDriver->_playerCharacterControl = nullptr;
     enemyDriver->_attackFreq = 100;
