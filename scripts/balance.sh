@@ -47,18 +47,23 @@ with open(f"{out}/balance.dat", "w") as dat:
         dat.write(f"{level} {win} {time} {hp}\n")
 PY
 gnuplot <<GP
-set terminal pngcairo size 900,500 font "DejaVu Sans,12"
+set terminal pngcairo size 900,520 font "DejaVu Sans,12"
 set output "$out/balance.png"
-set title "Brawl: hero bot against four thugs, $runs fights per level"
+set title "Brawl: the hero bot against four thugs, $runs fights per level"
 set style data histograms
 set style histogram clustered gap 1
 set style fill solid 0.85 border -1
 set boxwidth 0.9
-set yrange [0:*]
+set yrange [0:100]
+set ylabel "percent"
+set y2range [0:*]
+set y2label "median seconds to decide"
+set y2tics
+set ytics nomirror
 set xlabel "enemy level"
-set key top right
+set key outside top center horizontal
 plot "$out/balance.dat" using 2:xtic(1) title "win %" lc rgb "#d04020", \
      "" using 4 title "hero health left %" lc rgb "#2f7fd0", \
-     "" using (\$3*10) title "median seconds x10" lc rgb "#808080"
+     "" using 3 axes x1y2 title "median seconds" lc rgb "#808080"
 GP
 echo "balance: $out/balance.txt and $out/balance.png"
