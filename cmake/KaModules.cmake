@@ -5,6 +5,11 @@
 # Sources are the .cpp files of the calling directory. Dependencies are PRIVATE unless a public
 # header needs them, so that app -> game -> engine is enforced by what each library links.
 set(KA_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# The dev and asan presets turn warnings into errors, so the build stays warning-free.
+option(KA_WERROR "Treat compiler warnings in our own code as errors" OFF)
+if(KA_WERROR)
+  list(APPEND KA_WARNINGS -Werror)
+endif()
 
 function(ka_warnings target)
   target_compile_options(${target} PRIVATE ${KA_WARNINGS})

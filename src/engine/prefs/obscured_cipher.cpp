@@ -103,11 +103,9 @@ bool CreateKeyFile(const std::string& path, const std::array<std::uint8_t, 32>& 
     sodium_memzero(buffer.data(), buffer.size());
     ::close(fd);
     bool linked = false;
-    if (!written) {
-        error = std::strerror(errno);
-    } else if (::link(temporary.c_str(), path.c_str()) == 0) {
+    if (written && ::link(temporary.c_str(), path.c_str()) == 0) {
         linked = true;
-    } else if (errno != EEXIST) {
+    } else if (!written || errno != EEXIST) {
         error = std::strerror(errno);
     }
     ::unlink(temporary.c_str());

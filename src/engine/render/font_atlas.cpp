@@ -22,6 +22,7 @@ const char* FontAtlas::DefaultDirectory() {
 }
 
 std::unique_ptr<FontAtlas> FontAtlas::Load(const std::string& fontDirectory, std::string& error) {
+    // NOLINTNEXTLINE(modernize-make-unique): the constructor is private to Load
     auto atlas = std::unique_ptr<FontAtlas>(new FontAtlas());
     atlas->_pixels.assign(static_cast<size_t>(AtlasWidth) * AtlasHeight, 0);
     const char* files[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};

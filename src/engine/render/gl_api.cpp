@@ -8,6 +8,7 @@ bool Api::Load(ProcLoader loader, const char*& missing) {
         missing = "loader";
         return false;
     }
+// NOLINTBEGIN(bugprone-macro-parentheses): `type` is a function pointer type, not an expression
 #define KA_GL_LOAD(type, name)                                                                               \
     name = reinterpret_cast<type>(loader("gl" #name));                                                       \
     if (name == nullptr && missing == nullptr) {                                                             \
@@ -15,6 +16,7 @@ bool Api::Load(ProcLoader loader, const char*& missing) {
     }
     KA_GL_FUNCTIONS(KA_GL_LOAD)
 #undef KA_GL_LOAD
+    // NOLINTEND(bugprone-macro-parentheses)
     return missing == nullptr;
 }
 

@@ -20,8 +20,9 @@ namespace {
 const Color DefaultLightColor{1, 0.96f, 0.9f, 1};
 const Color DefaultAmbient{0.35f, 0.37f, 0.42f, 1};
 
+// GL takes a vertex attribute's offset into the bound buffer as a pointer.
 const void* Offset(size_t bytes) {
-    return reinterpret_cast<const void*>(bytes);
+    return reinterpret_cast<const void*>(bytes); // NOLINT(performance-no-int-to-ptr)
 }
 
 bool IsFlat(int mesh) {

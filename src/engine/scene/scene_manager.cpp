@@ -91,8 +91,8 @@ std::optional<nlohmann::json> CheckScene(const std::string& name) {
     return document;
 }
 
-void Replace(World& world, const std::string& name, std::shared_ptr<nlohmann::json> document,
-             std::shared_ptr<AsyncOperation> operation) {
+void Replace(World& world, const std::string& name, const std::shared_ptr<nlohmann::json>& document,
+             const std::shared_ptr<AsyncOperation>& operation) {
     // A later load in the same frame wins; whoever waits on the earlier one must not wait forever.
     if (auto& pending = State().pendingOperation; pending && pending != operation) {
         pending->isDone = true;

@@ -47,6 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
                        R"({"name": "A", "slot": "S", "transitions": [{"to": "A",
                            "conditions": [{"parameter": "N", "mode": "greater", "threshold": 3e10}]}]})") "}",
                    "/layers/0/states/0/transitions/0/conditions/0/threshold", "int range"},
+        // 2^31 equals INT32_MAX once both are floats.
+        BadContent{"int condition threshold one past the int range", "controller",
+                   R"({"kind": "AnimatorController", "parameters": [{"name": "N", "type": "int"}],
+                       "slots": [{"name": "S"}], )" KA_LAYER(
+                       R"({"name": "A", "slot": "S", "transitions": [{"to": "A",
+                           "conditions": [{"parameter": "N", "mode": "less", "threshold": 2147483648}]}]})") "}",
+                   "/layers/0/states/0/transitions/0/conditions/0/threshold", "int range"},
         BadContent{"missing slot", "controller",
                    R"({"kind": "AnimatorController", "slots": [], )" KA_LAYER(
                        R"({"name": "A", "slot": "Idle"})") "}",

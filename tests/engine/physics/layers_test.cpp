@@ -78,7 +78,7 @@ class PhysicsSettingsFileTest : public ::testing::Test {
 protected:
     // CTest runs cases in parallel processes: each gets a folder of its own.
     std::string Write(const std::string& text) {
-        const std::string file = _dir.File("physics.json");
+        std::string file = _dir.File("physics.json");
         std::ofstream(file) << text;
         return file;
     }
