@@ -55,5 +55,7 @@ function(ka_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ka_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KA_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
   ka_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+  # Parameter values stay out of the CTest names (a value printed as bytes holds heap addresses); cases are
+  # named by their generators instead.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -1,4 +1,5 @@
 #include "anim_fixture.h"
+#include "support/case_names.h"
 
 namespace anim_test {
 namespace {
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
             "clip property nobody registered", "clip",
             R"({"kind": "AnimationClip", "length": 1, "properties": [{"component": "Image", "property": "colour.a", "curve": [[0, 1]]}]})",
             "/properties/0/property", "no animatable property 'colour.a'"}),
-    [](const testing::TestParamInfo<BadContent>& info) { return "Case" + std::to_string(info.index); });
+    testing_support::NameOfCase());
 #undef KA_LAYER
 
 } // namespace

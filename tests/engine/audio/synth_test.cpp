@@ -1,5 +1,6 @@
 #include "engine/audio/sequencer.h"
 #include "engine/audio/synth.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Sequencer, NoteNames,
                          testing::Values(NoteCase{"C4", 60}, NoteCase{"A4", 69}, NoteCase{"F#3", 54},
                                          NoteCase{"Bb2", 46}, NoteCase{"A0", 21}, NoteCase{"C#8", 109},
                                          NoteCase{"H4", -1}, NoteCase{"C", -1}, NoteCase{"C#", -1},
-                                         NoteCase{"C9", -1}, NoteCase{"c4", -1}, NoteCase{"C44", -1}));
+                                         NoteCase{"C9", -1}, NoteCase{"c4", -1}, NoteCase{"C44", -1}),
+                         testing_support::NameOfCase());
 
 TEST(Sequencer, HoldsRestsAccentsAndRepetition) {
     engine::SequencerTrack track{SynthVoice{.frequency = 100}, "C4 - . - x X", 1};
