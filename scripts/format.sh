@@ -11,7 +11,7 @@ fi
 if [ $# -gt 0 ]; then
   files=("$@")
 else
-  mapfile -t files < <(git ls-files -- '*.cpp' '*.h' '*.inl' '*.hpp')
+  mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.inl' '*.hpp')
 fi
 [ ${#files[@]} -gt 0 ] || exit 0
 if [ $check -eq 0 ]; then

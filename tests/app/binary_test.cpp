@@ -103,6 +103,11 @@ TEST(GameBinary, ExitCodesTellBadCommandLinesFromContentErrors) {
     WriteFile(badInput, "@1 down Space\n@2 jump\n");
     EXPECT_EQ(RunGame("--headless --input " + badInput + data), 2);
     EXPECT_EQ(RunGame("--headless --input " + dir.Path() + "/missing.txt" + data), 2);
+    for (const char* axisLine :
+         {"@0 axis \"Keyboard Sideways\" 1\n", "@0 axis \"Keyboard Left-Right\" 2\n"}) {
+        WriteFile(badInput, axisLine);
+        EXPECT_EQ(RunGame("--headless --input " + badInput + data), 2) << axisLine;
+    }
     EXPECT_EQ(RunGame("--headless --frames 2 --scene NoSuchScene" + data), 3);
     const std::string brokenContent = dir.Path() + "/content";
     std::system(("mkdir -p " + brokenContent + "/scenes").c_str());

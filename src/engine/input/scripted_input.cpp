@@ -101,8 +101,15 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, std::
             rest = rest.substr(close + 1);
             const std::string_view valueText = NextWord(rest);
             float value = 0;
+            if (!Axis::IsKnown(axis)) {
+                return fail("unknown axis \"" + axis + "\" (\"" + std::string(Axis::LeftRight) + "\" or \"" +
+                            std::string(Axis::UpDown) + "\")");
+            }
             if (!ParseFloat(valueText, value)) {
                 return fail("bad axis value '" + std::string(valueText) + "'");
+            }
+            if (value < -1 || value > 1) {
+                return fail("axis value " + std::string(valueText) + " is outside -1 to 1");
             }
             if (!Trim(rest).empty()) {
                 return fail("unexpected text after the axis value");

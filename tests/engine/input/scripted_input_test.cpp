@@ -52,6 +52,10 @@ TEST(ScriptedInput, MalformedLinesAreErrorsNamingTheLine) {
         {"@1 axis Keyboard 1", "quoted axis name"},
         {"@1 axis \"Keyboard Left-Right\" fast", "bad axis value"},
         {"@1 down Space Space", "unexpected text"},
+        {"@0 tap z\n@1 axis \"Keyboard Left-Rigth\" 1", "line 2: unknown axis \"Keyboard Left-Rigth\""},
+        {"@1 axis \"\" 0", "unknown axis"},
+        {"@1 axis \"Keyboard Left-Right\" 1.5", "outside -1 to 1"},
+        {"@1 axis \"Keyboard Up-Down\" -1.01", "outside -1 to 1"},
     };
     for (const auto& [text, fragment] : cases) {
         std::string error;
