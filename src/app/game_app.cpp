@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include "app/headless_report.h"
 #include "app/registration.h"
 #include "app/screen_session.h"
 #include "engine/core/log.h"
@@ -11,7 +12,6 @@
 #include "engine/resources/resources.h"
 #include "engine/resources/state_dump.h"
 #include "engine/scene/scene_manager.h"
-#include "game/fighter/character_control.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,39 +22,6 @@ namespace app {
 namespace {
 
 constexpr int DefaultHeadlessFrames = 300;
-
-// What a headless run prints as it goes: where the player is once a second and whenever its fighter
-// changes state.
-class HeadlessReport {
-public:
-    explicit HeadlessReport(bool enabled) : _enabled(enabled) {}
-    void AfterFrame(engine::World& world) {
-        engine::GameObject* player = _enabled ? world.FindWithTag("Player") : nullptr;
-        if (player == nullptr) {
-            return;
-        }
-        const auto* fighter = player->GetComponent<game::CharacterControl>();
-        const int state = fighter != nullptr ? static_cast<int>(fighter->_state) : -1;
-        const bool changed = state != _lastState;
-        _lastState = state;
-        if (!changed && world.GetTime().frameCount % 60 != 0) {
-            return;
-        }
-        const engine::Vec3 p = player->transform().Position();
-        char line[160];
-        std::snprintf(line, sizeof line, "%5.2f s  %s at x %.2f y %.2f z %.2f", world.GetTime().time,
-                      player->Name().c_str(), p.x, p.y, p.z);
-        std::string text = line;
-        if (fighter != nullptr) {
-            text += std::string("  ") + game::AnimStatesName(fighter->_state);
-        }
-        engine::Log::Line(text);
-    }
-
-private:
-    bool _enabled;
-    int _lastState = -2;
-};
 
 class StateDumper {
 public:
@@ -168,7 +135,7 @@ int RunGame(const Options& options) {
     }
     engine::Log::Line("ran scene \"" + engine::SceneManager::ActiveSceneName() + "\" for " +
                       std::to_string(world.GetTime().frameCount) + " frames (" +
-                      std::to_string(world.GetTime().time) + " s of game time) with seed " +
+                      PlainNumber(world.GetTime().time) + " s of game time) with seed " +
                       std::to_string(options.seed) + ": " + std::to_string(world.AllObjects().size()) +
                       " objects");
     engine::Preferences::Close();
