@@ -21,6 +21,7 @@ build=build/fuzz
 bin="$build/fuzz"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0}"
 export SDL_AUDIODRIVER=dummy
 export KA_FUZZ_TMP="${KA_FUZZ_TMP:-/tmp}"
 

@@ -13,8 +13,38 @@
 
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KA_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KA_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef KA_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace engine {
 namespace {
+
+// Under the leak checker only: the GL driver keeps allocations it never frees and is unloaded when the
+// context goes, so its leak reports would name no module and no suppression could tell them from ours.
+// Marking every library loaded by now as never-unloaded keeps their names for the report at exit, where
+// the suppressions file (scripts/lsan.supp) matches the driver's modules only.
+void KeepLoadedLibrariesForLeakReports() {
+#ifdef KA_LEAK_CHECKED
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+                // NOLOAD: only marks a library that is already there, never loads one.
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+#endif
+}
 
 class SdlUrlOpener : public UrlOpener {
 protected:
@@ -127,6 +157,7 @@ std::unique_ptr<Platform> Platform::Create(const PlatformOptions& options, std::
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl.window, impl.context);
+    KeepLoadedLibrariesForLeakReports();
     // Adaptive sync when offered, plain vsync otherwise.
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) {
         SDL_GL_SetSwapInterval(1);
