@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string line; std::getline(lines, line) && args.size() < 64;) {
         args.push_back(line);
     }
-    std::string error;
-    (void)app::ParseCommandLine(args, error);
+    (void)app::ParseCommandLine(args);
     return 0;
 }

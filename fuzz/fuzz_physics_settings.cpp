@@ -10,7 +10,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::WriteInput("resources/Fuzz/physics.json", data, size);
-    engine::PhysicsSettings settings;
-    (void)engine::ReadPhysicsSettings(fuzz::Setup() + "/resources/Fuzz/physics.json", settings);
+    (void)engine::ReadPhysicsSettings(fuzz::Setup() + "/resources/Fuzz/physics.json");
     return 0;
 }

@@ -18,9 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const auto* skeleton = engine::Resources::Load<engine::Skeleton>("Anim/Humanoid");
-    std::string error;
     try {
-        (void)posetool::ClipFromPoseTable(table, skeleton, error);
+        (void)posetool::ClipFromPoseTable(table, skeleton);
     } catch (const nlohmann::json::exception&) {
         // The tool's own main turns these into a message; what matters here is memory safety.
     }

@@ -8,9 +8,8 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string error;
-    std::optional<engine::ScriptedInput> script =
-        engine::ScriptedInput::Parse(std::string(reinterpret_cast<const char*>(data), size), error);
+    engine::Result<engine::ScriptedInput> script =
+        engine::ScriptedInput::Parse(std::string(reinterpret_cast<const char*>(data), size));
     if (script) {
         engine::InputState state;
         const int last = std::min(script->LastFrame(), 600);

@@ -54,23 +54,30 @@ private:
     std::ofstream _out;
 };
 
+int Fail(const engine::Error& error, ExitCode code) {
+    engine::Log::Error(error.ToString());
+    return code;
+}
+
+int FailBadCommandLine(std::string message) {
+    return Fail(engine::Error::Of(engine::ErrorCode::BadInput, std::move(message)), ExitBadCommandLine);
+}
+
 } // namespace
 
 int RunGame(const Options& options) {
     const std::string contentDir = options.contentDir.empty() ? KA_DEFAULT_CONTENT_DIR : options.contentDir;
     std::error_code ec;
     if (!std::filesystem::is_directory(contentDir, ec)) {
-        std::fprintf(stderr, "knuckle-alley: content folder '%s' not found\n", contentDir.c_str());
-        return ExitBadCommandLine;
+        return FailBadCommandLine("content folder '" + contentDir + "' not found");
     }
     const std::string dataDir = options.dataDir.empty() ? engine::DefaultDataDir() : options.dataDir;
     if (dataDir.empty() || !engine::MakeDirectories(dataDir)) {
-        std::fprintf(stderr, "knuckle-alley: cannot use the data folder '%s'\n", dataDir.c_str());
-        return ExitBadCommandLine;
+        return FailBadCommandLine("cannot use the data folder '" + dataDir + "'");
     }
     engine::Log::OpenFile(dataDir + "/knuckle-alley.log");
     // A store that cannot open leaves an in-memory one: the game still starts.
-    engine::Preferences::Open(dataDir);
+    (void)engine::Preferences::Open(dataDir);
     engine::Resources::SetContentRoot(contentDir);
     engine::Random::Global().Seed(options.seed);
     if (options.headless) {
@@ -86,38 +93,30 @@ int RunGame(const Options& options) {
     InstallEngineSystems(world);
     auto& input = *world.GetSystem<engine::InputSystem>();
     if (!options.inputFile.empty()) {
-        std::string error;
-        std::optional<engine::ScriptedInput> script = engine::ScriptedInput::Load(options.inputFile, error);
+        engine::Result<engine::ScriptedInput> script = engine::ScriptedInput::Load(options.inputFile);
         if (!script) {
-            std::fprintf(stderr, "knuckle-alley: %s\n", error.c_str());
-            return ExitBadCommandLine;
+            return Fail(script.GetError(), ExitBadCommandLine);
         }
         input.AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
     }
 
-    {
-        std::string screenError;
-        screen = ScreenSession::Open(options, world, screenError);
-        if (!screen) {
-            std::fprintf(stderr, "knuckle-alley: %s\n", screenError.c_str());
-            return ExitBadCommandLine;
-        }
+    if (engine::Result<std::unique_ptr<ScreenSession>> opened = ScreenSession::Open(options, world); opened) {
+        screen = std::move(*opened);
+    } else {
+        return Fail(opened.GetError(), ExitBadCommandLine);
     }
 
-    if (!engine::SceneManager::LoadBuildList()) {
-        return ExitContentError;
-    }
-    const bool loaded = options.scene.empty() ? engine::SceneManager::LoadScene(world, 0)
-                                              : engine::SceneManager::LoadScene(world, options.scene);
-    if (!loaded) {
+    // The scene manager logs its content errors itself.
+    if (!engine::SceneManager::LoadBuildList() ||
+        !(options.scene.empty() ? engine::SceneManager::TryLoadScene(world, 0)
+                                : engine::SceneManager::TryLoadScene(world, options.scene))) {
         return ExitContentError;
     }
 
     StateDumper dumper(options);
     HeadlessReport report(!screen->Windowed());
     if (!dumper.Ok()) {
-        std::fprintf(stderr, "knuckle-alley: cannot write %s\n", options.dumpStateFile.c_str());
-        return ExitBadCommandLine;
+        return FailBadCommandLine("cannot write " + options.dumpStateFile);
     }
     // A window runs until it is closed unless a frame count is given.
     const int frames = options.frames.value_or(screen->Windowed() ? -1 : DefaultHeadlessFrames);
@@ -130,8 +129,7 @@ int RunGame(const Options& options) {
         return ExitBadCommandLine;
     }
     if (!dumper.AtExit(world)) {
-        std::fprintf(stderr, "knuckle-alley: cannot write %s\n", options.dumpStateFile.c_str());
-        return ExitBadCommandLine;
+        return FailBadCommandLine("cannot write " + options.dumpStateFile);
     }
     engine::Log::Line("ran scene \"" + engine::SceneManager::ActiveSceneName() + "\" for " +
                       std::to_string(world.GetTime().frameCount) + " frames (" +

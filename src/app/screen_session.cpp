@@ -22,8 +22,8 @@ bool HasDisplay() {
 
 ScreenSession::~ScreenSession() = default;
 
-std::unique_ptr<ScreenSession> ScreenSession::Open(const Options& options, engine::World& world,
-                                                   std::string& error) {
+engine::Result<std::unique_ptr<ScreenSession>> ScreenSession::Open(const Options& options,
+                                                                   engine::World& world) {
     auto session = std::unique_ptr<ScreenSession>(new ScreenSession());
     const bool wantsScreenshot = !options.screenshotFile.empty();
     if (!options.headless || wantsScreenshot) {
@@ -34,25 +34,26 @@ std::unique_ptr<ScreenSession> ScreenSession::Open(const Options& options, engin
         if (options.headless && !HasDisplay()) {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
         }
-        std::string platformError;
-        session->_platform = engine::Platform::Create(platformOptions, platformError);
-        if (session->_platform) {
+        engine::Result<std::unique_ptr<engine::Platform>> platform =
+            engine::Platform::Create(platformOptions);
+        if (platform) {
+            session->_platform = std::move(*platform);
             engine::InstallPlatform(world, *session->_platform);
         } else if (options.headless) {
-            error = "cannot take screenshots: " + platformError;
-            return nullptr;
+            return engine::Error::Of(engine::ErrorCode::Unavailable,
+                                     "cannot take screenshots: " + platform.GetError().message);
         } else {
-            engine::Log::Error("no window (" + platformError + "): running headless");
+            engine::Log::Error("no window (" + platform.GetError().message + "): running headless");
         }
     }
     engine::InstallUi(world);
     if (session->_platform) {
-        std::string renderError;
-        session->_render = engine::InstallRendering(world, *session->_platform, renderError);
-        if (session->_render == nullptr) {
-            error = "cannot draw: " + renderError;
-            return nullptr;
+        engine::Result<engine::RenderSystem*> render = engine::InstallRendering(world, *session->_platform);
+        if (!render) {
+            return engine::Error::Of(engine::ErrorCode::Unavailable,
+                                     "cannot draw: " + render.GetError().message);
         }
+        session->_render = *render;
         session->_windowed = !options.headless;
         if (wantsScreenshot) {
             session->_screenshotFile = options.screenshotFile;

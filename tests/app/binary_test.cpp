@@ -18,6 +18,16 @@ int RunGame(const std::string& arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Runs the game and gives what it wrote to standard error.
+std::string GameErrors(const std::string& arguments, const std::string& errorFile) {
+    const std::string command = std::string(KA_GAME_BINARY) + " " + arguments + " >/dev/null 2>" + errorFile;
+    (void)std::system(command.c_str());
+    std::ifstream in(errorFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -92,6 +102,44 @@ TEST(GameBinary, DumpEveryWritesOneLinePerSnapshot) {
         EXPECT_EQ(line.rfind("{\"frame\":" + std::to_string(count * 10) + ",", 0), 0u) << line.substr(0, 40);
     }
     EXPECT_EQ(count, 3);
+}
+
+// Every error the player sees has one form: "knuckle-alley: error: <what>", for content
+// "<file>: <json path>: <what>", once.
+TEST(GameBinary, ErrorsReadTheSameWay) {
+    TempDir dir;
+    const std::string data = " --data-dir " + dir.Path();
+    const std::string errors = dir.Path() + "/stderr.txt";
+    const std::string badInput = dir.Path() + "/bad.txt";
+    WriteFile(badInput, "@0 tap Space\n@3 axis \"Keyboard Sideways\" 1\n");
+    const std::string brokenContent = dir.Path() + "/content";
+    std::system(("mkdir -p " + brokenContent + "/scenes " + brokenContent + "/settings").c_str());
+    WriteFile(brokenContent + "/settings/physics.json",
+              ReadFile(std::string(KA_CONTENT_DIR) + "/settings/physics.json"));
+    WriteFile(brokenContent + "/scenes/build.json", "{\"scenes\": [\"Start\"]}");
+    WriteFile(brokenContent + "/scenes/Start.json", "{\"objects\": [\n  {\"name\": \"A\",]}");
+    const struct {
+        std::string arguments;
+        std::string expected; // the whole first line after the prefix
+    } cases[] = {
+        {"--frames ten", "--frames needs a whole number from 1 to 2147483647, not 'ten'"},
+        {"--headless --input " + badInput + data,
+         badInput +
+             ": line 2: unknown axis \"Keyboard Sideways\" (\"Keyboard Left-Right\" or \"Keyboard Up-Down\") "
+             "(\"@3 axis \"Keyboard Sideways\" 1\")"},
+        {"--headless --frames 2 --scene Nope" + data,
+         std::string(KA_CONTENT_DIR) +
+             "/scenes/build.json: /scenes: no scene named 'Nope' (the build list has "
+             "Arena, Sandbox, ControlsArena, RenderTest)"},
+        {"--headless --frames 2 --content " + brokenContent + data,
+         brokenContent + "/scenes/Start.json: /: line 2, column 16: expected string literal"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = GameErrors(c.arguments, errors);
+        const std::string firstLine = text.substr(0, text.find('\n'));
+        EXPECT_EQ(firstLine, "knuckle-alley: error: " + c.expected) << c.arguments;
+        EXPECT_EQ(text.find("error:", firstLine.size()), std::string::npos) << "reported once: " << text;
+    }
 }
 
 TEST(GameBinary, ExitCodesTellBadCommandLinesFromContentErrors) {

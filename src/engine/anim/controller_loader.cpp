@@ -38,11 +38,11 @@ public:
 private:
     template <typename T>
     void LoadNested(const std::string& resource, const std::string& path, const T*& out, const char* what) {
-        out = Resources::Load<T>(resource);
-        if (out == nullptr) {
-            const auto& nested = Resources::LastError();
-            _read.Fail(path, std::string("cannot load ") + what + " '" + resource + "'" +
-                                 (nested ? ": " + nested->ToString() : std::string()));
+        Result<T*> nested = Resources::TryLoad<T>(resource);
+        out = nested ? *nested : nullptr;
+        if (!nested) {
+            _read.Fail(path, std::string("cannot load ") + what + " '" + resource +
+                                 "': " + nested.GetError().ToString());
         }
     }
 

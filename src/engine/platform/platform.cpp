@@ -104,13 +104,13 @@ void Platform::Impl::Destroy() {
     }
 }
 
-std::unique_ptr<Platform> Platform::Create(const PlatformOptions& options, std::string& error) {
+Result<std::unique_ptr<Platform>> Platform::Create(const PlatformOptions& options) {
     // Touches and the mouse are told apart by the platform; SDL must not fake one from the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot start the video system: ") + SDL_GetError();
-        return nullptr;
+        return Error::Of(ErrorCode::Unavailable,
+                         std::string("cannot start the video system: ") + SDL_GetError());
     }
     auto platform = std::unique_ptr<Platform>(new Platform());
     Impl& impl = *platform->_impl;
@@ -153,8 +153,7 @@ std::unique_ptr<Platform> Platform::Create(const PlatformOptions& options, std::
         impl.window = nullptr;
     }
     if (impl.context == nullptr) {
-        error = "cannot create a GL 3.3 or GLES 3.0 context: " + lastError;
-        return nullptr;
+        return Error::Of(ErrorCode::Unavailable, "cannot create a GL 3.3 or GLES 3.0 context: " + lastError);
     }
     SDL_GL_MakeCurrent(impl.window, impl.context);
     KeepLoadedLibrariesForLeakReports();

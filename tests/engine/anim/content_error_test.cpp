@@ -19,12 +19,15 @@ TEST_P(ContentErrors, NameTheFileAndTheJsonPath) {
     WriteClip("Anim/Ok", 1, false);
     content.WriteResource("Anim/Bad", c.json);
     testing_support::LogCapture log;
-    const bool loaded = std::string(c.kind) == "clip"
-                            ? engine::Resources::Load<engine::AnimationClip>("Anim/Bad") != nullptr
-                            : engine::Resources::Load<engine::AnimatorController>("Anim/Bad") != nullptr;
-    ASSERT_FALSE(loaded) << c.name;
-    const auto& error = engine::Resources::LastError();
-    ASSERT_TRUE(error.has_value());
+    const std::optional<engine::Error> error = [&]() -> std::optional<engine::Error> {
+        if (std::string(c.kind) == "clip") {
+            auto clip = engine::Resources::TryLoad<engine::AnimationClip>("Anim/Bad");
+            return clip ? std::nullopt : std::optional(clip.GetError());
+        }
+        auto controller = engine::Resources::TryLoad<engine::AnimatorController>("Anim/Bad");
+        return controller ? std::nullopt : std::optional(controller.GetError());
+    }();
+    ASSERT_TRUE(error) << c.name;
     EXPECT_NE(error->file.find("Anim/Bad.json"), std::string::npos) << c.name;
     EXPECT_EQ(error->jsonPath, c.jsonPath) << c.name << ": " << error->ToString();
     EXPECT_NE(error->message.find(c.fragment), std::string::npos) << c.name << ": " << error->ToString();

@@ -104,9 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Sequencer, NoteNames,
 
 TEST(Sequencer, HoldsRestsAccentsAndRepetition) {
     engine::SequencerTrack track{SynthVoice{.frequency = 100}, "C4 - . - x X", 1};
-    std::string error;
-    const auto notes = engine::ExpandTrack(track, 9, error);
-    ASSERT_TRUE(notes.has_value()) << error;
+    const auto notes = engine::ExpandTrack(track, 9);
+    ASSERT_TRUE(notes) << notes.GetError().message;
     // C4 held two steps; the hold after a rest is silent; x at the instrument's pitch; the line
     // repeats from step 6.
     ASSERT_EQ(notes->size(), 4u);
@@ -120,8 +119,9 @@ TEST(Sequencer, HoldsRestsAccentsAndRepetition) {
     EXPECT_EQ((*notes)[3].length, 2);
 
     engine::SequencerTrack bad{SynthVoice{}, "C4 Q4", 1};
-    EXPECT_FALSE(engine::ExpandTrack(bad, 4, error).has_value());
-    EXPECT_NE(error.find("Q4"), std::string::npos);
+    const auto refused = engine::ExpandTrack(bad, 4);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.GetError().message.find("Q4"), std::string::npos);
 }
 
 TEST(Sequencer, LoopLengthFollowsTempoAndTailsWrapToTheStart) {
