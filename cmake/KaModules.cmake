@@ -5,6 +5,11 @@
 # Sources are the .cpp files of the calling directory. Dependencies are PRIVATE unless a public
 # header needs them, so that app -> game -> engine is enforced by what each library links.
 set(KA_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# The dev and asan presets turn warnings into errors, so the build stays warning-free.
+option(KA_WERROR "Treat compiler warnings in our own code as errors" OFF)
+if(KA_WERROR)
+  list(APPEND KA_WARNINGS -Werror)
+endif()
 
 function(ka_warnings target)
   target_compile_options(${target} PRIVATE ${KA_WARNINGS})
@@ -50,5 +55,7 @@ function(ka_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ka_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KA_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
   ka_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+  # Parameter values stay out of the CTest names (a value printed as bytes holds heap addresses); cases are
+  # named by their generators instead.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -35,8 +35,11 @@ std::string UsageText() {
            "  --help                show this text\n";
 }
 
-std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
     Options options;
+    // The helpers below say what is wrong here; a failed step then returns it.
+    std::string error;
+    auto fail = [&] { return engine::Error::Of(engine::ErrorCode::BadInput, error); };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -70,50 +73,50 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         } else if (arg == "--frames") {
             int n = 0;
             if (!count(n, 1)) {
-                return std::nullopt;
+                return fail();
             }
             options.frames = n;
         } else if (arg == "--seed") {
             std::string text;
             if (!value(text)) {
-                return std::nullopt;
+                return fail();
             }
             if (!ParseNumber(text, options.seed)) {
                 error = "--seed needs a non-negative whole number, not '" + text + "'";
-                return std::nullopt;
+                return fail();
             }
         } else if (arg == "--scene") {
             if (!value(options.scene)) {
-                return std::nullopt;
+                return fail();
             }
         } else if (arg == "--input") {
             if (!value(options.inputFile)) {
-                return std::nullopt;
+                return fail();
             }
         } else if (arg == "--dump-state") {
             if (!value(options.dumpStateFile)) {
-                return std::nullopt;
+                return fail();
             }
         } else if (arg == "--dump-every") {
             if (!count(options.dumpEvery, 1)) {
-                return std::nullopt;
+                return fail();
             }
         } else if (arg == "--data-dir") {
             if (!value(options.dataDir)) {
-                return std::nullopt;
+                return fail();
             }
         } else if (arg == "--content") {
             if (!value(options.contentDir)) {
-                return std::nullopt;
+                return fail();
             }
         } else if (arg == "--screenshot") {
             if (!value(options.screenshotFile)) {
-                return std::nullopt;
+                return fail();
             }
         } else if (arg == "--screenshot-at") {
             int n = 0;
             if (!count(n, 0)) {
-                return std::nullopt;
+                return fail();
             }
             options.screenshotAt = n;
         } else if (arg == "--autoplay") {
@@ -121,38 +124,38 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         } else if (arg == "--enemy-level") {
             int level = 0;
             if (!count(level, 0)) {
-                return std::nullopt;
+                return fail();
             }
             if (level > 1000) {
                 error =
                     "--enemy-level needs a whole number from 0 to 1000, not '" + std::to_string(level) + "'";
-                return std::nullopt;
+                return fail();
             }
             options.enemyLevel = level;
         } else if (arg == "--report") {
             if (!value(options.reportFile)) {
-                return std::nullopt;
+                return fail();
             }
         } else if (arg == "--screenshot-every") {
             if (!count(options.screenshotEvery, 1)) {
-                return std::nullopt;
+                return fail();
             }
         } else {
             error = "unknown option '" + arg + "'";
-            return std::nullopt;
+            return fail();
         }
     }
     if (options.dumpEvery > 0 && options.dumpStateFile.empty()) {
         error = "--dump-every needs --dump-state FILE";
-        return std::nullopt;
+        return fail();
     }
     if (options.screenshotEvery > 0 && (options.screenshotFile.empty() || options.screenshotAt)) {
         error = "--screenshot-every needs --screenshot DIR and no --screenshot-at";
-        return std::nullopt;
+        return fail();
     }
     if (options.screenshotAt && options.screenshotFile.empty()) {
         error = "--screenshot-at needs --screenshot FILE";
-        return std::nullopt;
+        return fail();
     }
     return options;
 }

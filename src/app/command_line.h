@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/error.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,8 +32,8 @@ struct Options {
     std::optional<int> enemyLevel;
 };
 
-// Parses the arguments after the program name. A bad command line gives a message in `error`.
-std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+// Parses the arguments after the program name; a bad command line is a BadInput error saying why.
+engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
 
 } // namespace app

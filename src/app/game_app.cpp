@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "app/fight_report.h"
+#include "app/headless_report.h"
 #include "app/registration.h"
 #include "app/screen_session.h"
 #include "engine/core/log.h"
@@ -33,39 +34,6 @@ constexpr int DefaultHeadlessFrames = 300;
 constexpr int AfterDecisionFrames = 120;
 constexpr int AutoplayFrameLimit = 5 * 60 * 60;
 
-// What a headless run prints as it goes: where the player is once a second and whenever its fighter
-// changes state.
-class HeadlessReport {
-public:
-    explicit HeadlessReport(bool enabled) : _enabled(enabled) {}
-    void AfterFrame(engine::World& world) {
-        engine::GameObject* player = _enabled ? world.FindWithTag("Player") : nullptr;
-        if (player == nullptr) {
-            return;
-        }
-        const auto* fighter = player->GetComponent<game::CharacterControl>();
-        const int state = fighter != nullptr ? static_cast<int>(fighter->_state) : -1;
-        const bool changed = state != _lastState;
-        _lastState = state;
-        if (!changed && world.GetTime().frameCount % 60 != 0) {
-            return;
-        }
-        const engine::Vec3 p = player->transform().Position();
-        char line[160];
-        std::snprintf(line, sizeof line, "%5.2f s  %s at x %.2f y %.2f z %.2f", world.GetTime().time,
-                      player->Name().c_str(), p.x, p.y, p.z);
-        std::string text = line;
-        if (fighter != nullptr) {
-            text += std::string("  ") + game::AnimStatesName(fighter->_state);
-        }
-        engine::Log::Line(text);
-    }
-
-private:
-    bool _enabled;
-    int _lastState = -2;
-};
-
 class StateDumper {
 public:
     StateDumper(const Options& options) : _options(options) {
@@ -97,23 +65,30 @@ private:
     std::ofstream _out;
 };
 
+int Fail(const engine::Error& error, ExitCode code) {
+    engine::Log::Error(error.ToString());
+    return code;
+}
+
+int FailBadCommandLine(std::string message) {
+    return Fail(engine::Error::Of(engine::ErrorCode::BadInput, std::move(message)), ExitBadCommandLine);
+}
+
 } // namespace
 
 int RunGame(const Options& options) {
     const std::string contentDir = options.contentDir.empty() ? KA_DEFAULT_CONTENT_DIR : options.contentDir;
     std::error_code ec;
     if (!std::filesystem::is_directory(contentDir, ec)) {
-        std::fprintf(stderr, "knuckle-alley: content folder '%s' not found\n", contentDir.c_str());
-        return ExitBadCommandLine;
+        return FailBadCommandLine("content folder '" + contentDir + "' not found");
     }
     const std::string dataDir = options.dataDir.empty() ? engine::DefaultDataDir() : options.dataDir;
     if (dataDir.empty() || !engine::MakeDirectories(dataDir)) {
-        std::fprintf(stderr, "knuckle-alley: cannot use the data folder '%s'\n", dataDir.c_str());
-        return ExitBadCommandLine;
+        return FailBadCommandLine("cannot use the data folder '" + dataDir + "'");
     }
     engine::Log::OpenFile(dataDir + "/knuckle-alley.log");
     // A store that cannot open leaves an in-memory one: the game still starts.
-    engine::Preferences::Open(dataDir);
+    (void)engine::Preferences::Open(dataDir);
     engine::Resources::SetContentRoot(contentDir);
     engine::Random::Global().Seed(options.seed);
     if (options.headless) {
@@ -138,11 +113,9 @@ int RunGame(const Options& options) {
     engine::InstallNet(world, services);
     auto& input = *world.GetSystem<engine::InputSystem>();
     if (!options.inputFile.empty()) {
-        std::string error;
-        std::optional<engine::ScriptedInput> script = engine::ScriptedInput::Load(options.inputFile, error);
+        engine::Result<engine::ScriptedInput> script = engine::ScriptedInput::Load(options.inputFile);
         if (!script) {
-            std::fprintf(stderr, "knuckle-alley: %s\n", error.c_str());
-            return ExitBadCommandLine;
+            return Fail(script.GetError(), ExitBadCommandLine);
         }
         input.AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
     }
@@ -156,25 +129,19 @@ int RunGame(const Options& options) {
     }
     // A report that cannot be written is refused before the run, not after it.
     if (!options.reportFile.empty() && !std::ofstream(options.reportFile, std::ios::trunc)) {
-        std::fprintf(stderr, "knuckle-alley: cannot write the report %s\n", options.reportFile.c_str());
-        return ExitBadCommandLine;
+        return FailBadCommandLine("cannot write the report " + options.reportFile);
     }
 
-    {
-        std::string screenError;
-        screen = ScreenSession::Open(options, world, screenError);
-        if (!screen) {
-            std::fprintf(stderr, "knuckle-alley: %s\n", screenError.c_str());
-            return ExitBadCommandLine;
-        }
+    if (engine::Result<std::unique_ptr<ScreenSession>> opened = ScreenSession::Open(options, world); opened) {
+        screen = std::move(*opened);
+    } else {
+        return Fail(opened.GetError(), ExitBadCommandLine);
     }
 
-    if (!engine::SceneManager::LoadBuildList()) {
-        return ExitContentError;
-    }
-    const bool loaded = options.scene.empty() ? engine::SceneManager::LoadScene(world, 0)
-                                              : engine::SceneManager::LoadScene(world, options.scene);
-    if (!loaded) {
+    // The scene manager logs its content errors itself.
+    if (!engine::SceneManager::LoadBuildList() ||
+        !(options.scene.empty() ? engine::SceneManager::TryLoadScene(world, 0)
+                                : engine::SceneManager::TryLoadScene(world, options.scene))) {
         return ExitContentError;
     }
 
@@ -189,8 +156,7 @@ int RunGame(const Options& options) {
     StateDumper dumper(options);
     HeadlessReport report(!screen->Windowed());
     if (!dumper.Ok()) {
-        std::fprintf(stderr, "knuckle-alley: cannot write %s\n", options.dumpStateFile.c_str());
-        return ExitBadCommandLine;
+        return FailBadCommandLine("cannot write " + options.dumpStateFile);
     }
     // A window runs until it is closed unless a frame count is given.
     const bool untilDecided = options.autoplay && !options.frames && !screen->Windowed();
@@ -204,8 +170,7 @@ int RunGame(const Options& options) {
         }
         world.Frame(screen->NextFrameDelta());
         if (!screen->AfterFrame(world, i)) {
-            std::fprintf(stderr, "knuckle-alley: cannot write the picture of frame %d\n", i);
-            return ExitBadCommandLine;
+            return FailBadCommandLine("cannot write the picture of frame " + std::to_string(i));
         }
         dumper.AfterFrame(world);
         report.AfterFrame(world);
@@ -214,21 +179,19 @@ int RunGame(const Options& options) {
         return ExitBadCommandLine;
     }
     if (!dumper.AtExit(world)) {
-        std::fprintf(stderr, "knuckle-alley: cannot write %s\n", options.dumpStateFile.c_str());
-        return ExitBadCommandLine;
+        return FailBadCommandLine("cannot write " + options.dumpStateFile);
     }
     if (!options.reportFile.empty()) {
         std::ofstream report(options.reportFile, std::ios::trunc);
         report << FightReportJson(world, *fightLog, engine::SceneManager::ActiveSceneName(), options.seed)
                << '\n';
         if (!report.good()) {
-            std::fprintf(stderr, "knuckle-alley: cannot write the report %s\n", options.reportFile.c_str());
-            return ExitBadCommandLine;
+            return FailBadCommandLine("cannot write the report " + options.reportFile);
         }
     }
     engine::Log::Line("ran scene \"" + engine::SceneManager::ActiveSceneName() + "\" for " +
                       std::to_string(world.GetTime().frameCount) + " frames (" +
-                      std::to_string(world.GetTime().time) + " s of game time) with seed " +
+                      PlainNumber(world.GetTime().time) + " s of game time) with seed " +
                       std::to_string(options.seed) + ": " + std::to_string(world.AllObjects().size()) +
                       " objects");
     engine::Preferences::Close();

@@ -1,13 +1,16 @@
 #include "app/command_line.h"
 #include "app/game_app.h"
+#include "engine/core/log.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    std::string error;
-    const std::optional<app::Options> options = app::ParseCommandLine({argv + 1, argv + argc}, error);
+    // Every error the player sees reads "knuckle-alley: error: <what>".
+    engine::Log::SetProgramName("knuckle-alley");
+    const engine::Result<app::Options> options = app::ParseCommandLine({argv + 1, argv + argc});
     if (!options) {
-        std::fprintf(stderr, "knuckle-alley: %s\n%s", error.c_str(), app::UsageText().c_str());
+        engine::Log::Error(options.GetError().ToString());
+        std::fputs(app::UsageText().c_str(), stderr);
         return app::ExitBadCommandLine;
     }
     if (options->help) {

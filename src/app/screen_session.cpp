@@ -25,8 +25,8 @@ bool HasDisplay() {
 
 ScreenSession::~ScreenSession() = default;
 
-std::unique_ptr<ScreenSession> ScreenSession::Open(const Options& options, engine::World& world,
-                                                   std::string& error) {
+engine::Result<std::unique_ptr<ScreenSession>> ScreenSession::Open(const Options& options,
+                                                                   engine::World& world) {
     auto session = std::unique_ptr<ScreenSession>(new ScreenSession());
     const bool wantsScreenshot = !options.screenshotFile.empty();
     if (!options.headless || wantsScreenshot) {
@@ -37,26 +37,27 @@ std::unique_ptr<ScreenSession> ScreenSession::Open(const Options& options, engin
         if (options.headless && !HasDisplay()) {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
         }
-        std::string platformError;
-        session->_platform = engine::Platform::Create(platformOptions, platformError);
-        if (session->_platform) {
+        engine::Result<std::unique_ptr<engine::Platform>> platform =
+            engine::Platform::Create(platformOptions);
+        if (platform) {
+            session->_platform = std::move(*platform);
             engine::InstallPlatform(world, *session->_platform);
         } else if (options.headless) {
-            error = "cannot take screenshots: " + platformError;
-            return nullptr;
+            return engine::Error::Of(engine::ErrorCode::Unavailable,
+                                     "cannot take screenshots: " + platform.GetError().message);
         } else {
-            engine::Log::Error("no window (" + platformError + "): running headless");
+            engine::Log::Error("no window (" + platform.GetError().message + "): running headless");
         }
     }
     engine::InstallUi(world);
     engine::InstallUiToast(world);
     if (session->_platform) {
-        std::string renderError;
-        session->_render = engine::InstallRendering(world, *session->_platform, renderError);
-        if (session->_render == nullptr) {
-            error = "cannot draw: " + renderError;
-            return nullptr;
+        engine::Result<engine::RenderSystem*> render = engine::InstallRendering(world, *session->_platform);
+        if (!render) {
+            return engine::Error::Of(engine::ErrorCode::Unavailable,
+                                     "cannot draw: " + render.GetError().message);
         }
+        session->_render = *render;
         session->_windowed = !options.headless;
         if (wantsScreenshot) {
             session->_screenshotFile = options.screenshotFile;
@@ -64,8 +65,8 @@ std::unique_ptr<ScreenSession> ScreenSession::Open(const Options& options, engin
             std::error_code ec;
             if (options.screenshotEvery > 0 && !std::filesystem::is_directory(options.screenshotFile, ec) &&
                 !std::filesystem::create_directories(options.screenshotFile, ec)) {
-                error = "cannot make the picture folder '" + options.screenshotFile + "'";
-                return nullptr;
+                return engine::Error::Of(engine::ErrorCode::Unavailable,
+                                         "cannot make the picture folder '" + options.screenshotFile + "'");
             }
             if (options.screenshotAt) {
                 session->_screenshotAtFrame = true;

@@ -23,10 +23,9 @@ public:
     ~ScreenSession();
 
     // Installs the UI always; the platform and renderer when a window is wanted (window mode, or a
-    // headless run with --screenshot). Null with `error` only when a headless screenshot cannot get
-    // a GL context; window mode without a display falls back to headless with a log line.
-    static std::unique_ptr<ScreenSession> Open(const Options& options, engine::World& world,
-                                               std::string& error);
+    // headless run with --screenshot). An error only when a headless screenshot cannot get a GL
+    // context; window mode without a display falls back to headless with a log line.
+    static engine::Result<std::unique_ptr<ScreenSession>> Open(const Options& options, engine::World& world);
 
     bool Windowed() const { return _windowed; }
     // False once the player closed the window.

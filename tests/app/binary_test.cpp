@@ -2,6 +2,7 @@
 #include "support/temp_content.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fstream>
@@ -18,11 +19,31 @@ int RunGame(const std::string& arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Runs the game and gives what it wrote to standard error.
+std::string GameErrors(const std::string& arguments, const std::string& errorFile) {
+    const std::string command = std::string(KA_GAME_BINARY) + " " + arguments + " >/dev/null 2>" + errorFile;
+    (void)std::system(command.c_str());
+    std::ifstream in(errorFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The scenes of the shipped build list, as the game lists them: "Arena, Sandbox, ...".
+std::string BuildListText() {
+    const auto list = nlohmann::json::parse(ReadFile(std::string(KA_CONTENT_DIR) + "/scenes/build.json"));
+    std::string text;
+    for (const auto& name : list["scenes"]) {
+        text += (text.empty() ? "" : ", ") + name.get<std::string>();
+    }
+    return text;
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
@@ -94,6 +115,44 @@ TEST(GameBinary, DumpEveryWritesOneLinePerSnapshot) {
     EXPECT_EQ(count, 3);
 }
 
+// Every error the player sees has one form: "knuckle-alley: error: <what>", for content
+// "<file>: <json path>: <what>", once.
+TEST(GameBinary, ErrorsReadTheSameWay) {
+    TempDir dir;
+    const std::string data = " --data-dir " + dir.Path();
+    const std::string errors = dir.Path() + "/stderr.txt";
+    const std::string badInput = dir.Path() + "/bad.txt";
+    WriteFile(badInput, "@0 tap Space\n@3 axis \"Keyboard Sideways\" 1\n");
+    const std::string brokenContent = dir.Path() + "/content";
+    std::system(("mkdir -p " + brokenContent + "/scenes " + brokenContent + "/settings").c_str());
+    WriteFile(brokenContent + "/settings/physics.json",
+              ReadFile(std::string(KA_CONTENT_DIR) + "/settings/physics.json"));
+    WriteFile(brokenContent + "/scenes/build.json", "{\"scenes\": [\"Start\"]}");
+    WriteFile(brokenContent + "/scenes/Start.json", "{\"objects\": [\n  {\"name\": \"A\",]}");
+    const struct {
+        std::string arguments;
+        std::string expected; // the whole first line after the prefix
+    } cases[] = {
+        {"--frames ten", "--frames needs a whole number from 1 to 2147483647, not 'ten'"},
+        {"--headless --input " + badInput + data,
+         badInput +
+             ": line 2: unknown axis \"Keyboard Sideways\" (\"Keyboard Left-Right\" or \"Keyboard Up-Down\") "
+             "(\"@3 axis \"Keyboard Sideways\" 1\")"},
+        {"--headless --frames 2 --scene Nope" + data,
+         std::string(KA_CONTENT_DIR) +
+             "/scenes/build.json: /scenes: no scene named 'Nope' (the build list has " + BuildListText() +
+             ")"},
+        {"--headless --frames 2 --content " + brokenContent + data,
+         brokenContent + "/scenes/Start.json: /: line 2, column 16: expected string literal"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = GameErrors(c.arguments, errors);
+        const std::string firstLine = text.substr(0, text.find('\n'));
+        EXPECT_EQ(firstLine, "knuckle-alley: error: " + c.expected) << c.arguments;
+        EXPECT_EQ(text.find("error:", firstLine.size()), std::string::npos) << "reported once: " << text;
+    }
+}
+
 TEST(GameBinary, ExitCodesTellBadCommandLinesFromContentErrors) {
     TempDir dir;
     const std::string data = " --data-dir " + dir.Path();
@@ -103,6 +162,11 @@ TEST(GameBinary, ExitCodesTellBadCommandLinesFromContentErrors) {
     WriteFile(badInput, "@1 down Space\n@2 jump\n");
     EXPECT_EQ(RunGame("--headless --input " + badInput + data), 2);
     EXPECT_EQ(RunGame("--headless --input " + dir.Path() + "/missing.txt" + data), 2);
+    for (const char* axisLine :
+         {"@0 axis \"Keyboard Sideways\" 1\n", "@0 axis \"Keyboard Left-Right\" 2\n"}) {
+        WriteFile(badInput, axisLine);
+        EXPECT_EQ(RunGame("--headless --input " + badInput + data), 2) << axisLine;
+    }
     EXPECT_EQ(RunGame("--headless --frames 2 --scene NoSuchScene" + data), 3);
     const std::string brokenContent = dir.Path() + "/content";
     std::system(("mkdir -p " + brokenContent + "/scenes").c_str());

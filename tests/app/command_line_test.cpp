@@ -5,15 +5,13 @@
 namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
-    std::string error;
     auto options = app::ParseCommandLine({"--headless", "--frames",     "120",      "--seed",
                                           "7",          "--scene",      "Arena",    "--input",
                                           "walk.txt",   "--dump-state", "out.json", "--dump-every",
                                           "10",         "--data-dir",   "d",        "--content",
                                           "c",          "--screenshot", "strip",    "--screenshot-every",
-                                          "4"},
-                                         error);
-    ASSERT_TRUE(options) << error;
+                                          "4"});
+    ASSERT_TRUE(options) << options.GetError().message;
     EXPECT_TRUE(options->headless);
     EXPECT_EQ(options->frames, 120);
     EXPECT_EQ(options->seed, 7u);
@@ -45,9 +43,10 @@ TEST(CommandLine, RejectsBadArgumentsWithAMessage) {
         {{"--fly"}, "unknown option '--fly'"},
     };
     for (const auto& [args, fragment] : cases) {
-        std::string error;
-        EXPECT_FALSE(app::ParseCommandLine(args, error)) << fragment;
-        EXPECT_NE(error.find(fragment), std::string::npos) << error;
+        const auto options = app::ParseCommandLine(args);
+        ASSERT_FALSE(options) << fragment;
+        EXPECT_EQ(options.GetError().code, engine::ErrorCode::BadInput);
+        EXPECT_NE(options.GetError().message.find(fragment), std::string::npos) << options.GetError().message;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ public:
         }
     }
     // Steps until `seconds` of real time have passed.
-    void StepSeconds(float seconds) { Step(static_cast<int>(seconds / FrameDelta + 0.5f)); }
+    void StepSeconds(float seconds) { Step(static_cast<int>(std::lround(seconds / FrameDelta))); }
 
 private:
     engine::World _world;

@@ -1,5 +1,6 @@
 // ka-prefs: lists, reads and edits the plain and obscured preference stores of a data folder.
 
+#include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/obscured_prefs.h"
@@ -55,8 +56,11 @@ int Fail(int code, const std::string& message) {
     return code;
 }
 
-std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
+engine::Result<Arguments> Parse(int argc, char** argv) {
     Arguments args;
+    // `value` says what is missing here; the loop then returns it.
+    std::string error;
+    auto fail = [&] { return engine::Error::Of(engine::ErrorCode::BadInput, error); };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view option) -> std::optional<std::string> {
@@ -75,13 +79,13 @@ std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
             // An empty folder (an unset variable in a script) must never fall back to the real save.
             if (dir->empty()) {
                 error = "--data-dir needs a folder";
-                return std::nullopt;
+                return fail();
             }
             args.dataDir = *dir;
         } else if (auto type = value("--type")) {
             args.type = *type;
         } else if (!error.empty()) {
-            return std::nullopt;
+            return fail();
         } else if (arg == "--") {
             for (++i; i < argc; ++i) {
                 args.words.emplace_back(argv[i]);
@@ -89,7 +93,7 @@ std::optional<Arguments> Parse(int argc, char** argv, std::string& error) {
         } else if (arg.size() > 1 && arg[0] == '-' && !std::isdigit(static_cast<unsigned char>(arg[1])) &&
                    arg[1] != '.') {
             error = "unknown option " + std::string(arg);
-            return std::nullopt;
+            return fail();
         } else {
             args.words.emplace_back(arg);
         }
@@ -302,10 +306,9 @@ int main(int argc, char** argv) {
             return ExitOk;
         }
     }
-    std::string error;
-    const std::optional<Arguments> args = Parse(argc, argv, error);
+    const engine::Result<Arguments> args = Parse(argc, argv);
     if (!args) {
-        return Fail(ExitUsage, error);
+        return Fail(ExitUsage, args.GetError().message);
     }
     return Run(*args);
 }

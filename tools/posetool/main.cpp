@@ -54,48 +54,49 @@ int main(int argc, char** argv) {
     if (files.size() != 2) {
         return Usage();
     }
+    engine::Log::SetProgramName("ka-posetool");
     engine::Log::SetEcho(false);
-    std::optional<engine::ContentError> readError;
-    const auto table = engine::Resources::ReadJsonFile(files[0], readError);
-    if (!table) {
-        std::fprintf(stderr, "ka-posetool: %s\n", readError->ToString().c_str());
+    auto fail = [](const engine::Error& error) {
+        std::fprintf(stderr, "ka-posetool: error: %s\n", error.ToString().c_str());
         return 1;
+    };
+    const engine::Result<nlohmann::json> table = engine::Resources::ReadJsonFile(files[0]);
+    if (!table) {
+        return fail(table.GetError());
     }
     const engine::Skeleton* skeleton = nullptr;
     if (!content.empty()) {
         engine::RegisterAnimationComponents();
         engine::Resources::SetContentRoot(content);
         if (table->is_object() && table->contains("skeleton") && (*table)["skeleton"].is_string()) {
-            skeleton = engine::Resources::Load<engine::Skeleton>((*table)["skeleton"].get<std::string>());
-            if (skeleton == nullptr) {
-                std::fprintf(stderr, "ka-posetool: %s: /skeleton: cannot load the skeleton\n",
-                             files[0].c_str());
-                return 1;
+            auto loaded =
+                engine::Resources::TryLoad<engine::Skeleton>((*table)["skeleton"].get<std::string>());
+            if (!loaded) {
+                return fail({files[0], "/skeleton",
+                             "cannot load the skeleton (" + loaded.GetError().ToString() + ")"});
             }
+            skeleton = *loaded;
         }
     }
-    std::string error;
-    const auto clip = posetool::ClipFromPoseTable(*table, skeleton, error);
+    engine::Result<nlohmann::json> clip = posetool::ClipFromPoseTable(*table, skeleton);
     if (!clip) {
-        std::fprintf(stderr, "ka-posetool: %s: %s\n", files[0].c_str(), error.c_str());
-        return 1;
+        engine::Error error = std::move(clip).TakeError();
+        error.file = files[0];
+        return fail(error);
     }
     {
         std::ofstream out(files[1], std::ios::binary | std::ios::trunc);
         out << clip->dump(2) << "\n";
         if (!out) {
-            std::fprintf(stderr, "ka-posetool: cannot write %s\n", files[1].c_str());
-            return 1;
+            return fail(engine::Error::Of(engine::ErrorCode::Io, "cannot write " + files[1]));
         }
     }
     if (!content.empty()) {
         if (const std::string resource = ResourcePathOf(files[1], content); !resource.empty()) {
-            if (engine::Resources::Load<engine::AnimationClip>(resource) == nullptr) {
-                const auto& fault = engine::Resources::LastError();
-                std::fprintf(stderr, "ka-posetool: the written clip does not load: %s\n",
-                             fault ? fault->ToString().c_str() : "unknown error");
+            if (auto written = engine::Resources::TryLoad<engine::AnimationClip>(resource); !written) {
                 std::filesystem::remove(files[1]);
-                return 1;
+                return fail(engine::Error::Of(engine::ErrorCode::Content, "the written clip does not load: " +
+                                                                              written.GetError().ToString()));
             }
         }
     }

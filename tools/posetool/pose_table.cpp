@@ -14,12 +14,15 @@ namespace {
 
 using nlohmann::json;
 
-struct Fault {
-    std::string& error;
-    bool operator()(const std::string& path, const std::string& message) const {
-        error = (path.empty() ? "/" : path) + ": " + message;
-        return false;
-    }
+// A fault in the table: where (a JSON pointer) and what. The tool's main names the file.
+engine::Error Fault(const std::string& path, const std::string& message) {
+    return engine::Error{"", path.empty() ? "/" : path, message};
+}
+
+// Per bone, its keyed rotations in time order, kept on one side of the quaternion sphere.
+struct KeyedBones {
+    std::map<std::string, std::vector<std::pair<float, engine::Quat>>> keys;
+    std::vector<std::string> order; // first appearance, so the clip lists bones as the table does
 };
 
 bool ReadNumber(const json& v, float& out) {
@@ -59,44 +62,45 @@ json CurveJson(const engine::AnimationCurve& curve) {
     return keys;
 }
 
-} // namespace
-
-std::optional<json> ClipFromPoseTable(const json& table, const engine::Skeleton* skeleton,
-                                      std::string& error) {
-    const Fault fail{error};
+engine::Result<void> CheckTopKeys(const json& table) {
     if (!table.is_object()) {
-        return fail("", "expected an object"), std::nullopt;
+        return Fault("", "expected an object");
     }
+    static const char* const known[] = {"skeleton", "length", "loop",      "poses",
+                                        "root",     "events", "properties"};
     for (auto it = table.begin(); it != table.end(); ++it) {
-        static const char* const known[] = {"skeleton", "length", "loop",      "poses",
-                                            "root",     "events", "properties"};
         bool ok = false;
         for (const char* k : known) {
             ok = ok || it.key() == k;
         }
         if (!ok) {
-            return fail("/" + it.key(), "unknown key"), std::nullopt;
+            return Fault("/" + it.key(), "unknown key");
         }
     }
-    float length = 0;
+    return {};
+}
+
+// The clip's own keys: kind, length, loop and skeleton.
+engine::Result<json> ClipHeader(const json& table, float& length, bool& loop) {
     if (!table.contains("length") || !ReadNumber(table["length"], length) || length <= 0) {
-        return fail("/length", "expected the clip length in seconds (above 0)"), std::nullopt;
+        return Fault("/length", "expected the clip length in seconds (above 0)");
     }
-    const bool loop = table.value("loop", false);
+    loop = table.value("loop", false);
     json clip = {{"kind", "AnimationClip"}, {"length", length}, {"loop", loop}};
     if (table.contains("skeleton")) {
         if (!table["skeleton"].is_string()) {
-            return fail("/skeleton", "expected a resource path"), std::nullopt;
+            return Fault("/skeleton", "expected a resource path");
         }
         clip["skeleton"] = table["skeleton"];
     }
+    return clip;
+}
 
-    // Per bone, its keyed rotations in time order, kept on one side of the quaternion sphere.
-    std::map<std::string, std::vector<std::pair<float, engine::Quat>>> keyed;
-    std::vector<std::string> order;
+engine::Result<KeyedBones> ReadPoses(const json& table, const engine::Skeleton* skeleton, float length) {
+    KeyedBones keyed;
     const json poses = table.value("poses", json::array());
     if (!poses.is_array()) {
-        return fail("/poses", "expected an array of poses"), std::nullopt;
+        return Fault("/poses", "expected an array of poses");
     }
     float lastTime = -1;
     for (size_t i = 0; i < poses.size(); ++i) {
@@ -104,27 +108,27 @@ std::optional<json> ClipFromPoseTable(const json& table, const engine::Skeleton*
         const json& pose = poses[i];
         float time = 0;
         if (!pose.is_object() || !pose.contains("time") || !ReadNumber(pose["time"], time)) {
-            return fail(path + "/time", "expected a time in seconds"), std::nullopt;
+            return Fault(path + "/time", "expected a time in seconds");
         }
         if (time < 0 || time > length || time <= lastTime) {
-            return fail(path + "/time", "pose times must increase and lie within the clip"), std::nullopt;
+            return Fault(path + "/time", "pose times must increase and lie within the clip");
         }
         lastTime = time;
         if (!pose.contains("bones") || !pose["bones"].is_object()) {
-            return fail(path + "/bones", "expected an object of bone rotations"), std::nullopt;
+            return Fault(path + "/bones", "expected an object of bone rotations");
         }
         for (auto bone = pose["bones"].begin(); bone != pose["bones"].end(); ++bone) {
             const std::string bonePath = path + "/bones/" + bone.key();
             if (skeleton != nullptr && skeleton->BoneIndex(bone.key()) < 0) {
-                return fail(bonePath, "the skeleton has no bone '" + bone.key() + "'"), std::nullopt;
+                return Fault(bonePath, "the skeleton has no bone '" + bone.key() + "'");
             }
             engine::Vec3 euler;
             if (!ReadVec3(bone.value(), euler)) {
-                return fail(bonePath, "expected Euler degrees [x, y, z]"), std::nullopt;
+                return Fault(bonePath, "expected Euler degrees [x, y, z]");
             }
-            auto& keys = keyed[bone.key()];
+            auto& keys = keyed.keys[bone.key()];
             if (keys.empty()) {
-                order.push_back(bone.key());
+                keyed.order.push_back(bone.key());
             }
             engine::Quat q = engine::QuatFromEuler(euler);
             if (!keys.empty() && glm::dot(keys.back().second, q) < 0) {
@@ -133,10 +137,15 @@ std::optional<json> ClipFromPoseTable(const json& table, const engine::Skeleton*
             keys.emplace_back(time, q);
         }
     }
+    return keyed;
+}
+
+// One quaternion component curve per bone and axis, passing smoothly through the keyed poses.
+json BoneTracks(const KeyedBones& keyed, bool loop, float length) {
     json bones = json::object();
-    for (const std::string& name : order) {
+    for (const std::string& name : keyed.order) {
         engine::AnimationCurve curves[4];
-        for (const auto& [time, q] : keyed[name]) {
+        for (const auto& [time, q] : keyed.keys.at(name)) {
             const float values[4] = {q.x, q.y, q.z, q.w};
             for (int c = 0; c < 4; ++c) {
                 curves[c].AddKey({time, values[c], 0, 0});
@@ -150,44 +159,57 @@ std::optional<json> ClipFromPoseTable(const json& table, const engine::Skeleton*
         }
         bones[name] = track;
     }
-    if (!bones.empty()) {
-        clip["bones"] = bones;
-    }
+    return bones;
+}
 
-    if (table.contains("root")) {
-        const json& root = table["root"];
-        if (!root.is_array()) {
-            return fail("/root", "expected an array of {time, position}"), std::nullopt;
+engine::Result<json> RootMotion(const json& root, float length) {
+    if (!root.is_array()) {
+        return Fault("/root", "expected an array of {time, position}");
+    }
+    engine::AnimationCurve axes[3];
+    for (size_t i = 0; i < root.size(); ++i) {
+        const std::string path = "/root/" + std::to_string(i);
+        float time = 0;
+        engine::Vec3 position;
+        if (!root[i].is_object() || !root[i].contains("time") || !ReadNumber(root[i]["time"], time) ||
+            time < 0 || time > length || (!axes[0].Empty() && time <= axes[0].EndTime())) {
+            return Fault(path + "/time", "root times must increase and lie within the clip");
         }
-        engine::AnimationCurve axes[3];
-        for (size_t i = 0; i < root.size(); ++i) {
-            const std::string path = "/root/" + std::to_string(i);
-            float time = 0;
-            engine::Vec3 position;
-            if (!root[i].is_object() || !root[i].contains("time") || !ReadNumber(root[i]["time"], time) ||
-                time < 0 || time > length || (!axes[0].Empty() && time <= axes[0].EndTime())) {
-                return fail(path + "/time", "root times must increase and lie within the clip"), std::nullopt;
-            }
-            if (!root[i].contains("position") || !ReadVec3(root[i]["position"], position)) {
-                return fail(path + "/position", "expected a position [x, y, z]"), std::nullopt;
-            }
-            for (int c = 0; c < 3; ++c) {
-                axes[c].AddKey({time, position[c], 0, 0});
-            }
+        if (!root[i].contains("position") || !ReadVec3(root[i]["position"], position)) {
+            return Fault(path + "/position", "expected a position [x, y, z]");
         }
-        json motion;
-        const char* names[] = {"x", "y", "z"};
         for (int c = 0; c < 3; ++c) {
-            // Root motion moves steadily between its keys: straight segments, no easing.
-            axes[c].SmoothAllTangents();
-            motion[names[c]] = CurveJson(axes[c]);
+            axes[c].AddKey({time, position[c], 0, 0});
         }
-        clip["rootMotion"] = motion;
+    }
+    json motion;
+    const char* names[] = {"x", "y", "z"};
+    for (int c = 0; c < 3; ++c) {
+        // Root motion moves steadily between its keys: straight segments, no easing.
+        axes[c].SmoothAllTangents();
+        motion[names[c]] = CurveJson(axes[c]);
+    }
+    return motion;
+}
+
+} // namespace
+
+engine::Result<json> ClipFromPoseTable(const json& table, const engine::Skeleton* skeleton) {
+    KA_TRY(CheckTopKeys(table));
+    float length = 0;
+    bool loop = false;
+    KA_TRY_ASSIGN(json clip, ClipHeader(table, length, loop));
+    KA_TRY_ASSIGN(const KeyedBones keyed, ReadPoses(table, skeleton, length));
+    if (json bones = BoneTracks(keyed, loop, length); !bones.empty()) {
+        clip["bones"] = std::move(bones);
+    }
+    if (table.contains("root")) {
+        KA_TRY_ASSIGN(clip["rootMotion"], RootMotion(table["root"], length));
     }
     for (const char* passThrough : {"events", "properties"}) {
         if (table.contains(passThrough)) {
             if (!table[passThrough].is_array()) {
-                return fail(std::string("/") + passThrough, "expected an array"), std::nullopt;
+                return Fault(std::string("/") + passThrough, "expected an array");
             }
             clip[passThrough] = table[passThrough];
         }

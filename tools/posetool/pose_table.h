@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/error.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -18,8 +20,9 @@ namespace posetool {
 //    "events": [{"time": 0.2, "function": "Check4Hit"}]}
 // Rotations are local Euler degrees. Each bone is keyed at the poses that name it and passes smoothly
 // through them (a looping table also joins smoothly across its seam). When `skeleton` is given the
-// bone names are checked against it. On a fault returns nothing and sets `error` ("path: message").
-std::optional<nlohmann::json> ClipFromPoseTable(const nlohmann::json& table, const engine::Skeleton* skeleton,
-                                                std::string& error);
+// bone names are checked against it. A fault is a content error with the JSON path in the table (the
+// caller fills in the file).
+engine::Result<nlohmann::json> ClipFromPoseTable(const nlohmann::json& table,
+                                                 const engine::Skeleton* skeleton);
 
 } // namespace posetool

@@ -30,17 +30,20 @@ struct BoxPlace {
 std::vector<BoxPlace> BoxPlaces() {
     std::vector<BoxPlace> places;
     for (int i = 0; i < 25; ++i) {
-        places.push_back({btVector3((i % 5) * 4.0f - 8, -0.5f, (i / 5) * 4.0f - 8), btVector3(2, 0.5f, 2)});
+        const int row = i / 5;
+        places.push_back({btVector3((i % 5) * 4.0f - 8, -0.5f, row * 4.0f - 8), btVector3(2, 0.5f, 2)});
     }
     for (int i = 0; i < Boxes - 25; ++i) {
+        const int row = i / 5;
         places.push_back(
-            {btVector3((i % 5) * 3.5f - 7, 0.5f, (i / 5) * 3.5f - 7 + 1.7f), btVector3(0.5f, 0.5f, 0.5f)});
+            {btVector3((i % 5) * 3.5f - 7, 0.5f, row * 3.5f - 7 + 1.7f), btVector3(0.5f, 0.5f, 0.5f)});
     }
     return places;
 }
 
 btVector3 FighterStart(int i) {
-    return btVector3((i % 5) * 3.0f - 6 + 1.2f, 0, (i / 5) * 3.0f - 6);
+    const int row = i / 5;
+    return btVector3((i % 5) * 3.0f - 6 + 1.2f, 0, row * 3.0f - 6);
 }
 
 // Each fighter walks back and forth along the level, as the AI would drive it.

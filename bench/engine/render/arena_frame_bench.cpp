@@ -22,23 +22,25 @@ void BM_ArenaFrame(benchmark::State& state) {
     PlatformOptions options;
     options.hidden = true;
     options.vsync = false;
-    std::string error;
-    std::unique_ptr<Platform> platform = Platform::Create(options, error);
-    if (!platform) {
-        state.SkipWithError(error.c_str());
+    Result<std::unique_ptr<Platform>> created = Platform::Create(options);
+    if (!created) {
+        state.SkipWithError(created.GetError().message.c_str());
         return;
     }
+    std::unique_ptr<Platform> platform = std::move(*created);
     {
         World world;
         Resources::SetContentRoot(KA_CONTENT_DIR);
         RegisterGraphicsComponents();
         RegisterUiComponents();
         InstallUi(world);
-        RenderSystem* render = InstallRendering(world, *platform, error);
-        if (render == nullptr || !SceneManager::LoadScene(world, "RenderTest")) {
-            state.SkipWithError(render == nullptr ? error.c_str() : "RenderTest scene did not load");
+        Result<RenderSystem*> installed = InstallRendering(world, *platform);
+        if (!installed || !SceneManager::LoadScene(world, "RenderTest")) {
+            state.SkipWithError(!installed ? installed.GetError().message.c_str()
+                                           : "RenderTest scene did not load");
             return;
         }
+        RenderSystem* render = *installed;
         for (int i = 0; i < 6; ++i) {
             BuildTestFigure(world, "Extra " + std::to_string(i), Vec3(-2.0f + 0.7f * i, 0, -2.5f + 1.8f * i),
                             Color{0.2f + 0.1f * i, 0.3f, 0.7f - 0.1f * i, 1});

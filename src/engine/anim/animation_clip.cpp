@@ -151,13 +151,13 @@ std::unique_ptr<Asset> LoadClip(const json& doc, AssetLoadContext& context) {
         return nullptr;
     }
     if (!skeletonPath.empty()) {
-        data.skeleton = Resources::Load<Skeleton>(skeletonPath);
-        if (data.skeleton == nullptr) {
-            const auto& nested = Resources::LastError();
-            read.Fail("/skeleton", "cannot load skeleton '" + skeletonPath + "'" +
-                                       (nested ? ": " + nested->ToString() : std::string()));
+        Result<Skeleton*> skeleton = Resources::TryLoad<Skeleton>(skeletonPath);
+        if (!skeleton) {
+            read.Fail("/skeleton",
+                      "cannot load skeleton '" + skeletonPath + "': " + skeleton.GetError().ToString());
             return nullptr;
         }
+        data.skeleton = *skeleton;
     }
     if (auto bones = doc.find("bones"); bones != doc.end() && !ReadBones(read, *bones, data)) {
         return nullptr;

@@ -13,6 +13,11 @@ namespace engine {
 
 namespace {
 
+// The int range as exact doubles: INT32_MAX itself rounds up to 2^31 as a float, so a threshold of
+// 2^31 would pass a float comparison and overflow the int it fills.
+constexpr double IntRangeLow = -2147483648.0;
+constexpr double IntRangeHigh = 2147483648.0;
+
 using anim_json::Append;
 using nlohmann::json;
 
@@ -33,11 +38,11 @@ public:
 private:
     template <typename T>
     void LoadNested(const std::string& resource, const std::string& path, const T*& out, const char* what) {
-        out = Resources::Load<T>(resource);
-        if (out == nullptr) {
-            const auto& nested = Resources::LastError();
-            _read.Fail(path, std::string("cannot load ") + what + " '" + resource + "'" +
-                                 (nested ? ": " + nested->ToString() : std::string()));
+        Result<T*> nested = Resources::TryLoad<T>(resource);
+        out = nested ? *nested : nullptr;
+        if (!nested) {
+            _read.Fail(path, std::string("cannot load ") + what + " '" + resource +
+                                 "': " + nested.GetError().ToString());
         }
     }
 
@@ -398,8 +403,8 @@ private:
                                   "greater, less, equals, notEqual)");
         }
         if (type == AnimatorParameterType::Int && c.contains("threshold") &&
-            (condition.threshold != std::floor(condition.threshold) || condition.threshold < INT32_MIN ||
-             condition.threshold > INT32_MAX)) {
+            (condition.threshold != std::floor(condition.threshold) || condition.threshold < IntRangeLow ||
+             condition.threshold >= IntRangeHigh)) {
             return _read.Fail(path + "/threshold",
                               "an integer condition needs a whole threshold in the int range");
         }

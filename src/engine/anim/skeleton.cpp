@@ -12,7 +12,7 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 }
 } // namespace
 
-Skeleton::Skeleton(std::vector<Bone> bones, std::string leftSuffix, std::string rightSuffix)
+Skeleton::Skeleton(std::vector<Bone> bones, const std::string& leftSuffix, const std::string& rightSuffix)
     : _bones(std::move(bones)) {
     for (size_t i = 0; i < _bones.size(); ++i) {
         Bone& bone = _bones[i];

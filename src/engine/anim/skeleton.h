@@ -23,7 +23,7 @@ public:
     };
 
     // Bones in parent-before-child order; the suffixes pair the sides.
-    Skeleton(std::vector<Bone> bones, std::string leftSuffix, std::string rightSuffix);
+    Skeleton(std::vector<Bone> bones, const std::string& leftSuffix, const std::string& rightSuffix);
 
     const std::vector<Bone>& Bones() const { return _bones; }
     int BoneCount() const { return static_cast<int>(_bones.size()); }

@@ -62,8 +62,7 @@ float StepSeconds(const StepSequence& sequence) {
     return 60.0f / (std::max(sequence.bpm, 1.0f) * static_cast<float>(std::max(sequence.stepsPerBeat, 1)));
 }
 
-std::optional<std::vector<SequencedNote>> ExpandTrack(const SequencerTrack& track, int steps,
-                                                      std::string& error) {
+Result<std::vector<SequencedNote>> ExpandTrack(const SequencerTrack& track, int steps) {
     const std::vector<std::string> tokens = Tokens(track.notes);
     std::vector<SequencedNote> notes;
     if (tokens.empty()) {
@@ -87,8 +86,7 @@ std::optional<std::vector<SequencedNote>> ExpandTrack(const SequencerTrack& trac
         }
         const std::optional<int> midi = ParseNoteName(token);
         if (!midi) {
-            error = "'" + token + "' is not a note (expected C4, F#3, Bb2, x, X, - or .)";
-            return std::nullopt;
+            return Error{"", "", "'" + token + "' is not a note (expected C4, F#3, Bb2, x, X, - or .)"};
         }
         notes.push_back({step, 1, NoteFrequency(*midi), 1.0f});
     }
@@ -102,8 +100,7 @@ std::vector<float> RenderSequence(const StepSequence& sequence, int sampleRate) 
         static_cast<size_t>(std::llround(steps * stepSeconds * static_cast<float>(sampleRate)));
     std::vector<float> samples(length, 0.0f);
     for (const SequencerTrack& track : sequence.tracks) {
-        std::string error;
-        const auto notes = ExpandTrack(track, steps, error);
+        const auto notes = ExpandTrack(track, steps);
         if (!notes) {
             continue;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/error.h"
+
 #include "engine/audio/synth.h"
 
 #include <optional>
@@ -42,8 +44,7 @@ std::optional<int> ParseNoteName(std::string_view name);
 float NoteFrequency(int midiNote);
 
 // The notes of one line over `steps` steps, or an error naming the first bad token.
-std::optional<std::vector<SequencedNote>> ExpandTrack(const SequencerTrack& track, int steps,
-                                                      std::string& error);
+Result<std::vector<SequencedNote>> ExpandTrack(const SequencerTrack& track, int steps);
 // Number of tokens in a line (its own length before repetition).
 int TrackLength(const SequencerTrack& track);
 int SequenceSteps(const StepSequence& sequence);

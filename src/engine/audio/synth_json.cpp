@@ -202,9 +202,8 @@ std::optional<StepSequence> ReadStepSequence(const json& value, const std::strin
         return std::nullopt;
     }
     for (size_t i = 0; i < sequence.tracks.size(); ++i) {
-        std::string error;
-        if (!ExpandTrack(sequence.tracks[i], totalSteps, error)) {
-            context.Fail(JsonPathAppend(JsonPathAppend(tracksPath, i), "notes"), error);
+        if (auto notes = ExpandTrack(sequence.tracks[i], totalSteps); !notes) {
+            context.Fail(JsonPathAppend(JsonPathAppend(tracksPath, i), "notes"), notes.GetError().message);
             return std::nullopt;
         }
     }

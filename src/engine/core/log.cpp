@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace {
 struct LogState {
     FILE* file = nullptr;
     bool echo = true;
+    std::string program;
     int nextSinkId = 1;
     std::vector<std::pair<int, Log::Sink>> sinks;
 };
@@ -23,7 +25,8 @@ void Write(bool isError, std::string_view text) {
     LogState& s = State();
     if (s.echo) {
         FILE* out = isError ? stderr : stdout;
-        std::fprintf(out, "%s%.*s\n", isError ? "error: " : "", static_cast<int>(text.size()), text.data());
+        const std::string prefix = !isError ? "" : s.program.empty() ? "error: " : s.program + ": error: ";
+        std::fprintf(out, "%s%.*s\n", prefix.c_str(), static_cast<int>(text.size()), text.data());
         std::fflush(out);
     }
     if (s.file != nullptr) {
@@ -63,6 +66,10 @@ void Log::OpenFile(const std::string& path) {
 
 void Log::SetEcho(bool echo) {
     State().echo = echo;
+}
+
+void Log::SetProgramName(std::string name) {
+    State().program = std::move(name);
 }
 
 int Log::AddSink(Sink sink) {

@@ -17,6 +17,9 @@ public:
     static void OpenFile(const std::string& path);
     // Standard output can be silenced for headless tools and tests; the file and sinks still get lines.
     static void SetEcho(bool echo);
+    // Error lines on the terminal read "<program>: error: <text>" once a program name is set (the
+    // binaries set theirs first thing), and "error: <text>" before.
+    static void SetProgramName(std::string name);
 
     using Sink = std::function<void(bool isError, std::string_view text)>;
     // Returns an id for RemoveSink.

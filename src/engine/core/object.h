@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/error.h"
+
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -47,7 +49,10 @@ public:
             return nullptr;
         }
         // The slot was filled from a T*, so the downcast is exact while the generation matches.
-        return static_cast<T*>(Object::Resolve(_index, _generation));
+        Object* object = Object::Resolve(_index, _generation);
+        KA_ASSERT(object == nullptr || dynamic_cast<T*>(object) != nullptr,
+                  "a handle resolved to an object of another type");
+        return static_cast<T*>(object);
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }

@@ -38,6 +38,13 @@ void ParticleSystem::OnEnable() {
     }
 }
 
+// Switching an effect off and on restarts it where it now stands. Particles left from an earlier
+// play (a burst emitted where the effect was made, at the origin) would otherwise wake with it and
+// take the pool's places.
+void ParticleSystem::OnDisable() {
+    Clear();
+}
+
 void ParticleSystem::Play() {
     EnsurePool();
     _playing = true;

@@ -65,6 +65,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     // Content: "maxParticles", "duration", "loop", "playOnAwake", "burstCount", "rate", "lifetime",
     // "speed", "size", "endSize" (multiplier at the end of life), "startColor", "endColor",

@@ -36,6 +36,16 @@ constexpr int MaxCode = 512;
 namespace Axis {
 constexpr std::string_view LeftRight = "Keyboard Left-Right";
 constexpr std::string_view UpDown = "Keyboard Up-Down";
+// Every axis a source may drive; scripted input refuses other names, which are always typos.
+constexpr std::string_view Known[] = {LeftRight, UpDown};
+constexpr bool IsKnown(std::string_view name) {
+    for (std::string_view known : Known) {
+        if (known == name) {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace Axis
 
 // Parses a key name ("Space", "Z", "Up", "Left", "Escape", a letter or digit) or a code number.

@@ -39,7 +39,7 @@ bool ParseFloat(std::string_view text, float& out) {
 
 } // namespace
 
-std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, std::string& error) {
+Result<ScriptedInput> ScriptedInput::Parse(const std::string& text) {
     ScriptedInput script;
     std::istringstream lines(text);
     std::string raw;
@@ -55,9 +55,8 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, std::
             continue;
         }
         auto fail = [&](const std::string& why) {
-            error =
-                "input line " + std::to_string(lineNumber) + ": " + why + " (\"" + std::string(line) + "\")";
-            return std::nullopt;
+            return Error::Of(ErrorCode::BadInput, "line " + std::to_string(lineNumber) + ": " + why + " (\"" +
+                                                      std::string(line) + "\")");
         };
         std::string_view rest = line;
         const std::string_view at = NextWord(rest);
@@ -101,8 +100,15 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, std::
             rest = rest.substr(close + 1);
             const std::string_view valueText = NextWord(rest);
             float value = 0;
+            if (!Axis::IsKnown(axis)) {
+                return fail("unknown axis \"" + axis + "\" (\"" + std::string(Axis::LeftRight) + "\" or \"" +
+                            std::string(Axis::UpDown) + "\")");
+            }
             if (!ParseFloat(valueText, value)) {
                 return fail("bad axis value '" + std::string(valueText) + "'");
+            }
+            if (value < -1 || value > 1) {
+                return fail("axis value " + std::string(valueText) + " is outside -1 to 1");
             }
             if (!Trim(rest).empty()) {
                 return fail("unexpected text after the axis value");
@@ -117,17 +123,16 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, std::
     return script;
 }
 
-std::optional<ScriptedInput> ScriptedInput::Load(const std::string& file, std::string& error) {
+Result<ScriptedInput> ScriptedInput::Load(const std::string& file) {
     std::ifstream in(file);
     if (!in) {
-        error = "cannot read input file " + file;
-        return std::nullopt;
+        return Error::Of(ErrorCode::Io, "cannot read input file " + file);
     }
     std::stringstream text;
     text << in.rdbuf();
-    std::optional<ScriptedInput> script = Parse(text.str(), error);
+    Result<ScriptedInput> script = Parse(text.str());
     if (!script) {
-        error = file + ": " + error;
+        return Error::Of(ErrorCode::BadInput, file + ": " + script.GetError().message);
     }
     return script;
 }

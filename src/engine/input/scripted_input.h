@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/error.h"
 #include "engine/input/input.h"
 
 #include <map>
@@ -24,9 +25,9 @@ public:
         float value = 0;
     };
 
-    // A malformed line is an error naming its line number.
-    static std::optional<ScriptedInput> Parse(const std::string& text, std::string& error);
-    static std::optional<ScriptedInput> Load(const std::string& file, std::string& error);
+    // A malformed line is a BadInput error naming its line number ("line 3: unknown key 'Banana' ...").
+    static Result<ScriptedInput> Parse(const std::string& text);
+    static Result<ScriptedInput> Load(const std::string& file);
 
     void Poll(InputState& state, int frame) override;
     const std::vector<Event>& Events() const { return _events; }

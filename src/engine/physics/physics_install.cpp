@@ -9,11 +9,13 @@
 namespace engine {
 
 PhysicsSystem& InstallPhysics(World& world) {
-    PhysicsSettings settings;
-    if (auto error = ReadPhysicsSettings(Resources::ContentRoot() + "/settings/physics.json", settings)) {
-        Log::Error("Physics: " + error->ToString() + "; using the built-in layers and colliding every pair");
+    Result<PhysicsSettings> settings =
+        ReadPhysicsSettings(Resources::ContentRoot() + "/settings/physics.json");
+    if (!settings) {
+        Log::Error(settings.GetError().ToString() +
+                   " (physics: using the built-in layers and colliding every pair)");
     }
-    return InstallPhysics(world, settings);
+    return InstallPhysics(world, std::move(settings).ValueOr(PhysicsSettings{}));
 }
 
 PhysicsSystem& InstallPhysics(World& world, const PhysicsSettings& settings) {

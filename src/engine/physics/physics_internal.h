@@ -2,6 +2,7 @@
 
 // Bullet-side state of the physics world. Included only by this module's sources.
 
+#include "engine/core/error.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
@@ -70,7 +71,12 @@ inline Quat FromBt(const btQuaternion& q) {
 }
 
 inline const ProxyInfo* InfoOf(const btCollisionObject* object) {
-    return object != nullptr ? static_cast<const ProxyInfo*>(object->getUserPointer()) : nullptr;
+    if (object == nullptr) {
+        return nullptr;
+    }
+    // Every object this module adds to the Bullet world carries its proxy record.
+    KA_ASSERT(object->getUserPointer() != nullptr, "a Bullet object without its proxy record");
+    return static_cast<const ProxyInfo*>(object->getUserPointer());
 }
 
 // The collider a contact or query result belongs to; `childIndex` is the compound child, if any.
@@ -78,6 +84,7 @@ inline Collider* ColliderOf(const ProxyInfo& info, int childIndex) {
     if (info.collider != nullptr) {
         return info.collider;
     }
+    KA_ASSERT(info.entry != nullptr, "a solid proxy without its body entry");
     const auto& solids = info.entry->solids;
     return childIndex >= 0 && childIndex < static_cast<int>(solids.size()) ? solids[childIndex] : nullptr;
 }

@@ -54,9 +54,9 @@ int FindLayer(const PhysicsSettings& settings, const std::string& name) {
     return -1;
 }
 
-std::optional<ContentError> Parse(const json& document, const std::string& file, PhysicsSettings& settings) {
+Result<void> Parse(const json& document, const std::string& file, PhysicsSettings& settings) {
     auto fail = [&](std::string path, std::string message) {
-        return std::optional<ContentError>(ContentError{file, std::move(path), std::move(message)});
+        return Error{file, std::move(path), std::move(message)};
     };
     if (!document.is_object()) {
         return fail("", "expected an object");
@@ -113,23 +113,16 @@ std::optional<ContentError> Parse(const json& document, const std::string& file,
             settings.SetLayersCollide(a, b, false);
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
 
-std::optional<ContentError> ReadPhysicsSettings(const std::string& file, PhysicsSettings& out) {
-    std::optional<ContentError> error;
-    std::optional<json> document = Resources::ReadJsonFile(file, error);
-    if (!document) {
-        return error;
-    }
+Result<PhysicsSettings> ReadPhysicsSettings(const std::string& file) {
+    KA_TRY_ASSIGN(const json document, Resources::ReadJsonFile(file));
     PhysicsSettings settings;
-    if (auto fault = Parse(*document, file, settings)) {
-        return fault;
-    }
-    out = std::move(settings);
-    return std::nullopt;
+    KA_TRY(Parse(document, file, settings));
+    return settings;
 }
 
 void ApplyLayerNames(const PhysicsSettings& settings) {

@@ -28,9 +28,8 @@ struct PhysicsSettings {
     void SetLayersCollide(int a, int b, bool collide);
 };
 
-// Reads a settings file. On a fault `out` is left untouched and the error names the file and the
-// JSON path, so the caller can keep safe defaults.
-std::optional<ContentError> ReadPhysicsSettings(const std::string& file, PhysicsSettings& out);
+// Reads a settings file; a fault names the file and the JSON path, so the caller can keep safe defaults.
+Result<PhysicsSettings> ReadPhysicsSettings(const std::string& file);
 
 // Puts the settings' layer names into engine::Layers (after resetting it to the built-in table).
 void ApplyLayerNames(const PhysicsSettings& settings);

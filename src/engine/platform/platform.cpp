@@ -13,8 +13,38 @@
 
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KA_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KA_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef KA_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace engine {
 namespace {
+
+// Under the leak checker only: the GL driver keeps allocations it never frees and is unloaded when the
+// context goes, so its leak reports would name no module and no suppression could tell them from ours.
+// Marking every library loaded by now as never-unloaded keeps their names for the report at exit, where
+// the suppressions file (scripts/lsan.supp) matches the driver's modules only.
+void KeepLoadedLibrariesForLeakReports() {
+#ifdef KA_LEAK_CHECKED
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+                // NOLOAD: only marks a library that is already there, never loads one.
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+#endif
+}
 
 class SdlUrlOpener : public UrlOpener {
 protected:
@@ -74,13 +104,13 @@ void Platform::Impl::Destroy() {
     }
 }
 
-std::unique_ptr<Platform> Platform::Create(const PlatformOptions& options, std::string& error) {
+Result<std::unique_ptr<Platform>> Platform::Create(const PlatformOptions& options) {
     // Touches and the mouse are told apart by the platform; SDL must not fake one from the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot start the video system: ") + SDL_GetError();
-        return nullptr;
+        return Error::Of(ErrorCode::Unavailable,
+                         std::string("cannot start the video system: ") + SDL_GetError());
     }
     auto platform = std::unique_ptr<Platform>(new Platform());
     Impl& impl = *platform->_impl;
@@ -123,10 +153,10 @@ std::unique_ptr<Platform> Platform::Create(const PlatformOptions& options, std::
         impl.window = nullptr;
     }
     if (impl.context == nullptr) {
-        error = "cannot create a GL 3.3 or GLES 3.0 context: " + lastError;
-        return nullptr;
+        return Error::Of(ErrorCode::Unavailable, "cannot create a GL 3.3 or GLES 3.0 context: " + lastError);
     }
     SDL_GL_MakeCurrent(impl.window, impl.context);
+    KeepLoadedLibrariesForLeakReports();
     // Adaptive sync when offered, plain vsync otherwise.
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) {
         SDL_GL_SetSwapInterval(1);

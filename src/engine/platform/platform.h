@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/error.h"
+
 #include "engine/core/math.h"
 #include "engine/platform/keyboard_input.h"
 #include "engine/render/render_surface.h"
@@ -28,8 +30,8 @@ struct PlatformOptions {
 // Create it before the World and destroy it after, so the renderer never outlives its context.
 class Platform : public RenderSurface {
 public:
-    // Null with a message in `error` when there is no video device or no usable GL context.
-    static std::unique_ptr<Platform> Create(const PlatformOptions& options, std::string& error);
+    // An Unavailable error when there is no video device or no usable GL context.
+    static Result<std::unique_ptr<Platform>> Create(const PlatformOptions& options);
     ~Platform() override;
 
     // Runs in the input phase (through the source InstallPlatform adds): window events, keys,

@@ -60,7 +60,7 @@ std::string DefaultDataDir() {
         }
         base = home + "/.local/share";
     }
-    const std::string dir = base + "/" + GameFolder;
+    std::string dir = base + "/" + GameFolder;
     if (!MakeDirectories(dir)) {
         Log::Error("preferences: cannot create data folder " + dir + ": " + std::strerror(errno));
         return {};

@@ -1,5 +1,6 @@
 #include "engine/prefs/obscured_cipher.h"
 
+#include "engine/core/error.h"
 #include "engine/core/log.h"
 
 #include <sodium.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,13 +89,12 @@ ReadResult ReadKeyFile(const std::string& path, std::array<std::uint8_t, 32>& ke
 
 // Writes a new key under a temporary name and links it into place, so a crash never leaves a partial
 // key file and two processes starting at once agree on one key. False when another key won the race.
-bool CreateKeyFile(const std::string& path, const std::array<std::uint8_t, 32>& key, std::string& error) {
+Result<bool> CreateKeyFile(const std::string& path, const std::array<std::uint8_t, 32>& key) {
     const std::string temporary = path + ".new-" + std::to_string(::getpid());
     ::unlink(temporary.c_str());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
+        return Error::Of(ErrorCode::Store, std::strerror(errno));
     }
     std::array<std::uint8_t, KeyFileBytes> buffer{};
     std::memcpy(buffer.data(), KeyFileMagic.data(), KeyFileMagic.size());
@@ -103,14 +104,16 @@ bool CreateKeyFile(const std::string& path, const std::array<std::uint8_t, 32>& 
     sodium_memzero(buffer.data(), buffer.size());
     ::close(fd);
     bool linked = false;
-    if (!written) {
-        error = std::strerror(errno);
-    } else if (::link(temporary.c_str(), path.c_str()) == 0) {
+    std::optional<Error> failure;
+    if (written && ::link(temporary.c_str(), path.c_str()) == 0) {
         linked = true;
-    } else if (errno != EEXIST) {
-        error = std::strerror(errno);
+    } else if (!written || errno != EEXIST) {
+        failure = Error::Of(ErrorCode::Store, std::strerror(errno));
     }
     ::unlink(temporary.c_str());
+    if (failure) {
+        return *failure;
+    }
     if (linked) {
         const std::string folder = path.substr(0, path.find_last_of('/') + 1);
         if (const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -178,15 +181,15 @@ std::unique_ptr<ObscuredCipher> ObscuredCipher::LoadOrCreate(const std::string& 
         }
         case ReadResult::Missing: {
             randombytes_buf(master.data(), master.size());
-            std::string error;
-            if (CreateKeyFile(path, master, error)) {
+            const Result<bool> created = CreateKeyFile(path, master);
+            if (created && *created) {
                 std::unique_ptr<ObscuredCipher> cipher(new ObscuredCipher(master));
                 sodium_memzero(master.data(), master.size());
                 return cipher;
             }
             sodium_memzero(master.data(), master.size());
-            if (!error.empty()) {
-                Log::Error("preferences: cannot create key file " + path + ": " + error);
+            if (!created) {
+                Log::Error("preferences: cannot create key file " + path + ": " + created.GetError().message);
                 return nullptr;
             }
             break; // someone else's key is in place now: read it

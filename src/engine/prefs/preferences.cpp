@@ -56,6 +56,20 @@ bool Preferences::Open(const std::string& dataDir) {
         OpenInMemory(state);
         return false;
     }
+    if (state.store->ReadOnly()) {
+        // A newer game's store: play on a copy of its values and leave the file exactly as it is.
+        std::unique_ptr<prefs_detail::PrefsStore> copy = prefs_detail::PrefsStore::OpenMemory();
+        if (copy != nullptr) {
+            for (const PrefEntry& entry : state.store->ListPlain()) {
+                copy->SetPlain(entry.key, entry.value);
+            }
+            for (const prefs_detail::ObscuredRow& row : state.store->ListObscured()) {
+                copy->SetObscured(row.id, row.payload);
+            }
+        }
+        state.store = std::move(copy);
+        return false;
+    }
     return true;
 }
 

@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <iterator>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,10 +39,18 @@ private:
     sqlite3_stmt* _statement;
 };
 
+// Layout 0: the two tables. Each later layout adds one migration step below, run in order inside one
+// transaction with the new stamp, so a store is always at one whole layout.
 constexpr const char* Schema =
     "CREATE TABLE IF NOT EXISTS plain (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS obscured (id BLOB PRIMARY KEY NOT NULL, "
     "payload BLOB NOT NULL) WITHOUT ROWID;";
+
+// Migration step from layout N to N + 1 at index N. Layout 1 is layout 0 with its version stamped.
+constexpr const char* Migrations[] = {
+    "",
+};
+static_assert(std::size(Migrations) == PrefsStore::SchemaVersion);
 
 bool FileExists(const std::string& path) {
     struct stat info {};
@@ -274,7 +284,7 @@ PrefsStore::OpenResult PrefsStore::Connect(const std::string& path, bool memory)
             return OpenResult::NotAStore;
         }
     }
-    if ((rc = sqlite3_exec(_db, Schema, nullptr, nullptr, nullptr)) != SQLITE_OK) {
+    if (!PrepareSchema(rc)) {
         return fail("create tables in");
     }
     _statements = std::make_unique<Statements>();
@@ -304,6 +314,38 @@ PrefsStore::OpenResult PrefsStore::Connect(const std::string& path, bool memory)
     return OpenResult::Ok;
 }
 
+bool PrefsStore::PrepareSchema(int& rc) {
+    int version = 0;
+    auto onRow = [](void* out, int, char** values, char**) {
+        *static_cast<int*>(out) = values[0] != nullptr ? std::atoi(values[0]) : 0;
+        return 0;
+    };
+    if ((rc = sqlite3_exec(_db, "PRAGMA user_version", onRow, &version, nullptr)) != SQLITE_OK) {
+        return false;
+    }
+    if (version > SchemaVersion) {
+        _readOnly = true;
+        Log::Error("preferences: " + _path + " was saved by a newer version of the game (layout " +
+                   std::to_string(version) + ", this one knows " + std::to_string(SchemaVersion) +
+                   "); it is left as it is and this run's changes are kept in memory only");
+        return true;
+    }
+    if (version == SchemaVersion) {
+        // The tables are there already; CREATE ... IF NOT EXISTS writes nothing then.
+        return (rc = sqlite3_exec(_db, Schema, nullptr, nullptr, nullptr)) == SQLITE_OK;
+    }
+    std::string steps = std::string("BEGIN IMMEDIATE;") + Schema;
+    for (int from = version; from < SchemaVersion; ++from) {
+        steps += Migrations[from];
+    }
+    steps += "PRAGMA user_version = " + std::to_string(SchemaVersion) + "; COMMIT;";
+    if ((rc = sqlite3_exec(_db, steps.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
+}
+
 void PrefsStore::Disconnect() {
     _statements.reset();
     if (_db != nullptr) {
@@ -313,6 +355,9 @@ void PrefsStore::Disconnect() {
 }
 
 void PrefsStore::RunWrite(sqlite3_stmt* statement, const char* what) {
+    if (_readOnly) {
+        return; // said once, when the store opened
+    }
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) {
         _writeFailing = false;

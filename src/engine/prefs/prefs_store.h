@@ -29,6 +29,12 @@ struct ObscuredRow {
 // payload). Each call is one statement in autocommit mode, so a write is committed when it returns.
 class PrefsStore {
 public:
+    // The layout this game writes, stamped in the file's `PRAGMA user_version`. 0 is the first layout,
+    // from before the stamp; an older store is brought up to date by the migration steps when it
+    // opens. A store from a newer game is opened read-only: this game never rewrites what it does not
+    // understand.
+    static constexpr int SchemaVersion = 1;
+
     // Opens or creates the store at `path`. A file that is not a readable store is moved aside and
     // replaced by a fresh one. Null (after logging) when the file cannot be opened at all.
     static std::unique_ptr<PrefsStore> OpenFile(const std::string& path);
@@ -51,6 +57,8 @@ public:
     std::vector<ObscuredRow> ListObscured();
 
     const std::string& Path() const { return _path; }
+    // True for a store written by a newer game: reads work, writes are refused (and logged once).
+    bool ReadOnly() const { return _readOnly; }
 
 private:
     enum class OpenResult { Ok, NotAStore, Failed };
@@ -73,11 +81,15 @@ private:
     static void FreeSalvage(std::vector<SalvagedRow>& rows);
     // Runs a prepared write; logs a failure (a full disk, a read-only file) instead of stopping the game.
     void RunWrite(sqlite3_stmt* statement, const char* what);
+    // Creates the tables of a fresh store, or migrates an older one, and stamps SchemaVersion;
+    // a newer store is left untouched and marked read-only. False (with `rc` set) on a SQLite failure.
+    bool PrepareSchema(int& rc);
 
     sqlite3* _db = nullptr;
     std::unique_ptr<Statements> _statements;
     std::string _path;
     bool _writeFailing = false;
+    bool _readOnly = false;
 };
 
 } // namespace engine::prefs_detail

@@ -21,7 +21,8 @@ const char* FontAtlas::DefaultDirectory() {
     return "/usr/share/fonts/truetype/dejavu";
 }
 
-std::unique_ptr<FontAtlas> FontAtlas::Load(const std::string& fontDirectory, std::string& error) {
+Result<std::unique_ptr<FontAtlas>> FontAtlas::Load(const std::string& fontDirectory) {
+    // NOLINTNEXTLINE(modernize-make-unique): the constructor is private to Load
     auto atlas = std::unique_ptr<FontAtlas>(new FontAtlas());
     atlas->_pixels.assign(static_cast<size_t>(AtlasWidth) * AtlasHeight, 0);
     const char* files[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
@@ -31,15 +32,13 @@ std::unique_ptr<FontAtlas> FontAtlas::Load(const std::string& fontDirectory, std
         stbtt_fontinfo info;
         if (data.empty() || stbtt_GetFontOffsetForIndex(data.data(), 0) < 0 ||
             !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
-            error = "cannot read font " + path;
-            return nullptr;
+            return Error::Of(ErrorCode::Io, "cannot read font " + path);
         }
         std::vector<stbtt_bakedchar> baked(CharCount);
         uint8_t* half = atlas->_pixels.data() + static_cast<size_t>(face) * AtlasWidth * (AtlasHeight / 2);
         if (stbtt_BakeFontBitmap(data.data(), 0, BakePixelHeight, half, AtlasWidth, AtlasHeight / 2,
                                  FirstChar, CharCount, baked.data()) <= 0) {
-            error = "font atlas too small for " + path;
-            return nullptr;
+            return Error::Of(ErrorCode::Unavailable, "font atlas too small for " + path);
         }
         std::vector<Baked>& out = face == 0 ? atlas->_regular : atlas->_bold;
         for (const stbtt_bakedchar& c : baked) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/error.h"
+
 #include "engine/core/math.h"
 
 #include <cstdint>
@@ -27,7 +29,7 @@ public:
 
     // Loads the two faces from `fontDirectory` (DejaVuSans.ttf, DejaVuSans-Bold.ttf); null with a
     // message in `error` when a file is missing or not a font.
-    static std::unique_ptr<FontAtlas> Load(const std::string& fontDirectory, std::string& error);
+    static Result<std::unique_ptr<FontAtlas>> Load(const std::string& fontDirectory);
     // The usual system folder of the DejaVu fonts.
     static const char* DefaultDirectory();
 

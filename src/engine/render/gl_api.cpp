@@ -2,12 +2,12 @@
 
 namespace engine::gl {
 
-bool Api::Load(ProcLoader loader, const char*& missing) {
-    missing = nullptr;
+Result<void> Api::Load(ProcLoader loader) {
     if (loader == nullptr) {
-        missing = "loader";
-        return false;
+        return Error::Of(ErrorCode::Unavailable, "no GL function loader");
     }
+    const char* missing = nullptr;
+// NOLINTBEGIN(bugprone-macro-parentheses): `type` is a function pointer type, not an expression
 #define KA_GL_LOAD(type, name)                                                                               \
     name = reinterpret_cast<type>(loader("gl" #name));                                                       \
     if (name == nullptr && missing == nullptr) {                                                             \
@@ -15,7 +15,11 @@ bool Api::Load(ProcLoader loader, const char*& missing) {
     }
     KA_GL_FUNCTIONS(KA_GL_LOAD)
 #undef KA_GL_LOAD
-    return missing == nullptr;
+    // NOLINTEND(bugprone-macro-parentheses)
+    if (missing != nullptr) {
+        return Error::Of(ErrorCode::Unavailable, std::string("GL function missing: ") + missing);
+    }
+    return {};
 }
 
 } // namespace engine::gl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/error.h"
+
 // Types and enums come from the GLES 3 header; every function is a pointer loaded at run time, so the
 // same code runs on desktop GL 3.3 core and on GLES 3.0 without linking either library.
 #define GL_GLES_PROTOTYPES 0
@@ -73,7 +75,8 @@ struct Api {
 #undef KA_GL_DECLARE
 
     // Loads every function; false (naming the first missing one in `missing`) if any is absent.
-    bool Load(ProcLoader loader, const char*& missing);
+    // Loads every function; an Unavailable error names the first one missing.
+    Result<void> Load(ProcLoader loader);
 };
 
 } // namespace engine::gl

@@ -53,14 +53,11 @@ bool RenderSystem::SaveScreenshot(World& world, const std::string& file) {
     return Capture(width, height, file);
 }
 
-RenderSystem* InstallRendering(World& world, RenderSurface& surface, std::string& error,
-                               const std::string& fontDirectory) {
-    std::unique_ptr<Renderer> renderer =
-        Renderer::Create(surface.ProcLoader(), surface.IsGles(),
-                         fontDirectory.empty() ? FontAtlas::DefaultDirectory() : fontDirectory, error);
-    if (!renderer) {
-        return nullptr;
-    }
+Result<RenderSystem*> InstallRendering(World& world, RenderSurface& surface,
+                                       const std::string& fontDirectory) {
+    KA_TRY_ASSIGN(std::unique_ptr<Renderer> renderer,
+                  Renderer::Create(surface.ProcLoader(), surface.IsGles(),
+                                   fontDirectory.empty() ? FontAtlas::DefaultDirectory() : fontDirectory));
     return &world.AddSystem<RenderSystem>(surface, std::move(renderer));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/error.h"
+
 #include "engine/core/world.h"
 #include "engine/render/render_surface.h"
 #include "engine/render/renderer.h"
@@ -39,9 +41,9 @@ private:
     bool _screenshotFailed = false;
 };
 
-// Creates the renderer on the surface's current context and adds the system; null with a message
+// Creates the renderer on the surface's current context and adds the system; an Unavailable error
 // when GL cannot be set up. Install the UI first so its canvases are laid out before drawing.
-RenderSystem* InstallRendering(World& world, RenderSurface& surface, std::string& error,
-                               const std::string& fontDirectory = "");
+Result<RenderSystem*> InstallRendering(World& world, RenderSurface& surface,
+                                       const std::string& fontDirectory = "");
 
 } // namespace engine

@@ -20,8 +20,9 @@ namespace {
 const Color DefaultLightColor{1, 0.96f, 0.9f, 1};
 const Color DefaultAmbient{0.35f, 0.37f, 0.42f, 1};
 
+// GL takes a vertex attribute's offset into the bound buffer as a pointer.
 const void* Offset(size_t bytes) {
-    return reinterpret_cast<const void*>(bytes);
+    return reinterpret_cast<const void*>(bytes); // NOLINT(performance-no-int-to-ptr)
 }
 
 bool IsFlat(int mesh) {
@@ -66,16 +67,16 @@ Renderer::~Renderer() {
     _gl->DeleteTextures(1, &_fontTexture);
 }
 
-std::unique_ptr<Renderer> Renderer::Create(GlProcLoader loader, bool gles, const std::string& fontDirectory,
-                                           std::string& error) {
+Result<std::unique_ptr<Renderer>> Renderer::Create(GlProcLoader loader, bool gles,
+                                                   const std::string& fontDirectory) {
+    // NOLINTNEXTLINE(modernize-make-unique): the constructor is private to Create
     auto renderer = std::unique_ptr<Renderer>(new Renderer());
-    if (!renderer->Init(loader, gles, fontDirectory, error)) {
-        return nullptr;
-    }
+    KA_TRY(renderer->Init(loader, gles, fontDirectory));
     return renderer;
 }
 
-bool Renderer::BuildProgram(Program& program, const char* vertex, const char* fragment, std::string& error) {
+Result<void> Renderer::BuildProgram(Program& program, const char* vertex, const char* fragment) {
+    std::string error;
     const char* header = _gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     const auto compile = [&](GLenum type, const char* body) -> unsigned {
         const unsigned shader = _gl->CreateShader(type);
@@ -97,7 +98,7 @@ bool Renderer::BuildProgram(Program& program, const char* vertex, const char* fr
     const unsigned fs = vs != 0 ? compile(GL_FRAGMENT_SHADER, fragment) : 0;
     if (fs == 0) {
         _gl->DeleteShader(vs);
-        return false;
+        return Error::Of(ErrorCode::Unavailable, error);
     }
     program.id = _gl->CreateProgram();
     _gl->AttachShader(program.id, vs);
@@ -110,8 +111,7 @@ bool Renderer::BuildProgram(Program& program, const char* vertex, const char* fr
     if (!ok) {
         char log[1024] = {};
         _gl->GetProgramInfoLog(program.id, sizeof log, nullptr, log);
-        error = std::string("shader program does not link: ") + log;
-        return false;
+        return Error::Of(ErrorCode::Unavailable, std::string("shader program does not link: ") + log);
     }
     const auto uniform = [&](const char* name) { return _gl->GetUniformLocation(program.id, name); };
     program.viewProj = uniform("uViewProj");
@@ -122,23 +122,32 @@ bool Renderer::BuildProgram(Program& program, const char* vertex, const char* fr
     program.axisY = uniform("uAxisY");
     program.screen = uniform("uScreen");
     program.font = uniform("uFont");
-    return true;
+    return {};
 }
 
-bool Renderer::Init(GlProcLoader loader, bool gles, const std::string& fontDirectory, std::string& error) {
+Result<void> Renderer::Init(GlProcLoader loader, bool gles, const std::string& fontDirectory) {
     _gles = gles;
-    const char* missing = nullptr;
-    if (!_gl->Load(loader, missing)) {
-        error = std::string("GL function missing: ") + (missing != nullptr ? missing : "?");
+    if (Result<void> loaded = _gl->Load(loader); !loaded) {
         *_gl = gl::Api{};
-        return false;
+        return loaded;
     }
-    if (!BuildProgram(_lit, shaders::LitVertex, shaders::LitFragment, error) ||
-        !BuildProgram(_billboard, shaders::BillboardVertex, shaders::BillboardFragment, error) ||
-        !BuildProgram(_ui, shaders::UiVertex, shaders::UiFragment, error)) {
-        return false;
-    }
+    KA_TRY(BuildProgram(_lit, shaders::LitVertex, shaders::LitFragment));
+    KA_TRY(BuildProgram(_billboard, shaders::BillboardVertex, shaders::BillboardFragment));
+    KA_TRY(BuildProgram(_ui, shaders::UiVertex, shaders::UiFragment));
+    CreateMeshBuffers();
+    CreateBillboardBuffers();
+    CreateUiBuffers();
+    CreateFontTexture(fontDirectory);
+    ReserveDrawLists();
 
+    if (const GLenum glError = _gl->GetError(); glError != GL_NO_ERROR) {
+        return Error::Of(ErrorCode::Unavailable,
+                         "GL error " + std::to_string(glError) + " while setting up the renderer");
+    }
+    return {};
+}
+
+void Renderer::CreateMeshBuffers() {
     _gl->GenVertexArrays(MeshCount, _meshVao.data());
     _gl->GenBuffers(MeshCount, _meshVbo.data());
     _gl->GenBuffers(MeshCount, _meshIbo.data());
@@ -168,7 +177,10 @@ bool Renderer::Init(GlProcLoader loader, bool gles, const std::string& fontDirec
             _gl->VertexAttribDivisor(location, 1);
         }
     }
+}
 
+// One quad of corners, drawn once per particle from the instance buffer.
+void Renderer::CreateBillboardBuffers() {
     const float corners[12] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
     _gl->GenVertexArrays(1, &_billboardVao);
     _gl->GenBuffers(1, &_billboardCorners);
@@ -186,7 +198,9 @@ bool Renderer::Init(GlProcLoader loader, bool gles, const std::string& fontDirec
                                  Offset(sizeof(Vec4) * static_cast<size_t>(column)));
         _gl->VertexAttribDivisor(location, 1);
     }
+}
 
+void Renderer::CreateUiBuffers() {
     _gl->GenVertexArrays(1, &_uiVao);
     _gl->GenBuffers(1, &_uiBuffer.id);
     _gl->BindVertexArray(_uiVao);
@@ -201,13 +215,16 @@ bool Renderer::Init(GlProcLoader loader, bool gles, const std::string& fontDirec
     _gl->EnableVertexAttribArray(3);
     _gl->VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, params)));
     _gl->BindVertexArray(0);
+}
 
-    std::string fontError;
-    _font = FontAtlas::Load(fontDirectory, fontError);
-    if (!_font) {
+// The font atlas as a one-channel texture; a 1x1 blank one when the font cannot be read.
+void Renderer::CreateFontTexture(const std::string& fontDirectory) {
+    Result<std::unique_ptr<FontAtlas>> font = FontAtlas::Load(fontDirectory);
+    if (!font) {
         // The game stays playable without texts; say so once instead of failing the window.
-        Log::Error("renderer: " + fontError + "; texts will not be drawn");
+        Log::Error("renderer: " + font.GetError().ToString() + "; texts will not be drawn");
     }
+    _font = std::move(font).ValueOr(nullptr);
     const uint8_t blank = 0;
     _gl->GenTextures(1, &_fontTexture);
     _gl->BindTexture(GL_TEXTURE_2D, _fontTexture);
@@ -219,7 +236,10 @@ bool Renderer::Init(GlProcLoader loader, bool gles, const std::string& fontDirec
     _gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     _gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     _gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
 
+// Capacity for a busy frame up front, so steady play never grows a draw list.
+void Renderer::ReserveDrawLists() {
     for (int m = 0; m < MeshCount; ++m) {
         _opaque[m].reserve(256);
         _transparent[m].reserve(32);
@@ -227,11 +247,6 @@ bool Renderer::Init(GlProcLoader loader, bool gles, const std::string& fontDirec
     _shadows.reserve(64);
     _alphaBillboards.reserve(256);
     _additiveBillboards.reserve(1024);
-    if (const GLenum glError = _gl->GetError(); glError != GL_NO_ERROR) {
-        error = "GL error " + std::to_string(glError) + " while setting up the renderer";
-        return false;
-    }
-    return true;
 }
 
 void Renderer::AddMesh(const MeshDraw& draw) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/error.h"
+
 #include "engine/core/camera.h"
 #include "engine/graphics/scene_drawable.h"
 #include "engine/render/render_surface.h"
@@ -34,9 +36,9 @@ public:
         int drawCalls = 0;
     };
 
-    // Null (with a message) when GL functions are missing or the shaders do not build.
-    static std::unique_ptr<Renderer> Create(GlProcLoader loader, bool gles, const std::string& fontDirectory,
-                                            std::string& error);
+    // An Unavailable error when GL functions are missing or the shaders do not build.
+    static Result<std::unique_ptr<Renderer>> Create(GlProcLoader loader, bool gles,
+                                                    const std::string& fontDirectory);
     ~Renderer() override;
 
     // Draws the world through its main camera (or its first camera), then the given canvases.
@@ -76,8 +78,15 @@ private:
     static constexpr int MeshCount = 7;
 
     Renderer();
-    bool Init(GlProcLoader loader, bool gles, const std::string& fontDirectory, std::string& error);
-    bool BuildProgram(Program& program, const char* vertex, const char* fragment, std::string& error);
+    // Set-up, in order: GL functions and programs, then the buffers of each kind of draw, the font
+    // texture and the draw lists' capacity.
+    Result<void> Init(GlProcLoader loader, bool gles, const std::string& fontDirectory);
+    Result<void> BuildProgram(Program& program, const char* vertex, const char* fragment);
+    void CreateMeshBuffers();
+    void CreateBillboardBuffers();
+    void CreateUiBuffers();
+    void CreateFontTexture(const std::string& fontDirectory);
+    void ReserveDrawLists();
     void Upload(DynamicBuffer& buffer, const void* data, size_t bytes);
     void DrawMeshes(const std::array<std::vector<Instance>, MeshCount>& lists, bool transparent);
     void DrawBillboards(const std::vector<Billboard>& list, const Vec3& axisX, const Vec3& axisY,

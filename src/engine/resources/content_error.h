@@ -1,19 +1,10 @@
 #pragma once
 
-#include <string>
+#include "engine/core/error.h"
 
 namespace engine {
 
-// A fault in a content file: which file, where in it (a JSON pointer such as
-// "/objects/0/components/1/fields/_speed") and what is wrong.
-struct ContentError {
-    std::string file;
-    std::string jsonPath;
-    std::string message;
-
-    std::string ToString() const {
-        return file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + message;
-    }
-};
+// A fault in a content file is an Error with code Content, its file and its JSON path.
+using ContentError = Error;
 
 } // namespace engine

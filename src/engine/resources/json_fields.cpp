@@ -269,12 +269,12 @@ void JsonFieldReader::AssetRef(const char* name, Asset*& value, const char* kind
         return;
     }
     const std::string resource = v->get<std::string>();
-    Asset* asset = Resources::LoadAny(resource);
-    if (asset == nullptr) {
-        const auto& error = Resources::LastError();
-        Fail(path, "cannot load '" + resource + "'" + (error ? " (" + error->ToString() + ")" : ""));
+    Result<Asset*> loaded = Resources::TryLoadAny(resource);
+    if (!loaded) {
+        Fail(path, "cannot load '" + resource + "' (" + loaded.GetError().ToString() + ")");
         return;
     }
+    Asset* asset = *loaded;
     if (std::string(asset->Kind()) != kind) {
         Fail(path, "'" + resource + "' is a " + asset->Kind() + ", expected a " + kind);
         return;

@@ -20,7 +20,8 @@ struct ResourceState {
     std::map<std::string, AssetLoader> loaders;
     std::map<std::string, std::unique_ptr<Asset>> cache;
     std::set<std::string> loading; // guards against a file that (indirectly) refers to itself
-    std::optional<ContentError> lastError;
+    // Loads that failed, so each fault is reported once, however many objects name the resource.
+    std::map<std::string, Error> failed;
 };
 
 ResourceState& State() {
@@ -66,49 +67,79 @@ void Resources::RegisterKind(const std::string& kind, AssetLoader loader) {
     State().loaders[kind] = std::move(loader);
 }
 
-std::optional<nlohmann::json> Resources::ReadJsonFile(const std::string& file,
-                                                      std::optional<ContentError>& error) {
+namespace {
+
+// nlohmann's parse messages carry a library prefix and the parser's state
+// ("[json.exception.parse_error.101] parse error at line 8, column 3: syntax error while parsing array -
+// unexpected '}'; expected ']'"); an author needs the place and what was expected.
+std::string DescribeJsonError(const nlohmann::json::exception& e) {
+    std::string text = e.what();
+    if (const size_t bracket = text.find("] ");
+        text.starts_with("[json.exception.") && bracket != std::string::npos) {
+        text = text.substr(bracket + 2);
+    }
+    if (text.starts_with("parse error at ")) {
+        text = text.substr(std::string("parse error at ").size());
+    }
+    const size_t colon = text.find(": ");
+    if (colon == std::string::npos) {
+        return text;
+    }
+    const std::string place = text.substr(0, colon);
+    std::string what = text.substr(colon + 2);
+    if (const size_t dash = what.find(" - "); dash != std::string::npos) {
+        what = what.substr(dash + 3);
+    }
+    if (const size_t expected = what.find("; expected "); expected != std::string::npos) {
+        what = what.substr(expected + 2);
+    }
+    return place + ": " + what;
+}
+
+} // namespace
+
+Result<nlohmann::json> Resources::ReadJsonFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = ContentError{file, "", "cannot read the file"};
-        return std::nullopt;
+        return Error{file, "", "cannot read the file"};
     }
     std::stringstream text;
     text << in.rdbuf();
-    // The parse error's message carries the byte position, which is what an author needs.
     try {
         return nlohmann::json::parse(text.str());
     } catch (const nlohmann::json::exception& e) {
         // Syntax errors and numbers out of range (1e999) alike.
-        error = ContentError{file, "", e.what()};
-        return std::nullopt;
+        return Error{file, "", DescribeJsonError(e)};
     }
 }
 
-Asset* Resources::LoadAny(const std::string& path) {
+Result<Asset*> Resources::TryLoadAny(const std::string& path) {
     ResourceState& s = State();
     if (auto it = s.cache.find(path); it != s.cache.end()) {
         return it->second.get();
     }
-    auto fail = [&](ContentError error) -> Asset* {
+    if (auto it = s.failed.find(path); it != s.failed.end()) {
+        return it->second;
+    }
+    auto fail = [&](Error error) -> Error {
         // A nested load's fault is part of the outer one's message: log once, at the outermost load.
         if (s.loading.empty()) {
-            Log::Error("content error: " + error.ToString());
+            Log::Error(error.ToString());
         }
-        s.lastError = std::move(error);
-        return nullptr;
+        s.failed[path] = error;
+        return error;
     };
     if (!IsSafeResourcePath(path)) {
         return fail({path, "", "not a resource path"});
     }
     const std::string file = FileFor(path);
     if (s.loading.contains(path)) {
-        return fail({file, "", "the resource refers to itself"});
+        // Not remembered: the outer load of the same path reports the cycle itself.
+        return Error{file, "", "the resource refers to itself"};
     }
-    std::optional<ContentError> error;
-    std::optional<nlohmann::json> document = ReadJsonFile(file, error);
+    Result<nlohmann::json> document = ReadJsonFile(file);
     if (!document) {
-        return fail(*error);
+        return fail(std::move(document).TakeError());
     }
     if (!document->is_object() || !document->contains("kind") || !(*document)["kind"].is_string()) {
         return fail({file, "/kind", "expected the asset kind as a string"});
@@ -127,12 +158,12 @@ Asset* Resources::LoadAny(const std::string& path) {
         asset = load(*document, context);
     } catch (const nlohmann::json::exception& e) {
         // A loader that read a value with the wrong type: still a content error, never a crash.
-        context.Fail("", e.what());
+        context.Fail("", DescribeJsonError(e));
         asset = nullptr;
     }
     s.loading.erase(path);
     if (context.Failed() || asset == nullptr) {
-        return fail(context.Error().value_or(ContentError{file, "", "the asset could not be loaded"}));
+        return fail(context.Error().value_or(Error{file, "", "the asset could not be loaded"}));
     }
     asset->SetResourcePath(path);
     Asset* raw = asset.get();
@@ -145,13 +176,9 @@ bool Resources::Exists(const std::string& path) {
     return IsSafeResourcePath(path) && std::filesystem::is_regular_file(FileFor(path), ec);
 }
 
-const std::optional<ContentError>& Resources::LastError() {
-    return State().lastError;
-}
-
 void Resources::Clear() {
     State().cache.clear();
-    State().lastError.reset();
+    State().failed.clear();
 }
 
 void Resources::ReadRecordFields(const nlohmann::json& document, AssetLoadContext& context,
@@ -173,10 +200,10 @@ void Resources::ReadRecordFields(const nlohmann::json& document, AssetLoadContex
     reader.Finish();
 }
 
-void Resources::ReportKindMismatch(const std::string& path, const char* found, const char* expected) {
-    ContentError error{FileFor(path), "/kind", std::string("is a ") + found + ", expected a " + expected};
-    Log::Error("content error: " + error.ToString());
-    State().lastError = std::move(error);
+Error Resources::KindMismatch(const std::string& path, const char* found, const char* expected) {
+    Error error{FileFor(path), "/kind", std::string("is a ") + found + ", expected a " + expected};
+    Log::Error(error.ToString());
+    return error;
 }
 
 } // namespace engine

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/error.h"
+
 namespace engine {
 
 class FieldVisitor;
@@ -52,31 +54,35 @@ public:
         });
     }
 
-    static Asset* LoadAny(const std::string& path);
-    template <typename T> static T* Load(const std::string& path) {
-        Asset* asset = LoadAny(path);
-        if (asset != nullptr && std::string(asset->Kind()) != T::AssetKind) {
-            ReportKindMismatch(path, asset->Kind(), T::AssetKind);
-            return nullptr;
+    // The asset, or the content error that stopped its load. A failed load is logged once and
+    // remembered: loading the same path again gives the same error without another log line.
+    static Result<Asset*> TryLoadAny(const std::string& path);
+    template <typename T> static Result<T*> TryLoad(const std::string& path) {
+        KA_TRY_ASSIGN(Asset * asset, TryLoadAny(path));
+        if (std::string(asset->Kind()) != T::AssetKind) {
+            return KindMismatch(path, asset->Kind(), T::AssetKind);
         }
         return static_cast<T*>(asset);
     }
+    // The game's form: the asset, or null once the error is logged.
+    static Asset* LoadAny(const std::string& path) { return TryLoadAny(path).ValueOr(nullptr); }
+    template <typename T> static T* Load(const std::string& path) {
+        return TryLoad<T>(path).ValueOr(nullptr);
+    }
     // True when the file exists, without loading it.
     static bool Exists(const std::string& path);
-    // The fault of the last failed load, if any.
-    static const std::optional<ContentError>& LastError();
-    // Drops every cached asset (tests; never during play).
+    // Drops every cached asset and remembered failure (tests; never during play).
     static void Clear();
 
     // Reads `document` through a record's field list (used by record kinds and by nested records).
     static void ReadRecordFields(const nlohmann::json& document, AssetLoadContext& context,
                                  const std::function<void(FieldVisitor&)>& fields);
-    // Parses a JSON file; a missing or malformed file is reported through `error`.
-    static std::optional<nlohmann::json> ReadJsonFile(const std::string& file,
-                                                      std::optional<ContentError>& error);
+    // Parses a JSON file. A missing file or a syntax error is a content error naming the file; a syntax
+    // error reads "line 8, column 3: expected ']'".
+    static Result<nlohmann::json> ReadJsonFile(const std::string& file);
 
 private:
-    static void ReportKindMismatch(const std::string& path, const char* found, const char* expected);
+    static Error KindMismatch(const std::string& path, const char* found, const char* expected);
 };
 
 } // namespace engine

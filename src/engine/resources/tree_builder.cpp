@@ -175,15 +175,14 @@ GameObject* TreeBuilder::BuildFromTemplate(const json& node, const std::string& 
         _context.Fail(JsonPathAppend(jsonPath, "template"), "expected a resource path");
         return nullptr;
     }
-    const auto* source = Resources::Load<ObjectTemplate>(ref.get<std::string>());
-    if (source == nullptr) {
-        const auto& error = Resources::LastError();
-        _context.Fail(JsonPathAppend(jsonPath, "template"),
-                      "cannot load template '" + ref.get<std::string>() + "'" +
-                          (error ? " (" + error->ToString() + ")" : ""));
+    Result<ObjectTemplate*> source = Resources::TryLoad<ObjectTemplate>(ref.get<std::string>());
+    if (!source) {
+        _context.Fail(JsonPathAppend(jsonPath, "template"), "cannot load template '" +
+                                                                ref.get<std::string>() + "' (" +
+                                                                source.GetError().ToString() + ")");
         return nullptr;
     }
-    GameObject* root = BuildTemplateTree(*source, _world, parent, _context);
+    GameObject* root = BuildTemplateTree(**source, _world, parent, _context);
     if (root == nullptr) {
         return nullptr;
     }

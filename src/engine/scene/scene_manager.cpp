@@ -7,13 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
 namespace engine {
 namespace {
 
 struct SceneState {
     std::vector<std::string> buildList;
     std::string activeName;
-    std::optional<ContentError> lastError;
     // The asynchronous load waiting for the end of the frame, if any.
     std::shared_ptr<AsyncOperation> pendingOperation;
 };
@@ -23,10 +24,9 @@ SceneState& State() {
     return state;
 }
 
-bool Fail(ContentError error) {
-    Log::Error("content error: " + error.ToString());
-    State().lastError = std::move(error);
-    return false;
+Error Fail(Error error) {
+    Log::Error(error.ToString());
+    return error;
 }
 
 std::string SceneFile(const std::string& name) {
@@ -54,27 +54,38 @@ std::vector<GameObject*> BuildScene(World& world, const nlohmann::json& document
     return tops;
 }
 
+// "no scene named 'Nope' (the build list has Arena, Sandbox)".
+Error NoSuchScene(const std::string& name) {
+    std::string known;
+    for (const std::string& scene : State().buildList) {
+        known += (known.empty() ? "" : ", ") + scene;
+    }
+    return Error{Resources::ContentRoot() + "/scenes/build.json", "/scenes",
+                 "no scene named '" + name + "'" +
+                     (known.empty() ? std::string(" (the build list is empty)")
+                                    : " (the build list has " + known + ")")};
+}
+
 // Reads and fully checks a scene; on success returns its document.
-std::optional<nlohmann::json> CheckScene(const std::string& name) {
+Result<nlohmann::json> CheckScene(const std::string& name) {
     if (!IsSafeSceneName(name)) {
-        Fail({name, "", "not a scene name"});
-        return std::nullopt;
+        return Fail(NoSuchScene(name));
     }
     const std::string file = SceneFile(name);
-    std::optional<ContentError> error;
-    std::optional<nlohmann::json> document = Resources::ReadJsonFile(file, error);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        return Fail(NoSuchScene(name));
+    }
+    Result<nlohmann::json> document = Resources::ReadJsonFile(file);
     if (!document) {
-        Fail(*error);
-        return std::nullopt;
+        return Fail(std::move(document).TakeError());
     }
     if (!document->is_object() || !document->contains("objects") || !(*document)["objects"].is_array()) {
-        Fail({file, "/objects", "expected the scene's objects as an array"});
-        return std::nullopt;
+        return Fail({file, "/objects", "expected the scene's objects as an array"});
     }
     for (auto it = document->begin(); it != document->end(); ++it) {
         if (it.key() != "objects") {
-            Fail({file, "/" + it.key(), "unknown key '" + it.key() + "'"});
-            return std::nullopt;
+            return Fail({file, "/" + it.key(), "unknown key '" + it.key() + "'"});
         }
     }
     World scratch;
@@ -85,14 +96,13 @@ std::optional<nlohmann::json> CheckScene(const std::string& name) {
         context.Fail("", e.what());
     }
     if (context.Failed()) {
-        Fail(*context.Error());
-        return std::nullopt;
+        return Fail(*context.Error());
     }
     return document;
 }
 
-void Replace(World& world, const std::string& name, std::shared_ptr<nlohmann::json> document,
-             std::shared_ptr<AsyncOperation> operation) {
+void Replace(World& world, const std::string& name, const std::shared_ptr<nlohmann::json>& document,
+             const std::shared_ptr<AsyncOperation>& operation) {
     // A later load in the same frame wins; whoever waits on the earlier one must not wait forever.
     if (auto& pending = State().pendingOperation; pending && pending != operation) {
         pending->isDone = true;
@@ -116,12 +126,11 @@ void Replace(World& world, const std::string& name, std::shared_ptr<nlohmann::js
 
 } // namespace
 
-bool SceneManager::LoadBuildList() {
+Result<void> SceneManager::LoadBuildList() {
     const std::string file = Resources::ContentRoot() + "/scenes/build.json";
-    std::optional<ContentError> error;
-    std::optional<nlohmann::json> document = Resources::ReadJsonFile(file, error);
+    Result<nlohmann::json> document = Resources::ReadJsonFile(file);
     if (!document) {
-        return Fail(*error);
+        return Fail(std::move(document).TakeError());
     }
     if (!document->is_object() || !document->contains("scenes") || !(*document)["scenes"].is_array()) {
         return Fail({file, "/scenes", "expected an array of scene names"});
@@ -135,7 +144,7 @@ bool SceneManager::LoadBuildList() {
         list.push_back(scenes[i].get<std::string>());
     }
     State().buildList = std::move(list);
-    return true;
+    return {};
 }
 
 const std::vector<std::string>& SceneManager::BuildList() {
@@ -152,27 +161,24 @@ int SceneManager::BuildIndexOf(const std::string& name) {
     return -1;
 }
 
-bool SceneManager::LoadScene(World& world, const std::string& name) {
-    std::optional<nlohmann::json> document = CheckScene(name);
-    if (!document) {
-        return false;
-    }
-    Replace(world, name, std::make_shared<nlohmann::json>(std::move(*document)), nullptr);
-    return true;
+Result<void> SceneManager::TryLoadScene(World& world, const std::string& name) {
+    KA_TRY_ASSIGN(nlohmann::json document, CheckScene(name));
+    Replace(world, name, std::make_shared<nlohmann::json>(std::move(document)), nullptr);
+    return {};
 }
 
-bool SceneManager::LoadScene(World& world, int buildIndex) {
+Result<void> SceneManager::TryLoadScene(World& world, int buildIndex) {
     const auto& list = State().buildList;
     if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
         return Fail({Resources::ContentRoot() + "/scenes/build.json", "/scenes",
                      "no scene with build index " + std::to_string(buildIndex)});
     }
-    return LoadScene(world, list[buildIndex]);
+    return TryLoadScene(world, list[buildIndex]);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(World& world, const std::string& name) {
     auto operation = std::make_shared<AsyncOperation>();
-    std::optional<nlohmann::json> document = CheckScene(name);
+    Result<nlohmann::json> document = CheckScene(name);
     if (!document) {
         // A failed load is finished at once, so waiting on it never hangs; the old scene stays.
         operation->isDone = true;
@@ -189,10 +195,6 @@ const std::string& SceneManager::ActiveSceneName() {
 int SceneManager::ActiveSceneIndex() {
     return BuildIndexOf(State().activeName);
 }
-const std::optional<ContentError>& SceneManager::LastError() {
-    return State().lastError;
-}
-
 void SceneManager::Reset() {
     State() = SceneState{};
 }

@@ -24,16 +24,22 @@ struct AsyncOperation {
 // templates; <content>/scenes/build.json lists them in build order: {"scenes": ["Splash", "Menu", ...]}.
 // A load replaces every non-persistent object at the end of the current frame (at once between
 // frames). A scene is checked completely before anything is replaced: a broken scene file leaves the
-// running scene as it is, logs one content error and reports false.
+// running scene as it is, logs one content error and returns it.
 class SceneManager {
 public:
-    // Reads the build list; false (with LastError) when it is missing or malformed.
-    static bool LoadBuildList();
+    // Reads the build list; a content error when it is missing or malformed.
+    static Result<void> LoadBuildList();
     static const std::vector<std::string>& BuildList();
     static int BuildIndexOf(const std::string& name);
 
-    static bool LoadScene(World& world, const std::string& name);
-    static bool LoadScene(World& world, int buildIndex);
+    // A name that is not a scene gives an error listing the scenes of the build list.
+    static Result<void> TryLoadScene(World& world, const std::string& name);
+    static Result<void> TryLoadScene(World& world, int buildIndex);
+    // The game's form: true when the scene will replace the running one; a failure is logged.
+    static bool LoadScene(World& world, const std::string& name) {
+        return TryLoadScene(world, name).HasValue();
+    }
+    static bool LoadScene(World& world, int buildIndex) { return TryLoadScene(world, buildIndex).HasValue(); }
     // Checks the scene now; it replaces the running one at the end of this frame (at once between
     // frames). A failed check, or a later load in the same frame that takes its place, finishes the
     // operation without loading it, so waiting on it never hangs.
@@ -41,7 +47,6 @@ public:
 
     static const std::string& ActiveSceneName();
     static int ActiveSceneIndex();
-    static const std::optional<ContentError>& LastError();
     // Forgets the active scene and build list (tests).
     static void Reset();
 };

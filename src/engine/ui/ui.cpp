@@ -19,7 +19,9 @@ template <typename G> void RegisterColourChannels() {
     using Channel = float Color::*;
     const std::pair<const char*, Channel> channels[] = {
         {"color.r", &Color::r}, {"color.g", &Color::g}, {"color.b", &Color::b}, {"color.a", &Color::a}};
-    for (const auto& [property, channel] : channels) {
+    for (const auto& entry : channels) {
+        const char* property = entry.first;
+        const Channel channel = entry.second;
         AnimatedProperties::Register(
             G::TypeName, property,
             {[channel](Component& c) { return static_cast<G&>(c).GetColor().*channel; },

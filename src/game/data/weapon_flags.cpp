@@ -16,7 +16,7 @@ std::string WeaponFlags::Load(std::string_view key) {
         engine::PlayerPrefs::SetString(key, Default);
         return Default;
     }
-    const std::string stored = engine::PlayerPrefs::GetString(key, Default);
+    std::string stored = engine::PlayerPrefs::GetString(key, Default);
     if (stored.size() == Length) {
         return stored;
     }
@@ -35,7 +35,7 @@ std::string WeaponFlags::Replace(std::string flags, int index, char value) {
 }
 
 std::string WeaponFlags::Store(std::string_view key, int index, char value) {
-    const std::string flags = Load(key);
+    std::string flags = Load(key);
     if (index < 0 || static_cast<std::size_t>(index) >= Length) {
         engine::Log::Line("preferences: no weapon " + std::to_string(index) + " to set in \"" +
                           std::string(key) + "\"");

@@ -18,13 +18,17 @@ void AdsManagerMAX::StartInit(const DataConfig& dataConfig) {
     _started = true;
 }
 
-void AdsManagerMAX::ShowInterstial(PositionAds, std::function<void()> actionDone) {
+// The callback is taken by value: a started adapter keeps it until its ad closes.
+void AdsManagerMAX::ShowInterstial(
+    PositionAds, std::function<void()> actionDone) { // NOLINT(performance-unnecessary-value-param)
     ++_interstitialRequests;
     if (actionDone) {
         actionDone();
     }
 }
 
+// The callback is taken by value: a started adapter keeps it until its ad closes.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void AdsManagerMAX::ShowRewardVideo(std::function<void()>, const std::string&) {
     ++_rewardedRequests;
     engine::Toast::Current().Show(NoVideoMessage);
@@ -46,14 +50,18 @@ void AdsManagerIronsource::StartInit(const DataConfig& dataConfig) {
     _started = true;
 }
 
-void AdsManagerIronsource::ShowInterstial(PositionAds, std::function<void()> actionDone) {
+// The callback is taken by value: a started adapter keeps it until its ad closes.
+void AdsManagerIronsource::ShowInterstial(
+    PositionAds, std::function<void()> actionDone) { // NOLINT(performance-unnecessary-value-param)
     ++_interstitialRequests;
     if (actionDone) {
         actionDone();
     }
 }
 
-void AdsManagerIronsource::ShowRewardVideo(std::function<void()>, const std::string&) {
+// The callback is taken by value: a started adapter keeps it until its ad closes.
+void AdsManagerIronsource::ShowRewardVideo(
+    std::function<void()>, const std::string&) { // NOLINT(performance-unnecessary-value-param)
     ++_rewardedRequests;
     engine::Toast::Current().Show(NoVideoMessage);
 }

@@ -46,10 +46,9 @@ void AnimFixture::WriteClip(const std::string& path, float length, bool loop, co
 }
 
 engine::Animator* AnimFixture::MakeFigure(const std::string& controllerPath) {
-    auto* controller = engine::Resources::Load<engine::AnimatorController>(controllerPath);
-    EXPECT_NE(controller, nullptr) << (engine::Resources::LastError()
-                                           ? engine::Resources::LastError()->ToString()
-                                           : "");
+    auto loaded = engine::Resources::TryLoad<engine::AnimatorController>(controllerPath);
+    EXPECT_TRUE(loaded) << (loaded ? "" : loaded.GetError().ToString());
+    auto* controller = std::move(loaded).ValueOr(nullptr);
     figure = t->CreateGameObject("Model");
     engine::GameObject* hips = t->CreateGameObject("Hips", figure);
     engine::GameObject* spine = t->CreateGameObject("Spine", hips);

@@ -1,4 +1,5 @@
 #include "anim_fixture.h"
+#include "support/case_names.h"
 
 namespace anim_test {
 namespace {
@@ -18,12 +19,15 @@ TEST_P(ContentErrors, NameTheFileAndTheJsonPath) {
     WriteClip("Anim/Ok", 1, false);
     content.WriteResource("Anim/Bad", c.json);
     testing_support::LogCapture log;
-    const bool loaded = std::string(c.kind) == "clip"
-                            ? engine::Resources::Load<engine::AnimationClip>("Anim/Bad") != nullptr
-                            : engine::Resources::Load<engine::AnimatorController>("Anim/Bad") != nullptr;
-    ASSERT_FALSE(loaded) << c.name;
-    const auto& error = engine::Resources::LastError();
-    ASSERT_TRUE(error.has_value());
+    const std::optional<engine::Error> error = [&]() -> std::optional<engine::Error> {
+        if (std::string(c.kind) == "clip") {
+            auto clip = engine::Resources::TryLoad<engine::AnimationClip>("Anim/Bad");
+            return clip ? std::nullopt : std::optional(clip.GetError());
+        }
+        auto controller = engine::Resources::TryLoad<engine::AnimatorController>("Anim/Bad");
+        return controller ? std::nullopt : std::optional(controller.GetError());
+    }();
+    ASSERT_TRUE(error) << c.name;
     EXPECT_NE(error->file.find("Anim/Bad.json"), std::string::npos) << c.name;
     EXPECT_EQ(error->jsonPath, c.jsonPath) << c.name << ": " << error->ToString();
     EXPECT_NE(error->message.find(c.fragment), std::string::npos) << c.name << ": " << error->ToString();
@@ -46,6 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "slots": [{"name": "S"}], )" KA_LAYER(
                        R"({"name": "A", "slot": "S", "transitions": [{"to": "A",
                            "conditions": [{"parameter": "N", "mode": "greater", "threshold": 3e10}]}]})") "}",
+                   "/layers/0/states/0/transitions/0/conditions/0/threshold", "int range"},
+        // 2^31 equals INT32_MAX once both are floats.
+        BadContent{"int condition threshold one past the int range", "controller",
+                   R"({"kind": "AnimatorController", "parameters": [{"name": "N", "type": "int"}],
+                       "slots": [{"name": "S"}], )" KA_LAYER(
+                       R"({"name": "A", "slot": "S", "transitions": [{"to": "A",
+                           "conditions": [{"parameter": "N", "mode": "less", "threshold": 2147483648}]}]})") "}",
                    "/layers/0/states/0/transitions/0/conditions/0/threshold", "int range"},
         BadContent{"missing slot", "controller",
                    R"({"kind": "AnimatorController", "slots": [], )" KA_LAYER(
@@ -98,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
             "clip property nobody registered", "clip",
             R"({"kind": "AnimationClip", "length": 1, "properties": [{"component": "Image", "property": "colour.a", "curve": [[0, 1]]}]})",
             "/properties/0/property", "no animatable property 'colour.a'"}),
-    [](const testing::TestParamInfo<BadContent>& info) { return "Case" + std::to_string(info.index); });
+    testing_support::NameOfCase());
 #undef KA_LAYER
 
 } // namespace

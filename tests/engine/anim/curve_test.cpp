@@ -1,6 +1,7 @@
 #include "engine/core/animation_curve.h"
 #include "engine/core/gradient.h"
 #include "engine/resources/json_fields.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         CurveCase{"tangents shape the segment", Sloped, 2.0f, 2.25f},
         CurveCase{"at an inner key", Sloped, 3.0f, 2.0f}, CurveCase{"second segment", Sloped, 3.5f, 1.0f},
         CurveCase{"infinite tangent holds the value", {{0, 1, 0, Inf}, {1, 5, 0, 0}}, 0.9f, 1.0f}),
-    [](const testing::TestParamInfo<CurveCase>& info) { return "Case" + std::to_string(info.index); });
+    testing_support::NameOfCase());
 
 TEST(AnimationCurve, SmoothTangentsMakeTwoKeysLinearAndKeepKeysSorted) {
     AnimationCurve curve;

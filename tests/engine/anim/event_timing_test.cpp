@@ -1,4 +1,5 @@
 #include "anim_fixture.h"
+#include "support/case_names.h"
 
 #include <sstream>
 
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    90,
                    {{"End", {30}}}}),
-    [](const testing::TestParamInfo<TimingCase>& info) { return "Case" + std::to_string(info.index); });
+    testing_support::NameOfCase());
 
 class BlendEvents : public AnimFixture {};
 

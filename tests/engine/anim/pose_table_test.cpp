@@ -20,12 +20,12 @@ TEST_F(PoseTable, WritesAClipThatLoadsAndPassesThroughEveryPose) {
         "root": [{"time": 0, "position": [0, 0, 0]}, {"time": 0.6, "position": [0, 0, 0.4]}],
         "events": [{"time": 0.2, "function": "Check4Hit"}]})");
     const auto* skeleton = engine::Resources::Load<engine::Skeleton>("Anim/Skeleton");
-    std::string error;
-    const auto clipJson = posetool::ClipFromPoseTable(table, skeleton, error);
-    ASSERT_TRUE(clipJson.has_value()) << error;
+    const auto clipJson = posetool::ClipFromPoseTable(table, skeleton);
+    ASSERT_TRUE(clipJson) << clipJson.GetError().ToString();
     content.WriteResource("Anim/Jab", clipJson->dump());
-    const auto* clip = engine::Resources::Load<engine::AnimationClip>("Anim/Jab");
-    ASSERT_NE(clip, nullptr) << engine::Resources::LastError()->ToString();
+    const auto loaded = engine::Resources::TryLoad<engine::AnimationClip>("Anim/Jab");
+    ASSERT_TRUE(loaded) << loaded.GetError().ToString();
+    const auto* clip = *loaded;
     ASSERT_EQ(clip->BoneTracks().size(), 2u);
     EXPECT_EQ(clip->Events().size(), 1u);
 
@@ -59,10 +59,9 @@ TEST_F(PoseTable, RejectsTablesThatWouldMakeBadClips) {
                "/poses/1/time"},
           Case{R"({"length": 1, "poses": [{"time": 0, "bones": {"ArmL": [0, 0]}}]})", "/poses/0/bones/ArmL"},
           Case{R"({"length": 1, "tempo": 3})", "/tempo"}}) {
-        std::string error;
-        EXPECT_FALSE(posetool::ClipFromPoseTable(nlohmann::json::parse(c.json), skeleton, error).has_value())
-            << c.json;
-        EXPECT_EQ(error.rfind(std::string(c.path) + ":", 0), 0u) << error;
+        const auto clip = posetool::ClipFromPoseTable(nlohmann::json::parse(c.json), skeleton);
+        ASSERT_FALSE(clip) << c.json;
+        EXPECT_EQ(clip.GetError().jsonPath, c.path) << clip.GetError().ToString();
     }
 }
 
@@ -70,9 +69,8 @@ TEST_F(PoseTable, LoopingTableJoinsSmoothlyAcrossTheSeam) {
     const auto table = nlohmann::json::parse(R"({"length": 1, "loop": true, "poses": [
         {"time": 0, "bones": {"LegL": [-30, 0, 0]}}, {"time": 0.5, "bones": {"LegL": [30, 0, 0]}},
         {"time": 1, "bones": {"LegL": [-30, 0, 0]}}]})");
-    std::string error;
-    const auto clip = posetool::ClipFromPoseTable(table, nullptr, error);
-    ASSERT_TRUE(clip.has_value()) << error;
+    const auto clip = posetool::ClipFromPoseTable(table, nullptr);
+    ASSERT_TRUE(clip) << clip.GetError().ToString();
     // At the seam the swing is at its end: the slope is zero on both sides instead of a kink.
     const auto& xKeys = (*clip)["bones"]["LegL"]["x"];
     EXPECT_NEAR(xKeys[0][3].get<float>(), xKeys[2][2].get<float>(), 1e-6f);

@@ -1,4 +1,5 @@
 #include "anim_fixture.h"
+#include "support/case_names.h"
 
 #include <sstream>
 
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RootCase{"a clip that ends stops moving", false, 0, false, {0.5f, 0, 1}},
                     RootCase{"turned around, forward is -z", true, 180, false, {-0.5f * Loops, 0, -Loops}},
                     RootCase{"mirrored, sideways flips", true, 0, true, {-0.5f * Loops, 0, Loops}}),
-    [](const testing::TestParamInfo<RootCase>& info) { return "Case" + std::to_string(info.index); });
+    testing_support::NameOfCase());
 
 TEST_F(Poses, UpperLayerBlendsOnlyTheMaskedBonesByItsWeight) {
     const Quat a = QuatFromEuler({90, 0, 0});

@@ -42,8 +42,9 @@ protected:
 };
 
 TEST_F(UiProperties, HitTriggerPopsTheTextAndARepeatRestartsThePop) {
-    auto* controller = engine::Resources::Load<engine::AnimatorController>("Hud/HitText");
-    ASSERT_NE(controller, nullptr) << engine::Resources::LastError()->ToString();
+    auto loaded = engine::Resources::TryLoad<engine::AnimatorController>("Hud/HitText");
+    ASSERT_TRUE(loaded) << loaded.GetError().ToString();
+    auto* controller = *loaded;
     engine::GameObject* hud = t->CreateGameObject("HitCounter");
     engine::GameObject* label = t->CreateGameObject("Label", hud);
     auto* text = label->AddComponent<FakeText>();

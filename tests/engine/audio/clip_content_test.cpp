@@ -152,10 +152,9 @@ TEST_P(BadClipContent, FailsWithTheFaultsPath) {
     content.WriteResource("Audio/Song",
                           R"({"kind": "AudioClip", "sequence": {"tracks": [{"notes": "C4"}]}})");
     content.WriteResource("Audio/Bad", GetParam().json);
-    EXPECT_EQ(engine::Resources::Load<engine::AudioClip>("Audio/Bad"), nullptr);
-    ASSERT_TRUE(engine::Resources::LastError().has_value());
-    EXPECT_EQ(engine::Resources::LastError()->jsonPath, GetParam().pathInError)
-        << engine::Resources::LastError()->ToString();
+    const auto loaded = engine::Resources::TryLoad<engine::AudioClip>("Audio/Bad");
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.GetError().jsonPath, GetParam().pathInError) << loaded.GetError().ToString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

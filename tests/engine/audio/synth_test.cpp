@@ -1,5 +1,6 @@
 #include "engine/audio/sequencer.h"
 #include "engine/audio/synth.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -98,13 +99,13 @@ INSTANTIATE_TEST_SUITE_P(Sequencer, NoteNames,
                          testing::Values(NoteCase{"C4", 60}, NoteCase{"A4", 69}, NoteCase{"F#3", 54},
                                          NoteCase{"Bb2", 46}, NoteCase{"A0", 21}, NoteCase{"C#8", 109},
                                          NoteCase{"H4", -1}, NoteCase{"C", -1}, NoteCase{"C#", -1},
-                                         NoteCase{"C9", -1}, NoteCase{"c4", -1}, NoteCase{"C44", -1}));
+                                         NoteCase{"C9", -1}, NoteCase{"c4", -1}, NoteCase{"C44", -1}),
+                         testing_support::NameOfCase());
 
 TEST(Sequencer, HoldsRestsAccentsAndRepetition) {
     engine::SequencerTrack track{SynthVoice{.frequency = 100}, "C4 - . - x X", 1};
-    std::string error;
-    const auto notes = engine::ExpandTrack(track, 9, error);
-    ASSERT_TRUE(notes.has_value()) << error;
+    const auto notes = engine::ExpandTrack(track, 9);
+    ASSERT_TRUE(notes) << notes.GetError().message;
     // C4 held two steps; the hold after a rest is silent; x at the instrument's pitch; the line
     // repeats from step 6.
     ASSERT_EQ(notes->size(), 4u);
@@ -118,8 +119,9 @@ TEST(Sequencer, HoldsRestsAccentsAndRepetition) {
     EXPECT_EQ((*notes)[3].length, 2);
 
     engine::SequencerTrack bad{SynthVoice{}, "C4 Q4", 1};
-    EXPECT_FALSE(engine::ExpandTrack(bad, 4, error).has_value());
-    EXPECT_NE(error.find("Q4"), std::string::npos);
+    const auto refused = engine::ExpandTrack(bad, 4);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.GetError().message.find("Q4"), std::string::npos);
 }
 
 TEST(Sequencer, LoopLengthFollowsTempoAndTailsWrapToTheStart) {

@@ -8,15 +8,13 @@ using testing_support::TestWorld;
 namespace {
 
 TEST(ScriptedInput, ReplaysKeysTapsAndAxesByFrame) {
-    std::string error;
     auto script = engine::ScriptedInput::Parse("# a walk and a jump\n"
                                                "@0 axis \"Keyboard Left-Right\" 1\n"
                                                "@2 tap Space   # jump\n"
                                                "@3 down z\n"
                                                "@5 up 122\n"
-                                               "@5 axis \"Keyboard Left-Right\" 0\n",
-                                               error);
-    ASSERT_TRUE(script) << error;
+                                               "@5 axis \"Keyboard Left-Right\" 0\n");
+    ASSERT_TRUE(script) << script.GetError().message;
     TestWorld t;
     auto& input = t->AddSystem<engine::InputSystem>();
     input.AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
@@ -52,11 +50,16 @@ TEST(ScriptedInput, MalformedLinesAreErrorsNamingTheLine) {
         {"@1 axis Keyboard 1", "quoted axis name"},
         {"@1 axis \"Keyboard Left-Right\" fast", "bad axis value"},
         {"@1 down Space Space", "unexpected text"},
+        {"@0 tap z\n@1 axis \"Keyboard Left-Rigth\" 1", "line 2: unknown axis \"Keyboard Left-Rigth\""},
+        {"@1 axis \"\" 0", "unknown axis"},
+        {"@1 axis \"Keyboard Left-Right\" 1.5", "outside -1 to 1"},
+        {"@1 axis \"Keyboard Up-Down\" -1.01", "outside -1 to 1"},
     };
     for (const auto& [text, fragment] : cases) {
-        std::string error;
-        EXPECT_FALSE(engine::ScriptedInput::Parse(text, error)) << text;
-        EXPECT_NE(error.find(fragment), std::string::npos) << text << " -> " << error;
+        const auto script = engine::ScriptedInput::Parse(text);
+        ASSERT_FALSE(script) << text;
+        EXPECT_NE(script.GetError().message.find(fragment), std::string::npos)
+            << text << " -> " << script.GetError().message;
     }
 }
 

@@ -78,7 +78,7 @@ class PhysicsSettingsFileTest : public ::testing::Test {
 protected:
     // CTest runs cases in parallel processes: each gets a folder of its own.
     std::string Write(const std::string& text) {
-        const std::string file = _dir.File("physics.json");
+        std::string file = _dir.File("physics.json");
         std::ofstream(file) << text;
         return file;
     }
@@ -87,7 +87,9 @@ protected:
 
 TEST_F(PhysicsSettingsFileTest, ShippedFileNamesTheGameLayersAndTheirMatrix) {
     engine::PhysicsSettings settings;
-    ASSERT_FALSE(engine::ReadPhysicsSettings(KA_CONTENT_DIR "/settings/physics.json", settings).has_value());
+    auto read = engine::ReadPhysicsSettings(KA_CONTENT_DIR "/settings/physics.json");
+    ASSERT_TRUE(read) << read.GetError().ToString();
+    settings = *read;
     engine::ApplyLayerNames(settings);
     EXPECT_EQ(engine::Layers::NameToLayer("Default"), 0);
     for (const char* name : {"Player", "Enemy", "DestroyableObject", "Environment", "Item"}) {
@@ -111,14 +113,10 @@ struct BadSettings {
 
 class BadSettingsTest : public PhysicsSettingsFileTest, public ::testing::WithParamInterface<BadSettings> {};
 
-TEST_P(BadSettingsTest, IsRefusedWithItsPathAndLeavesTheSettingsAlone) {
-    engine::PhysicsSettings settings;
-    settings.gravity = {1, 2, 3};
-    const auto error = engine::ReadPhysicsSettings(Write(GetParam().text), settings);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->jsonPath, GetParam().jsonPath) << error->ToString();
-    EXPECT_EQ(settings.gravity, Vec3(1, 2, 3));
-    EXPECT_TRUE(settings.layerNames.empty());
+TEST_P(BadSettingsTest, IsRefusedWithItsPath) {
+    const auto read = engine::ReadPhysicsSettings(Write(GetParam().text));
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.GetError().jsonPath, GetParam().jsonPath) << read.GetError().ToString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

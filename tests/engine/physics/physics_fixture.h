@@ -59,10 +59,9 @@ protected:
     static constexpr float Step = 0.02f;
 
     PhysicsTest() {
-        engine::PhysicsSettings settings;
-        const auto error = engine::ReadPhysicsSettings(KA_CONTENT_DIR "/settings/physics.json", settings);
-        EXPECT_FALSE(error.has_value()) << (error ? error->ToString() : "");
-        physics = &engine::InstallPhysics(world, settings);
+        auto settings = engine::ReadPhysicsSettings(KA_CONTENT_DIR "/settings/physics.json");
+        EXPECT_TRUE(settings) << (settings ? "" : settings.GetError().ToString());
+        physics = &engine::InstallPhysics(world, std::move(settings).ValueOr(engine::PhysicsSettings{}));
     }
 
     void Tick(int steps = 1) {

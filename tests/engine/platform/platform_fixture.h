@@ -21,9 +21,9 @@ protected:
         engine::PlatformOptions options;
         options.hidden = true;
         options.vsync = false;
-        std::string error;
-        _platform = engine::Platform::Create(options, error);
-        ASSERT_NE(_platform, nullptr) << error;
+        auto created = engine::Platform::Create(options);
+        ASSERT_TRUE(created) << created.GetError().message;
+        _platform = std::move(*created);
         engine::InstallPlatform(_world.world(), *_platform);
         engine::InstallUi(_world.world());
         _world.Step(); // drain start-up events (window shown, focus)

@@ -8,9 +8,11 @@
 namespace {
 
 template <typename Obscured, typename T> bool HoldsPlainBytes(const Obscured& obscured, T value) {
+    // The point is to look at the bytes the object holds, whatever its type says.
     unsigned char object[sizeof(Obscured)];
-    std::memcpy(object, &obscured, sizeof object);
+    std::memcpy(object, &obscured, sizeof object); // NOLINT(bugprone-undefined-memory-manipulation)
     for (std::size_t at = 0; at + sizeof(T) <= sizeof object; at += sizeof(T)) {
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
         if (std::memcmp(object + at, &value, sizeof(T)) == 0) {
             return true;
         }
@@ -24,6 +26,7 @@ TEST(ObscuredTypesTest, HoldValuesMaskedAndGiveThemBackExactly) {
         engine::ObscuredInt held(value);
         EXPECT_EQ(held.Value(), value);
         EXPECT_FALSE(HoldsPlainBytes(held, value));
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): copying is the case
         const engine::ObscuredInt copy = held;
         EXPECT_EQ(static_cast<int>(copy), value);
     }

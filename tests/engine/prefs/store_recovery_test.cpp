@@ -35,7 +35,7 @@ std::string StorePath(const TempDir& dir) {
 const DamageCase DamageCases[] = {
     {"Text",
      [](const TempDir& dir) {
-         const std::string text = "this was never a database\n";
+         std::string text = "this was never a database\n";
          WriteFileBytes(StorePath(dir), text);
          return text;
      }},

@@ -18,7 +18,12 @@ inline std::unique_ptr<engine::Platform> OpenOffscreenWindow(std::string& error,
     options.vsync = false;
     options.width = width;
     options.height = height;
-    return engine::Platform::Create(options, error);
+    auto created = engine::Platform::Create(options);
+    if (!created) {
+        error = created.GetError().message;
+        return nullptr;
+    }
+    return std::move(*created);
 }
 
 } // namespace render_testing

@@ -30,10 +30,11 @@ protected:
         RegisterGraphicsComponents();
         RegisterUiComponents();
         InstallUi(_world.world());
-        _render = InstallRendering(_world.world(), *_platform, error);
-        ASSERT_NE(_render, nullptr) << error;
-        ASSERT_TRUE(SceneManager::LoadScene(_world.world(), "RenderTest"))
-            << (SceneManager::LastError() ? SceneManager::LastError()->message : "");
+        auto render = InstallRendering(_world.world(), *_platform);
+        ASSERT_TRUE(render) << render.GetError().message;
+        _render = *render;
+        const auto loaded = SceneManager::TryLoadScene(_world.world(), "RenderTest");
+        ASSERT_TRUE(loaded) << loaded.GetError().ToString();
         _world.Step(3);
         ASSERT_TRUE(_render->GetRenderer().ReadPixels(1280, 720, _pixels));
     }

@@ -84,8 +84,9 @@ protected:
         _platform = render_testing::OpenOffscreenWindow(error);
         ASSERT_NE(_platform, nullptr) << error;
         InstallUi(_world.world());
-        _render = InstallRendering(_world.world(), *_platform, error);
-        ASSERT_NE(_render, nullptr) << error;
+        auto render = InstallRendering(_world.world(), *_platform);
+        ASSERT_TRUE(render) << render.GetError().message;
+        _render = *render;
         _file =
             (std::filesystem::temp_directory_path() / ("ka_screenshot_" + std::to_string(getpid()) + ".png"))
                 .string();

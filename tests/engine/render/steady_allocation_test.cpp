@@ -69,8 +69,8 @@ TEST(SteadyPlay, DrawingTheArenaAllocatesNothingPerFrame) {
     RegisterGraphicsComponents();
     RegisterUiComponents();
     UiSystem& ui = InstallUi(world.world());
-    RenderSystem* render = InstallRendering(world.world(), *platform, error);
-    ASSERT_NE(render, nullptr) << error;
+    auto installed = InstallRendering(world.world(), *platform);
+    ASSERT_TRUE(installed) << installed.GetError().message;
     ASSERT_TRUE(SceneManager::LoadScene(world.world(), "RenderTest"));
     world.Step(30); // lists and buffers reach their working sizes; looping particles fill their pools
 

@@ -18,9 +18,9 @@ using namespace engine;
 class UiBatchTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        _font = FontAtlas::Load(FontAtlas::DefaultDirectory(), error).release();
-        ASSERT_NE(_font, nullptr) << error;
+        auto font = FontAtlas::Load(FontAtlas::DefaultDirectory());
+        ASSERT_TRUE(font) << font.GetError().message;
+        _font = font->release();
     }
     static void TearDownTestSuite() { delete _font; }
 
@@ -145,9 +145,9 @@ TEST_F(UiBatchTest, CroppedShapesKeepTheirShape) {
 }
 
 TEST(FontAtlas, MissingFontsAreReportedNotFatal) {
-    std::string error;
-    EXPECT_EQ(FontAtlas::Load("/nonexistent-fonts", error), nullptr);
-    EXPECT_NE(error.find("DejaVuSans.ttf"), std::string::npos);
+    const auto font = FontAtlas::Load("/nonexistent-fonts");
+    ASSERT_FALSE(font);
+    EXPECT_NE(font.GetError().message.find("DejaVuSans.ttf"), std::string::npos);
 }
 
 } // namespace

@@ -100,9 +100,9 @@ TEST_P(BrokenTemplate, IsAContentErrorNamingFileAndPath) {
     content.WriteResource("Broken/Thing", c.document);
     LogCapture log;
     const size_t objectsBefore = t->AllObjects().size();
-    EXPECT_EQ(engine::Resources::Load<engine::ObjectTemplate>("Broken/Thing"), nullptr);
-    const auto& error = engine::Resources::LastError();
-    ASSERT_TRUE(error.has_value());
+    const auto loaded = engine::Resources::TryLoad<engine::ObjectTemplate>("Broken/Thing");
+    ASSERT_FALSE(loaded);
+    const engine::Error* error = &loaded.GetError();
     EXPECT_NE(error->file.find("resources/Broken/Thing.json"), std::string::npos) << error->ToString();
     EXPECT_EQ(error->jsonPath, c.jsonPath) << error->ToString();
     EXPECT_NE(error->message.find(c.message), std::string::npos) << error->ToString();
@@ -113,11 +113,14 @@ TEST_P(BrokenTemplate, IsAContentErrorNamingFileAndPath) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenTemplate,
     testing::Values(
-        BrokenCase{"NotJson", R"({"kind": "Template", "root": )", "", "parse error"},
+        // The parser's own wording is turned into the place and what was expected.
+        BrokenCase{"NotJson", R"({"kind": "Template", "root": )", "", "line 1, column 30: expected '[', '{'"},
+        BrokenCase{"UnclosedArray", "{\"kind\": \"Template\",\n \"root\": {\"position\": [0, 0, 0}}", "",
+                   "line 2, column 31: expected ']'"},
         BrokenCase{"UnknownKind", R"({"kind": "Blob"})", "/kind", "unknown asset kind"},
         BrokenCase{"NumberTooLarge",
                    R"({"kind": "Template", "root": {"name": "A", "position": [1e999, 0, 0]}})", "",
-                   "out_of_range"},
+                   "number overflow parsing '1e999'"},
         BrokenCase{
             "FloatOutOfRange",
             R"({"kind": "Template", "root": {"name": "A", "components": [{"type": "Linker", "fields": {"_speed": 1e39}}]}})",

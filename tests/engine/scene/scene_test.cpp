@@ -1,6 +1,7 @@
 #include "../resources/test_components.h"
 
 #include "engine/core/sequence.h"
+#include "engine/resources/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "support/temp_content.h"
 #include "support/test_world.h"
@@ -115,6 +116,30 @@ TEST_F(SceneTest, BrokenSceneLeavesTheRunningOneUntouched) {
     EXPECT_NE(t->Find("Canvas"), nullptr);
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Menu");
     EXPECT_EQ(log.Errors().size(), 3u);
+}
+
+TEST_F(SceneTest, AMissingSceneIsAnErrorListingTheBuildList) {
+    for (const char* name : {"Nope", "../Menu"}) {
+        const engine::Result<void> loaded = engine::SceneManager::TryLoadScene(t.world(), name);
+        ASSERT_FALSE(loaded) << name;
+        EXPECT_NE(loaded.GetError().message.find(std::string("no scene named '") + name +
+                                                 "' (the build list has Splash, Menu)"),
+                  std::string::npos)
+            << loaded.GetError().ToString();
+    }
+}
+
+// Every object naming a broken template gets the same error; the log gets it once.
+TEST_F(SceneTest, ABrokenTemplateIsReportedOnce) {
+    content.WriteResource("Props/Broken",
+                          R"({"kind": "Template", "root": {"name": "B", "layer": "Nowhere"}})");
+    LogCapture log;
+    const auto first = engine::Resources::TryLoadAny("Props/Broken");
+    const auto second = engine::Resources::TryLoadAny("Props/Broken");
+    ASSERT_FALSE(first);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(first.GetError().ToString(), second.GetError().ToString());
+    EXPECT_EQ(log.Errors().size(), 1u);
 }
 
 } // namespace

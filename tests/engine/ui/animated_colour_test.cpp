@@ -23,8 +23,9 @@ TEST(UiAnimatedColour, ClipsDriveTextAndImageColourChannels) {
     content.WriteResource("Hud/FlashText", R"({"kind": "AnimatorController",
         "slots": [{"name": "Flash", "clip": "Hud/Flash"}],
         "layers": [{"name": "Base", "states": [{"name": "Flash", "slot": "Flash"}]}]})");
-    auto* controller = engine::Resources::Load<engine::AnimatorController>("Hud/FlashText");
-    ASSERT_NE(controller, nullptr) << engine::Resources::LastError()->ToString();
+    auto loaded = engine::Resources::TryLoad<engine::AnimatorController>("Hud/FlashText");
+    ASSERT_TRUE(loaded) << loaded.GetError().ToString();
+    auto* controller = *loaded;
 
     testing_support::TestWorld t;
     engine::InstallAnimation(t.world());

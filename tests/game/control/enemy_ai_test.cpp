@@ -231,10 +231,10 @@ TEST(EnemyContent, ChancesAndDistancesOutOfRangeAreContentErrors) {
         content.WriteResource(path,
                               std::string(R"({"kind": "Template", "root": {"name": "E", "components": [)") +
                                   R"({"type": "EnemyControl", "fields": )" + c.fields + "}]}}");
-        EXPECT_EQ(engine::Resources::LoadAny(path), nullptr) << c.fields;
-        const auto& error = engine::Resources::LastError();
-        ASSERT_TRUE(error.has_value());
-        EXPECT_NE(error->ToString().find(c.path), std::string::npos) << error->ToString();
+        const auto loaded = engine::Resources::TryLoadAny(path);
+        ASSERT_FALSE(loaded) << c.fields;
+        EXPECT_NE(loaded.GetError().ToString().find(c.path), std::string::npos)
+            << loaded.GetError().ToString();
     }
     content.WriteResource("Fine",
                           R"({"kind": "Template", "root": {"name": "E", "components": [)"

@@ -18,9 +18,8 @@ class ControlScene : public testing_support::PrefsTest {
 protected:
     ControlScene() { input = &world->AddSystem<engine::InputSystem>(); }
     void Play(const std::string& text, int frames) {
-        std::string error;
-        auto script = engine::ScriptedInput::Parse(text, error);
-        ASSERT_TRUE(script.has_value()) << error;
+        auto script = engine::ScriptedInput::Parse(text);
+        ASSERT_TRUE(script) << script.GetError().message;
         input->AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
         world.Step(frames);
     }

@@ -48,9 +48,8 @@ protected:
             text += "@" + std::to_string(base + frame) + " " + line.substr(static_cast<size_t>(used)) + "\n";
             last = std::max(last, frame);
         }
-        std::string error;
-        auto script = engine::ScriptedInput::Parse(text, error);
-        ASSERT_TRUE(script.has_value()) << error;
+        auto script = engine::ScriptedInput::Parse(text);
+        ASSERT_TRUE(script) << script.GetError().message;
         input->AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
         world.Step(last + 1 + extraFrames);
     }

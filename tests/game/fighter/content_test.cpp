@@ -34,9 +34,8 @@ TEST_F(FighterTest, EveryFighterResourceLoads) {
             }
             const std::string path =
                 fs::relative(entry.path(), resources).replace_extension().generic_string();
-            EXPECT_NE(engine::Resources::LoadAny(path), nullptr)
-                << path << ": "
-                << (engine::Resources::LastError() ? engine::Resources::LastError()->ToString() : "");
+            const auto asset = engine::Resources::TryLoadAny(path);
+            EXPECT_TRUE(asset) << path << ": " << (asset ? "" : asset.GetError().ToString());
             ++loaded;
         }
     }
@@ -56,16 +55,13 @@ TEST_F(FighterTest, GeneratedClipsMatchTheirPoseTables) {
             continue;
         }
         ++tables;
-        std::optional<engine::ContentError> error;
-        const auto table = engine::Resources::ReadJsonFile(entry.path().string(), error);
-        ASSERT_TRUE(table.has_value()) << entry.path();
-        std::string fault;
-        const auto clip = posetool::ClipFromPoseTable(*table, nullptr, fault);
-        ASSERT_TRUE(clip.has_value()) << entry.path() << ": " << fault;
+        const auto table = engine::Resources::ReadJsonFile(entry.path().string());
+        ASSERT_TRUE(table) << entry.path();
+        const auto clip = posetool::ClipFromPoseTable(*table, nullptr);
+        ASSERT_TRUE(clip) << entry.path() << ": " << clip.GetError().ToString();
         const fs::path generated = content / "resources" / "Anim" / "Clips" / entry.path().filename();
-        const auto committed = engine::Resources::ReadJsonFile(generated.string(), error);
-        ASSERT_TRUE(committed.has_value())
-            << generated << " is missing: run content/source/poses/regenerate.sh";
+        const auto committed = engine::Resources::ReadJsonFile(generated.string());
+        ASSERT_TRUE(committed) << generated << " is missing: run content/source/poses/regenerate.sh";
         EXPECT_EQ(*committed, *clip) << generated << " is stale: run content/source/poses/regenerate.sh";
     }
     EXPECT_GE(tables, 8);
@@ -82,9 +78,8 @@ TEST_F(FighterTest, ArenaRunWalksOffTheLedgeAndJumps) {
     std::ifstream file(std::string(KA_CONTENT_DIR) + "/demo/arena_walk_jump.txt");
     std::stringstream text;
     text << file.rdbuf();
-    std::string error;
-    auto script = engine::ScriptedInput::Parse(text.str(), error);
-    ASSERT_TRUE(script.has_value()) << error;
+    auto script = engine::ScriptedInput::Parse(text.str());
+    ASSERT_TRUE(script) << script.GetError().message;
     // The scene as the game binary runs it: every module registered, the engine systems installed.
     app::RegisterEverything();
     engine::World arena;

@@ -55,11 +55,11 @@ TEST(FightContentErrors, BrokenSetsAreRefusedAtLoadWithTheirPath) {
     for (const Case& c : cases) {
         const std::string path = "Broken" + std::to_string(i++);
         content.WriteResource(path, c.json);
-        EXPECT_EQ(engine::Resources::LoadAny(path), nullptr) << c.name;
-        const auto& error = engine::Resources::LastError();
-        ASSERT_TRUE(error.has_value()) << c.name;
-        EXPECT_NE(error->ToString().find(path + ".json"), std::string::npos) << error->ToString();
-        EXPECT_NE(error->ToString().find(c.path), std::string::npos) << c.name << ": " << error->ToString();
+        const auto loaded = engine::Resources::TryLoadAny(path);
+        ASSERT_FALSE(loaded) << c.name;
+        const std::string error = loaded.GetError().ToString();
+        EXPECT_NE(error.find(path + ".json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.path), std::string::npos) << c.name << ": " << error;
     }
     content.WriteResource("Good", R"({"kind": "AttackSet", "fields": {"_attacks": [)" + attack + "]}}");
     EXPECT_NE(engine::Resources::LoadAny("Good"), nullptr);
@@ -102,11 +102,11 @@ TEST(FightContentErrors, BrokenWeaponFieldsAreRefusedAtLoadWithTheirPath) {
     for (const Case& c : cases) {
         const std::string path = "BrokenWeapon" + std::to_string(i++);
         content.WriteResource(path, c.json);
-        EXPECT_EQ(engine::Resources::LoadAny(path), nullptr) << c.name;
-        const auto& error = engine::Resources::LastError();
-        ASSERT_TRUE(error.has_value()) << c.name;
-        EXPECT_NE(error->ToString().find(path + ".json"), std::string::npos) << error->ToString();
-        EXPECT_NE(error->ToString().find(c.path), std::string::npos) << c.name << ": " << error->ToString();
+        const auto loaded = engine::Resources::TryLoadAny(path);
+        ASSERT_FALSE(loaded) << c.name;
+        const std::string error = loaded.GetError().ToString();
+        EXPECT_NE(error.find(path + ".json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.path), std::string::npos) << c.name << ": " << error;
     }
     content.WriteResource("GoodWeapon",
                           weapon(R"("_animationHand": 2, "_throwCount": 0, "_weaponAttacks": )" + swing));

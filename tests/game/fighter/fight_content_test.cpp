@@ -34,8 +34,7 @@ std::vector<std::string> ResourcesOfKind(const std::string& folder, const std::s
         if (entry.path().extension() != ".json") {
             continue;
         }
-        std::optional<engine::ContentError> error;
-        const auto doc = engine::Resources::ReadJsonFile(entry.path().string(), error);
+        const auto doc = engine::Resources::ReadJsonFile(entry.path().string());
         if (doc && doc->is_object() && doc->value("kind", "") == kind) {
             found.push_back(fs::relative(entry.path(), Resources).replace_extension().generic_string());
         }
@@ -257,8 +256,7 @@ struct Roster {
 Roster FighterTemplates() {
     Roster roster;
     for (const std::string& path : ResourcesOfKind("Fighters", "Template")) {
-        std::optional<engine::ContentError> error;
-        const auto doc = engine::Resources::ReadJsonFile((Resources / (path + ".json")).string(), error);
+        const auto doc = engine::Resources::ReadJsonFile((Resources / (path + ".json")).string());
         const std::string text = doc ? doc->dump() : "";
         if (text.find("\"PlayerControl\"") != std::string::npos) {
             roster.heroes.push_back(path);

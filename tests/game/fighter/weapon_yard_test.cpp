@@ -37,9 +37,8 @@ TEST(WeaponYard, TheDemoPicksSwingsBreaksThrowsAndGrabs) {
     std::ifstream file(std::string(KA_CONTENT_DIR) + "/demo/weapon_yard.txt");
     std::stringstream text;
     text << file.rdbuf();
-    std::string error;
-    auto script = engine::ScriptedInput::Parse(text.str(), error);
-    ASSERT_TRUE(script.has_value()) << error;
+    auto script = engine::ScriptedInput::Parse(text.str());
+    ASSERT_TRUE(script) << script.GetError().message;
     engine::Resources::SetContentRoot(KA_CONTENT_DIR);
     app::RegisterEverything();
     engine::World yard;

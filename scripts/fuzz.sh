@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Fuzzes everything the game reads from outside, with clang's libFuzzer under ASan and UBSan.
+#   scripts/fuzz.sh [SECONDS]   runs every target for SECONDS (default 60), in parallel, on a corpus
+#                               seeded from the shipped content; prints the figures of each run
+#   scripts/fuzz.sh --regress   runs every target once over its seeds (CI): the shipped content and
+#                               the inputs kept in fuzz/corpus/<target>/ (past finds, fixed)
+# A crash leaves its input in build/fuzz/artifacts/; copy it into fuzz/corpus/<target>/ once fixed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=run
+seconds=60
+if [ "${1:-}" = "--regress" ]; then
+  mode=regress
+elif [ -n "${1:-}" ]; then
+  seconds="$1"
+fi
+bash scripts/setup.sh
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+build=build/fuzz
+bin="$build/fuzz"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0}"
+export SDL_AUDIODRIVER=dummy
+export KA_FUZZ_TMP="${KA_FUZZ_TMP:-/tmp}"
+
+# target name -> binary
+declare -A binary=(
+  [scripted_input]=fuzz_scripted_input [command_line]=fuzz_command_line
+  [scene]=fuzz_scene [template]=fuzz_resource [clip]=fuzz_resource [controller]=fuzz_resource
+  [skeleton]=fuzz_resource [sound]=fuzz_resource [fighter_data]=fuzz_resource
+  [physics_settings]=fuzz_physics_settings [prefs_store]=fuzz_prefs_store [pose_table]=fuzz_pose_table
+)
+targets=(scripted_input command_line scene template clip controller skeleton sound fighter_data
+         physics_settings prefs_store pose_table)
+
+# Resource files of one kind.
+of_kind() { grep -rlE "\"kind\": *\"$1\"" content/resources --include='*.json' || true; }
+
+seed_dir="$build/seeds"
+rm -rf "$seed_dir"
+for t in "${targets[@]}"; do mkdir -p "$seed_dir/$t"; done
+cp content/demo/*.txt "$seed_dir/scripted_input/"
+find content/scenes -name '*.json' ! -name build.json -exec cp {} "$seed_dir/scene/" \;
+for pair in template:Template clip:AnimationClip controller:AnimatorController skeleton:Skeleton sound:AudioClip; do
+  t="${pair%%:*}"
+  of_kind "${pair#*:}" | while read -r f; do cp "$f" "$seed_dir/$t/$(echo "$f" | tr / _)"; done
+done
+cp content/settings/*.json "$seed_dir/physics_settings/"
+cp content/source/poses/*.json "$seed_dir/pose_table/"
+# A whole store with plain and obscured values, made by the save tool.
+store_dir="$(mktemp -d)"
+"$build/tools/ka-prefs/ka-prefs" --data-dir "$store_dir" set plain day 3 >/dev/null
+"$build/tools/ka-prefs/ka-prefs" --data-dir "$store_dir" set plain name Strand >/dev/null
+"$build/tools/ka-prefs/ka-prefs" --data-dir "$store_dir" set obscured OC 900 >/dev/null
+cp "$store_dir/prefs.db" "$seed_dir/prefs_store/whole.db"
+rm -rf "$store_dir"
+
+kept() { [ -d "fuzz/corpus/$1" ] && echo "fuzz/corpus/$1"; true; }
+
+if [ "$mode" = regress ]; then
+  failed=0
+  for t in "${targets[@]}"; do
+    # shellcheck disable=SC2046
+    if ! "$bin/${binary[$t]}" -runs=0 -timeout=30 "$seed_dir/$t" $(kept "$t") >"$build/regress-$t.log" 2>&1; then
+      echo "fuzz regression: $t failed (log: $build/regress-$t.log)" >&2
+      tail -30 "$build/regress-$t.log" >&2
+      failed=1
+    fi
+  done
+  [ $failed -eq 0 ] && echo "fuzz regression: ok (${#targets[@]} targets)"
+  exit $failed
+fi
+
+mkdir -p "$build/corpus" "$build/artifacts" "$build/logs"
+run_one() {
+  t="$1"
+  corpus="$build/corpus/$t"
+  mkdir -p "$corpus"
+  # shellcheck disable=SC2046
+  "$bin/$2" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=3072 -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$t-" "$corpus" "$seed_dir/$t" $(kept "$t") >"$build/logs/$t.log" 2>&1 || true
+}
+export -f run_one kept
+export build bin seconds seed_dir
+for t in "${targets[@]}"; do echo "$t ${binary[$t]}"; done | xargs -P "$(nproc)" -L 1 bash -c 'run_one "$0" "$1"'
+
+printf '%-17s %12s %9s %7s %7s %7s %s\n' target execs exec/s cov ft corpus crashes
+status=0
+for t in "${targets[@]}"; do
+  log="$build/logs/$t.log"
+  execs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' || echo 0)
+  speed=$(grep -oE 'stat::average_exec_per_sec: *[0-9]+' "$log" | grep -oE '[0-9]+$' || echo 0)
+  last=$(grep -E '^#[0-9]+' "$log" | tail -1)
+  cov=$(echo "$last" | grep -oE 'cov: [0-9]+' | grep -oE '[0-9]+' || echo 0)
+  ft=$(echo "$last" | grep -oE 'ft: [0-9]+' | grep -oE '[0-9]+' || echo 0)
+  corp=$(echo "$last" | grep -oE 'corp: [0-9]+' | grep -oE '[0-9]+' || echo 0)
+  crashes=$(find "$build/artifacts" -name "$t-*" | wc -l)
+  printf '%-17s %12s %9s %7s %7s %7s %s\n' "$t" "$execs" "$speed" "$cov" "$ft" "$corp" "$crashes"
+  [ "$crashes" -eq 0 ] || status=1
+done
+exit $status
