@@ -24,6 +24,9 @@ UiShape ShapeOf(const std::string& sprite) {
     if (sprite == "Vignette") {
         return UiShape::Vignette;
     }
+    if (sprite == "Arrow") {
+        return UiShape::Arrow;
+    }
     return UiShape::Rect;
 }
 
