@@ -28,6 +28,7 @@ std::string UsageText() {
            "  --screenshot FILE     write a PNG of the last frame (or of --screenshot-at N)\n"
            "  --screenshot-at N     take the screenshot at frame N\n"
            "  --screenshot-every N  with --screenshot DIR: DIR/frame-00042.png every N frames\n"
+           "  --size WxH            window and screenshot size in pixels (default 1280x720)\n"
            "  --autoplay            a bot plays the hero through the controls; headless without --frames\n"
            "                        the run ends two seconds after the fight is decided (at most 5 minutes)\n"
            "  --report FILE         write a JSON report of the fight at exit\n"
@@ -136,6 +137,21 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(options.reportFile)) {
                 return fail();
             }
+        } else if (arg == "--size") {
+            std::string text;
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            const size_t x = text.find('x');
+            uint64_t width = 0, height = 0;
+            if (x == std::string::npos || !ParseNumber(text.substr(0, x), width) ||
+                !ParseNumber(text.substr(x + 1), height) || width < 64 || height < 64 || width > 8192 ||
+                height > 8192) {
+                error = "--size needs WIDTHxHEIGHT, each from 64 to 8192, not '" + text + "'";
+                return std::nullopt;
+            }
+            options.width = static_cast<int>(width);
+            options.height = static_cast<int>(height);
         } else if (arg == "--screenshot-every") {
             if (!count(options.screenshotEvery, 1)) {
                 return fail();

@@ -24,6 +24,9 @@ struct Options {
     std::optional<int> screenshotAt;
     // With --screenshot DIR: a picture every N frames, DIR/frame-00042.png.
     int screenshotEvery = 0;
+    // Window (and screenshot) size in pixels; checks the layout at other aspect ratios.
+    int width = 1280;
+    int height = 720;
     // A bot plays the hero through the input layer.
     bool autoplay = false;
     // The fight report written at exit.

@@ -15,6 +15,7 @@
 #include "game/data/remote_config.h"
 #include "game/effects/scene_effects.h"
 #include "game/fighter/character_control.h"
+#include "game/level/camera_hud_components.h"
 #include "game/level/game_play_manager.h"
 #include "game/menu/sound_player.h"
 #include "game/services/ad_adapters.h"
@@ -34,6 +35,7 @@ void RegisterEverything() {
     RegisterArenaComponents();
     game::RegisterControlComponents();
     game::RegisterLevelComponents();
+    game::RegisterCameraHudComponents();
     game::RegisterFighterComponents();
     game::RegisterDataComponents();
     game::RegisterServicesComponents();

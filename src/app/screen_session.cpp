@@ -32,6 +32,8 @@ engine::Result<std::unique_ptr<ScreenSession>> ScreenSession::Open(const Options
     if (!options.headless || wantsScreenshot) {
         engine::PlatformOptions platformOptions;
         platformOptions.hidden = options.headless;
+        platformOptions.width = options.width;
+        platformOptions.height = options.height;
         platformOptions.vsync = !options.headless;
         // Headless pictures need no X server: Mesa renders through EGL on the offscreen driver.
         if (options.headless && !HasDisplay()) {

@@ -135,6 +135,12 @@ void main() {
         vec2 q = abs(vUv);
         float d = pow(pow(q.x, 8.0) + pow(q.y, 8.0), 0.125);
         a = 1.0 - smoothstep(1.0 - max(fwidth(d), 1e-3), 1.0, d);
+    } else if (shape > 5.5) {
+        // Arrow pointing right: a triangular head on a shaft.
+        float ex = max(fwidth(vUv.x), 1e-3);
+        float head = smoothstep(0.0, ex, (1.0 - vUv.x) - abs(vUv.y)) * step(0.0, vUv.x);
+        float shaft = smoothstep(0.0, ex, 0.36 - abs(vUv.y)) * step(-1.0, vUv.x) * step(vUv.x, 0.05);
+        a = max(head, shaft);
     } else if (shape > 4.5) {
         // Vignette: clear in the middle, the colour towards the corners.
         float inner = 1.0 - 0.9 * vParams.w;

@@ -21,6 +21,12 @@ UiShape ShapeOf(const std::string& sprite) {
     if (sprite == "Rounded") {
         return UiShape::Rounded;
     }
+    if (sprite == "Vignette") {
+        return UiShape::Vignette;
+    }
+    if (sprite == "Arrow") {
+        return UiShape::Arrow;
+    }
     return UiShape::Rect;
 }
 
@@ -88,7 +94,8 @@ void UiBatch::AddImage(const Image& image) {
         return;
     }
     const UiShape shape = ShapeOf(image.Sprite());
-    const float shapeParameter = shape == UiShape::Ring ? 0.7f : 0.0f;
+    // A vignette image fades in from a third of the way out, like the scene's own vignette at its default.
+    const float shapeParameter = shape == UiShape::Ring ? 0.7f : shape == UiShape::Vignette ? 0.5f : 0.0f;
     Vec4 params(static_cast<float>(shape), 2.0f, image.FillOrigin() == 1 ? 1.0f : 0.0f, shapeParameter);
     if (image.Fill() == FillMethod::Radial360) {
         params.y = fill;

@@ -15,7 +15,7 @@ class Text;
 class Vignette;
 
 // What the UI shader draws for a vertex.
-enum class UiShape { Rect = 0, Glyph = 1, Circle = 2, Ring = 3, Rounded = 4, Vignette = 5 };
+enum class UiShape { Rect = 0, Glyph = 1, Circle = 2, Ring = 3, Rounded = 4, Vignette = 5, Arrow = 6 };
 
 // A UI vertex in screen pixels. `uv` runs -1..1 across a shape (atlas coordinates for glyphs);
 // params: shape, radial fill amount (>= 1 for none), radial direction (0 clockwise), shape parameter.

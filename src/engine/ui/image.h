@@ -11,7 +11,8 @@ namespace engine {
 enum class FillMethod { None = 0, Horizontal = 1, Vertical = 2, Radial360 = 3 };
 
 // A coloured picture filling its rectangle. Sprites are named shapes the renderer knows: "" (a
-// plain rectangle), "Circle", "Ring", "Rounded" (rounded corners); unknown names draw as a rectangle.
+// plain rectangle), "Circle", "Ring", "Rounded" (rounded corners), "Vignette" (clear in the middle,
+// the colour towards the corners), "Arrow" (pointing right); unknown names draw as a rectangle.
 class Image : public Graphic {
     KA_COMPONENT(Image)
 public:

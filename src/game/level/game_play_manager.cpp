@@ -50,10 +50,6 @@ void RegisterLevelComponents() {
     engine::ComponentRegistry::RegisterComponent<PowerUpScript>();
 }
 
-void ColorEffectScript::Fields(engine::FieldVisitor& visitor) {
-    visitor.Field("_specialBossScene", _specialBossScene);
-}
-
 void LevelDesignScript::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_specialBossScene", _specialBossScene);
 }

@@ -17,6 +17,7 @@ void PowerUpScript::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_powerUpInfoText", _powerUpInfoText);
     visitor.Field("_powerUpBar", _powerUpBar);
     visitor.Field("_dropValue", _dropValue);
+    visitor.Field("_fullBarGlow", _fullBarGlow);
 }
 
 void PowerUpScript::Awake() {
@@ -44,6 +45,7 @@ void PowerUpScript::ResetUI() {
         _powerUpInfoText->gameObject().SetActive(false);
     }
     SetFill(0);
+    ShowGlow();
 }
 
 void PowerUpScript::SetFill(float fill) {
@@ -53,7 +55,20 @@ void PowerUpScript::SetFill(float fill) {
     }
 }
 
+void PowerUpScript::ShowGlow() {
+    engine::GameObject* glow = _fullBarGlow.Get();
+    if (glow == nullptr) {
+        return;
+    }
+    const PlayerControl* hero = _gamePlayManager ? _gamePlayManager->_playerControl.Get() : nullptr;
+    const bool show = _fill == 1 || (hero != nullptr && hero->_poweredUp && _fill > 0);
+    if (glow->ActiveSelf() != show) {
+        glow->SetActive(show);
+    }
+}
+
 void PowerUpScript::AfterChange() {
+    ShowGlow();
     PlayerControl* hero = _gamePlayManager ? _gamePlayManager->_playerControl.Get() : nullptr;
     if (hero == nullptr || !hero->_poweredUp || _fill != 0) {
         return;

@@ -31,10 +31,13 @@ public:
     engine::Ref<engine::Text> _powerUpInfoText;
     engine::Ref<engine::Image> _powerUpBar;
     float _dropValue = 0.04f;
+    // Shown while the bar is full or the hero is powered up: the bar glows.
+    engine::Ref<engine::GameObject> _fullBarGlow;
 
 private:
     void SetFill(float fill);
     void AfterChange();
+    void ShowGlow();
     // The charge is kept here as well as on the bar, so the fight works without a bar on screen.
     float _fill = 0;
 };
