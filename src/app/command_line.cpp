@@ -140,7 +140,7 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--size") {
             std::string text;
             if (!value(text)) {
-                return std::nullopt;
+                return fail();
             }
             const size_t x = text.find('x');
             uint64_t width = 0, height = 0;
@@ -148,7 +148,7 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
                 !ParseNumber(text.substr(x + 1), height) || width < 64 || height < 64 || width > 8192 ||
                 height > 8192) {
                 error = "--size needs WIDTHxHEIGHT, each from 64 to 8192, not '" + text + "'";
-                return std::nullopt;
+                return fail();
             }
             options.width = static_cast<int>(width);
             options.height = static_cast<int>(height);
