@@ -17,6 +17,10 @@ public:
     // and the view returns 0.5 s after the last one.
     void TemproraryEffect(float amount);
     void ResetTemprorary();
+    // The level flow's calls: back to the ordinary view, and the wider view of a boss fight; they
+    // arrive with the camera rig.
+    void Reset() {}
+    void BossEffect() {}
 
     engine::Ref<engine::GameObject> _target;
     engine::Vec3 offset{0, 0, 0};

@@ -13,6 +13,8 @@ public:
     // The vignette is drawn with the camera and heads-up display; until then both calls change nothing.
     void PowerUpEffect() {}
     void DisableEffect() {}
+    void AwakeProc() {}
+    void SpecialBossEffect() {}
 
     bool _specialBossScene = false;
 };

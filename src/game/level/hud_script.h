@@ -32,6 +32,15 @@ public:
         (void)text;
         (void)direction;
     }
+    // The level flow's calls: the hero's name and portrait, the level's name, its progress (0..100)
+    // and the orange counter.
+    void ChangePlayerNamePortrait(const std::string& name, const std::string& portrait) {
+        (void)name;
+        (void)portrait;
+    }
+    void ChangeLevelName(int level) { (void)level; }
+    void ChangeLevelStatus(float percent) { (void)percent; }
+    void ChangeCollectedOrangeText(int oranges) { (void)oranges; }
 };
 
 } // namespace game
