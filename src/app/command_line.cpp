@@ -33,6 +33,11 @@ std::string UsageText() {
            "                        the run ends two seconds after the fight is decided (at most 5 minutes)\n"
            "  --report FILE         write a JSON report of the fight at exit\n"
            "  --enemy-level L       set every levelled enemy's skill level (0 to 1000) before the fight\n"
+           "  --level N             start level N (1 to 999) in the Level scene, skipping its start panel\n"
+           "  --hero ID             with --level: the hero (0 Strand, 1 Bastion, 2 Rico, 3 Mara, 4 Brick; "
+           "default 0)\n"
+           "  --difficulty D        with --level: 0 Easy, 1 Normal, 2 Hard, 3 Insane (saved; default: the "
+           "saved one)\n"
            "  --help                show this text\n";
 }
 
@@ -41,6 +46,7 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
     // The helpers below say what is wrong here; a failed step then returns it.
     std::string error;
     auto fail = [&] { return engine::Error::Of(engine::ErrorCode::BadInput, error); };
+    std::optional<int> heroSet;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -133,6 +139,26 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
                 return fail();
             }
             options.enemyLevel = level;
+        } else if (arg == "--level" || arg == "--hero" || arg == "--difficulty") {
+            const int max = arg == "--level" ? LastLevel : arg == "--hero" ? HeroCount - 1 : 3;
+            const int min = arg == "--level" ? 1 : 0;
+            std::string text;
+            if (!value(text)) {
+                return fail();
+            }
+            long long n = 0;
+            if (!ParseNumber(text, n) || n < min || n > max) {
+                error = arg +
+                        (arg == "--hero"         ? " needs a known hero id"
+                         : arg == "--difficulty" ? " needs a difficulty"
+                                                 : " needs a level") +
+                        " from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" + text +
+                        "'";
+                return fail();
+            }
+            (arg == "--level"  ? options.level
+             : arg == "--hero" ? heroSet
+                               : options.difficulty) = static_cast<int>(n);
         } else if (arg == "--report") {
             if (!value(options.reportFile)) {
                 return fail();
@@ -161,6 +187,15 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
             return fail();
         }
     }
+    if ((heroSet || options.difficulty) && !options.level) {
+        error = "--hero and --difficulty need --level N";
+        return fail();
+    }
+    if (options.level && !options.scene.empty() && options.scene != "Level") {
+        error = "--level plays the Level scene; it cannot be combined with --scene " + options.scene;
+        return fail();
+    }
+    options.hero = heroSet.value_or(0);
     if (options.dumpEvery > 0 && options.dumpStateFile.empty()) {
         error = "--dump-every needs --dump-state FILE";
         return fail();

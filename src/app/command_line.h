@@ -9,6 +9,10 @@
 
 namespace app {
 
+// The roster's hero ids run 0 to HeroCount - 1.
+constexpr int HeroCount = 5;
+constexpr int LastLevel = 999;
+
 struct Options {
     bool headless = false;
     bool help = false;
@@ -33,6 +37,11 @@ struct Options {
     std::string reportFile;
     // Re-levels every enemy that carries a leveller (0..100 are the tuned levels).
     std::optional<int> enemyLevel;
+    // Starts the "Level" scene at this level (1..999) with this hero and difficulty, as the menu's play
+    // action does; the difficulty is saved as the menu saves it.
+    std::optional<int> level;
+    int hero = 0;
+    std::optional<int> difficulty;
 };
 
 // Parses the arguments after the program name; a bad command line is a BadInput error saying why.

@@ -21,7 +21,7 @@ nlohmann::json FrameOrNull(const std::optional<int>& frame) {
 } // namespace
 
 std::string FightReportJson(const engine::World& world, const game::FightLog& log, const std::string& scene,
-                            unsigned long long seed) {
+                            unsigned long long seed, const std::optional<LevelSummary>& level) {
     using Winner = game::FightLog::Winner;
     nlohmann::ordered_json report;
     report["scene"] = scene;
@@ -31,6 +31,20 @@ std::string FightReportJson(const engine::World& world, const game::FightLog& lo
     report["winner"] = log.GetWinner() == Winner::Player    ? nlohmann::json("player")
                        : log.GetWinner() == Winner::Enemies ? nlohmann::json("enemies")
                                                             : nlohmann::json(nullptr);
+    if (level) {
+        // A level is decided by its own end, not by the first wave's last enemy.
+        report["decided_at_frame"] = FrameOrNull(level->decidedAtFrame);
+        report["winner"] = level->outcome == "completed"   ? nlohmann::json("player")
+                           : level->outcome == "game_over" ? nlohmann::json("enemies")
+                                                           : nlohmann::json(nullptr);
+        nlohmann::ordered_json l;
+        l["level"] = level->level;
+        l["waves"] = level->waves;
+        l["waves_cleared"] = level->wavesCleared;
+        l["oranges_collected"] = level->orangesCollected;
+        l["outcome"] = level->outcome.empty() ? nlohmann::json(nullptr) : nlohmann::json(level->outcome);
+        report["level"] = std::move(l);
+    }
     std::vector<const game::FightLog::Tally*> tallies;
     for (const auto& tally : log.Tallies()) {
         if (tally.fighter) {

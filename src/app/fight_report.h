@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -11,8 +12,19 @@ class FightLog;
 
 namespace app {
 
+// A level's part of the report: which level, how far the hero got and how it ended.
+struct LevelSummary {
+    int level = 0;
+    int wavesCleared = 0;
+    int waves = 0;
+    int orangesCollected = 0;
+    // "completed", "game_over", or empty while the level runs.
+    std::string outcome;
+    std::optional<int> decidedAtFrame;
+};
+
 // The fight report of --report: the run, the outcome and every fighter's tally, as JSON.
 std::string FightReportJson(const engine::World& world, const game::FightLog& log, const std::string& scene,
-                            unsigned long long seed);
+                            unsigned long long seed, const std::optional<LevelSummary>& level = std::nullopt);
 
 } // namespace app

@@ -12,13 +12,21 @@
 #include "engine/net/services_settings.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/preferences.h"
+#include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/state_dump.h"
 #include "engine/scene/scene_manager.h"
 #include "game/control/enemy_control.h"
 #include "game/control/hero_bot.h"
+#include "game/data/config.h"
+#include "game/data/data_functions.h"
+#include "game/data/global_variables.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/fight_log.h"
+#include "game/level/game_play_manager.h"
+#include "game/level/level_design_script.h"
+#include "game/level/level_rules.h"
+#include "game/level/level_start_panel.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +71,43 @@ private:
     }
     const Options& _options;
     std::ofstream _out;
+};
+
+// Follows the level flow of a level scene: how far the hero got and when the level was decided
+// (the game-over or the reward screen).
+class LevelWatch {
+public:
+    void AfterFrame(engine::World& world) {
+        game::GamePlayManager* manager = _manager.Get();
+        if (manager == nullptr) {
+            manager = world.FindObjectOfType<game::GamePlayManager>(true);
+            if (manager == nullptr || !manager->HeroActivated()) {
+                return;
+            }
+            _manager = manager;
+        }
+        _summary.level = manager->_currentLevel;
+        _summary.wavesCleared = manager->WavesCleared();
+        const game::LevelDesignScript* design = manager->_levelDesignScript.Get();
+        _summary.waves = design != nullptr ? static_cast<int>(design->_waves.size()) : 0;
+        _summary.orangesCollected = manager->_collectedOranges;
+        using Outcome = game::GamePlayManager::Outcome;
+        const Outcome outcome = manager->GetOutcome();
+        _summary.outcome = outcome == Outcome::Completed  ? "completed"
+                           : outcome == Outcome::GameOver ? "game_over"
+                                                          : "";
+        if (outcome != Outcome::None && !_summary.decidedAtFrame) {
+            _summary.decidedAtFrame = world.GetTime().frameCount;
+        } else if (outcome == Outcome::None) {
+            _summary.decidedAtFrame.reset();
+        }
+    }
+    bool Running() const { return static_cast<bool>(_manager); }
+    const LevelSummary& Summary() const { return _summary; }
+
+private:
+    engine::Ref<game::GamePlayManager> _manager;
+    LevelSummary _summary;
 };
 
 int Fail(const engine::Error& error, ExitCode code) {
@@ -139,10 +184,37 @@ int RunGame(const Options& options) {
     }
 
     // The scene manager logs its content errors itself.
-    if (!engine::SceneManager::LoadBuildList() ||
-        !(options.scene.empty() ? engine::SceneManager::TryLoadScene(world, 0)
-                                : engine::SceneManager::TryLoadScene(world, options.scene))) {
+    if (!engine::SceneManager::LoadBuildList()) {
         return ExitContentError;
+    }
+    if (options.level) {
+        // What the menu's play action does: the level handed to the fight and the difficulty saved.
+        game::GlobalVariables::_level = *options.level;
+        if (options.difficulty) {
+            game::DataFunctions::SaveData(game::Config::PP_Diffuculty, *options.difficulty);
+        }
+        // A broken or missing level template is refused before the run, naming the file.
+        const std::string path =
+            "Levels/Level" + std::to_string(game::level_rules::TemplateNumber(*options.level));
+        if (engine::Resources::Load<engine::ObjectTemplate>(path) == nullptr) {
+            return ExitContentError;
+        }
+    }
+    const std::string sceneName = options.level ? std::string("Level") : options.scene;
+    if (!(sceneName.empty() ? engine::SceneManager::TryLoadScene(world, 0)
+                            : engine::SceneManager::TryLoadScene(world, sceneName))) {
+        return ExitContentError;
+    }
+    if (options.level) {
+        game::LevelStartPanel* panel = world.FindObjectOfType<game::LevelStartPanel>(true);
+        if (panel == nullptr) {
+            engine::Log::Error("content error: scenes/Level.json: the scene has no LevelStartPanel");
+            return ExitContentError;
+        }
+        if (!panel->Play(options.hero)) {
+            return FailBadCommandLine("no hero with id " + std::to_string(options.hero) +
+                                      " in the Level scene");
+        }
     }
 
     if (options.enemyLevel) {
@@ -163,9 +235,13 @@ int RunGame(const Options& options) {
     const int frames = untilDecided
                            ? AutoplayFrameLimit
                            : options.frames.value_or(screen->Windowed() ? -1 : DefaultHeadlessFrames);
+    LevelWatch levelWatch;
     for (int i = 0; (frames < 0 || i < frames) && screen->KeepRunning(); ++i) {
-        if (untilDecided && fightLog->DecidedAtFrame() &&
-            world.GetTime().frameCount >= *fightLog->DecidedAtFrame() + AfterDecisionFrames) {
+        levelWatch.AfterFrame(world);
+        const std::optional<int> decided = levelWatch.Running()  ? levelWatch.Summary().decidedAtFrame
+                                           : fightLog != nullptr ? fightLog->DecidedAtFrame()
+                                                                 : std::nullopt;
+        if (untilDecided && decided && world.GetTime().frameCount >= *decided + AfterDecisionFrames) {
             break;
         }
         world.Frame(screen->NextFrameDelta());
@@ -183,7 +259,13 @@ int RunGame(const Options& options) {
     }
     if (!options.reportFile.empty()) {
         std::ofstream report(options.reportFile, std::ios::trunc);
-        report << FightReportJson(world, *fightLog, engine::SceneManager::ActiveSceneName(), options.seed)
+        levelWatch.AfterFrame(world);
+        std::optional<LevelSummary> level;
+        if (levelWatch.Running()) {
+            level = levelWatch.Summary();
+        }
+        report << FightReportJson(world, *fightLog, engine::SceneManager::ActiveSceneName(), options.seed,
+                                  level)
                << '\n';
         if (!report.good()) {
             return FailBadCommandLine("cannot write the report " + options.reportFile);

@@ -55,6 +55,7 @@ void EnemyControl::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_jumpAttackFreq", _jumpAttackFreq);
     visitor.Field("_flyingAttackFreq", _flyingAttackFreq);
     visitor.Field("_canPickWeapon", _canPickWeapon);
+    visitor.Field("_canPickBanana", _canPickBanana);
     visitor.Field("_canLift", _canLift);
     visitor.Field("_canAttackWhilePlayerInAir", _canAttackWhilePlayerInAir);
     visitor.Field("destinationPos", destinationPos);

@@ -76,6 +76,8 @@ public:
     int _jumpAttackFreq = 0;
     int _flyingAttackFreq = 0;
     bool _canPickWeapon = false;
+    // May walk to bananas lying in the level (special bosses).
+    bool _canPickBanana = false;
     // May lift objects it bumps into.
     bool _canLift = false;
     bool _canAttackWhilePlayerInAir = false;

@@ -7,6 +7,7 @@
 #include "game/fighter/character_control.h"
 #include "game/fighter/weapons.h"
 #include "game/level/game_play_manager.h"
+#include "game/level/orange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@ constexpr float ApproachGap = 1.1f;
 constexpr float GuardReach = 1.6f;
 constexpr int GuardChance = 40;
 constexpr int GuardFrames = 24;
+constexpr float OrangeReach = 6;
 constexpr int ChainGapMin = 10, ChainGapMax = 20;
 constexpr int RestMin = 30, RestMax = 75;
 constexpr int MaxChain = 3;
@@ -87,11 +89,10 @@ void HeroBot::Poll(engine::InputState& state, int frame) {
     CharacterControl* enemy =
         hero != nullptr && hero->_state != AnimStates::DEATH ? NearestEnemy(*hero) : nullptr;
     if (enemy == nullptr) {
-        state.SetAxis(engine::Axis::LeftRight, 0);
-        state.SetAxis(engine::Axis::UpDown, 0);
         if (state.GetKey(engine::KeyCode::V)) {
             state.ReleaseKey(engine::KeyCode::V);
         }
+        Wander(state, hero);
         return;
     }
     Fight(state, *hero, *enemy, frame);
@@ -116,6 +117,36 @@ Weapons* HeroBot::WeaponWorthTaking(const CharacterControl& hero, float enemyDis
         }
     }
     return best;
+}
+
+void HeroBot::Wander(engine::InputState& state, const CharacterControl* hero) {
+    state.SetAxis(engine::Axis::LeftRight, 0);
+    state.SetAxis(engine::Axis::UpDown, 0);
+    if (hero == nullptr || hero->_state == AnimStates::DEATH) {
+        return;
+    }
+    const engine::Vec3 h = hero->transform().Position();
+    // Oranges lying close by first, then on along the level when the go-right hint shows.
+    const Orange* nearest = nullptr;
+    float best = OrangeReach;
+    for (const Orange* orange : _world.FindObjectsOfType<Orange>()) {
+        const float d = glm::length(orange->transform().Position() - h);
+        if (d < best) {
+            nearest = orange;
+            best = d;
+        }
+    }
+    if (nearest != nullptr) {
+        const engine::Vec3 to = nearest->transform().Position() - h;
+        state.SetAxis(engine::Axis::LeftRight,
+                      std::fabs(to.z) > 0.2f ? static_cast<float>(Sign(to.z)) : 0.0f);
+        state.SetAxis(engine::Axis::UpDown, std::fabs(to.x) > 0.2f ? static_cast<float>(-Sign(to.x)) : 0.0f);
+        return;
+    }
+    const GamePlayManager* manager = hero->_gamePlayManager.Get();
+    if (manager != nullptr && manager->_checkPlayerInWave) {
+        state.SetAxis(engine::Axis::LeftRight, 1);
+    }
 }
 
 void HeroBot::Fight(engine::InputState& state, CharacterControl& hero, CharacterControl& enemy, int frame) {

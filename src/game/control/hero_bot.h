@@ -12,8 +12,9 @@ class Weapons;
 // Plays the hero the way a person would: it only presses keys and moves the stick axes through the
 // input layer, reading the fight from the fighters' state. It walks to the nearest enemy, lines up
 // in depth, punches and kicks in chains, uses direction combos, guards when an attack starts in front
-// of it, picks up a weapon lying nearer than the fight and powers up when the bar allows. Its choices come
-// from the game's seeded random numbers, so a seed replays the same fight.
+// of it, picks up a weapon lying nearer than the fight and powers up when the bar allows. Its choices
+// come from the game's seeded random numbers, so a seed replays the same fight. Between waves it
+// collects the oranges lying near and follows the go-right hint to the next wave.
 class HeroBot : public engine::InputSource {
 public:
     explicit HeroBot(engine::World& world) : _world(world) {}
@@ -30,6 +31,8 @@ private:
     void RunDueKeys(engine::InputState& state, int frame);
     CharacterControl* Hero() const;
     CharacterControl* NearestEnemy(const CharacterControl& hero) const;
+    // No enemy in play: picks up oranges lying near and follows the go-right hint to the next wave.
+    void Wander(engine::InputState& state, const CharacterControl* hero);
     void Fight(engine::InputState& state, CharacterControl& hero, CharacterControl& enemy, int frame);
     void ChooseAttack(const CharacterControl& hero, int toward, int frame);
     Weapons* WeaponWorthTaking(const CharacterControl& hero, float enemyDistance) const;

@@ -17,6 +17,8 @@ public:
 
     // Carried by a fighter: its strikes do not break it.
     bool _lifted = false;
+    // Orange units it drops when it breaks; set when the level is set up.
+    int _orangeCount = 0;
 };
 
 } // namespace game

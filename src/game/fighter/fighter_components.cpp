@@ -25,6 +25,7 @@ namespace game {
 
 void BreakableObj::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_lifted", _lifted);
+    visitor.Field("_orangeCount", _orangeCount);
 }
 
 } // namespace game

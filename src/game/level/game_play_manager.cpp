@@ -1,28 +1,101 @@
 #include "game/level/game_play_manager.h"
 
+#include "game/level/game_over_script.h"
+
+#include "engine/core/camera.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/platform/url_opener.h"
+#include "engine/prefs/player_prefs.h"
 #include "engine/resources/component_registry.h"
+#include "engine/resources/object_template.h"
+#include "engine/resources/resources.h"
+#include "engine/ui/text.h"
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
+#include "game/data/config.h"
+#include "game/data/data_functions.h"
+#include "game/data/global_variables.h"
+#include "game/fighter/breakable_obj.h"
+#include "game/fighter/character_control.h"
 #include "game/fighter/weapons.h"
 #include "game/level/cam_follow.h"
+#include "game/level/cam_rail.h"
 #include "game/level/cam_shake.h"
 #include "game/level/color_effect_script.h"
+#include "game/level/hand_pointer.h"
 #include "game/level/hud_script.h"
 #include "game/level/level_design_script.h"
+#include "game/level/level_end_screens.h"
+#include "game/level/level_rules.h"
+#include "game/level/level_start_panel.h"
+#include "game/level/orange.h"
 #include "game/level/power_up_script.h"
 #include "game/menu/music_player.h"
 #include "game/menu/sound_player.h"
+#include "game/services/ads_manager.h"
+#include "game/services/analytics_events.h"
+#include "game/skills/player_skill_base.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace game {
+
+namespace {
+
+constexpr float LevelLoadDelay = 0.1f;
+constexpr float SpecialBossLeft = -4.5f;
+constexpr float SpecialBossRight = 5.5f;
+constexpr float EnemySeeDistance = 8;
+constexpr float SpecialBossSeeDistance = 5;
+constexpr float UnlockBoundsDelay = 0.5f;
+constexpr int RatingFromLevel = 20;
+constexpr int RatingEveryLevels = 4;
+
+template <typename T> T* FindInScene(engine::World& world) {
+    return world.FindObjectOfType<T>(true);
+}
+
+int SavedDifficulty() {
+    const int saved = DataFunctions::GetIntData(Config::PP_Diffuculty);
+    return std::clamp(saved, 0, static_cast<int>(Config::DiffucultyMultiplayers.size()) - 1);
+}
+
+// The point of `plane` closest to `point`.
+engine::Vec3 ClosestPoint(const engine::Plane& plane, const engine::Vec3& point) {
+    return point - plane.normal * plane.SignedDistance(point);
+}
+
+} // namespace
 
 void GamePlayManager::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_currentLevel", _currentLevel);
     visitor.Field("_playerControl", _playerControl);
     visitor.Field("_activeEnemies", _activeEnemies);
+    visitor.Field("_allWeapons", _allWeapons);
+    visitor.Field("_availableWeapons", _availableWeapons);
+    visitor.Field("_oranges", _oranges);
+    visitor.Field("_currentWaveInd", _currentWaveInd);
     visitor.Field("_gameOver", _gameOver);
+    visitor.Field("_secondChanceUsed", _secondChanceUsed);
+    visitor.Field("_levelCompleted", _levelCompleted);
+    visitor.Field("_levelCompletePercent", _levelCompletePercent);
+    visitor.Field("_allEnemieCount", _allEnemieCount);
+    visitor.Field("_currentEnemieCount", _currentEnemieCount);
+    visitor.Field("_totalOranges", _totalOranges);
+    visitor.Field("_levelOrangeCount", _levelOrangeCount);
+    visitor.Field("_collectedOranges", _collectedOranges);
     visitor.Field("_levelDesignScript", _levelDesignScript);
+    visitor.Field("_gamePlayMenu", _gamePlayMenu);
     visitor.Field("_hUDScript", _hUDScript);
     visitor.Field("_powerUpScript", _powerUpScript);
+    visitor.Field("_gameOverScript", _gameOverScript);
+    visitor.Field("_levelCompletedScript", _levelCompletedScript);
+    visitor.Field("_handPointer", _handPointer);
     visitor.Field("_camFollow", _camFollow);
     visitor.Field("_camShake", _camShake);
     visitor.Field("_camSlowMotionDelay", _camSlowMotionDelay);
@@ -34,9 +107,444 @@ void GamePlayManager::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_left", _left);
     visitor.Field("_right", _right);
     visitor.Field("_bossInTheScene", _bossInTheScene);
+    visitor.Field("_checkPlayerInWave", _checkPlayerInWave);
+    visitor.Field("_prewiusWaveEndPoint", _prewiusWaveEndPoint);
+    visitor.Field("_randomSpawnOffset", _randomSpawnOffset);
+    visitor.Field("_spawnSameTime", _spawnSameTime);
+    visitor.Field("_spawnLeft", _spawnLeft);
     visitor.Field("_clampCharacterPositions", _clampCharacterPositions);
-    visitor.Field("_allWeapons", _allWeapons);
-    visitor.Field("_availableWeapons", _availableWeapons);
+    visitor.Field("_bananaTransform", _bananaTransform);
+    visitor.Field("_listSkillState", _listSkillState);
+    visitor.Field("_listButtonSkill1", _listButtonSkill1);
+    visitor.Field("_listButtonSkill2", _listButtonSkill2);
+    visitor.Field("_listButtonSkill3", _listButtonSkill3);
+    visitor.Field("_listPositionSkill", _listPositionSkill);
+    visitor.Field("_initPosition", _initPosition);
+    visitor.Field("buttonSkill1", buttonSkill1);
+    visitor.Field("buttonSkill2", buttonSkill2);
+    visitor.Field("buttonSkill3", buttonSkill3);
+    visitor.Field("popupRate", popupRate);
+    visitor.Field("endWaveSuggestion", endWaveSuggestion);
+    visitor.Field("healthCountTxt", healthCountTxt);
+    visitor.Field("healthEffect", healthEffect);
+    visitor.Field("_storePageUrl", _storePageUrl);
+    if (visitor.IsReading() && !_storePageUrl.empty() && !engine::UrlOpener::IsAllowed(_storePageUrl)) {
+        visitor.Reject("_storePageUrl", "the store page must be an https:// address");
+    }
+}
+
+void GamePlayManager::Awake() {
+    _gameOver = false;
+    _levelCompleted = false;
+    _bossInTheScene = false;
+    _clampCharacterPositions = false;
+
+    engine::World& world = GetWorld();
+    _giveMeTheMusic = GetComponent<GiveMeTheMusic>();
+    _makeNoise = GetComponent<MakeNoise>();
+    _gamePlayMenu = FindInScene<GamePlayMenu>(world);
+    _hUDScript = FindInScene<HUDScript>(world);
+    _powerUpScript = FindInScene<PowerUpScript>(world);
+    _gameOverScript = FindInScene<GameOverScript>(world);
+    _levelCompletedScript = FindInScene<LevelCompletedScript>(world);
+    if (!_handPointer) {
+        _handPointer = FindInScene<HandPointer>(world);
+    }
+    if (!_camFollow) {
+        _camFollow = FindInScene<CamFollow>(world);
+    }
+    if (GamePlayMenu* menu = _gamePlayMenu.Get()) {
+        menu->_gamePlayManager = this;
+    }
+    if (PowerUpScript* bar = _powerUpScript.Get()) {
+        bar->_gamePlayManager = this;
+    }
+    if (HandPointer* hand = _handPointer.Get()) {
+        hand->_gamePlayManager = this;
+    }
+    _colorEffectScript = FindInScene<ColorEffectScript>(world);
+    if (ColorEffectScript* effect = _colorEffectScript.Get()) {
+        effect->AwakeProc();
+    }
+    StartSequence(LoadLevel());
+}
+
+engine::Sequence GamePlayManager::LoadLevel() {
+    co_await engine::WaitForSeconds{LevelLoadDelay};
+    _currentLevel = level_rules::LevelFromRun(GlobalVariables::_level);
+    LevelDesignScript* design = GetWorld().FindObjectOfType<LevelDesignScript>(true);
+    if (design != nullptr) {
+        _currentLevel = design->_level;
+    } else {
+        const std::string path = "Levels/Level" + std::to_string(level_rules::TemplateNumber(_currentLevel));
+        const auto* source = engine::Resources::Load<engine::ObjectTemplate>(path);
+        engine::GameObject* created = source != nullptr ? engine::Instantiate(*source) : nullptr;
+        design = created != nullptr ? created->GetComponentInChildren<LevelDesignScript>(true) : nullptr;
+        if (design == nullptr) {
+            // The load already logged the content error; the level stays idle rather than half-built.
+            if (source != nullptr) {
+                engine::Log::Error("content error: " + path +
+                                   ": the level template has no LevelDesignScript");
+            }
+            _designFailed = true;
+            co_return;
+        }
+        LogLevelEvent("Start_Level");
+    }
+    UseDesign(*design);
+}
+
+void GamePlayManager::UseDesign(LevelDesignScript& design) {
+    _levelDesignScript = &design;
+    _down = design._down;
+    _up = design._up;
+    if (design._specialBossScene) {
+        _left = SpecialBossLeft;
+        _right = SpecialBossRight;
+        if (ColorEffectScript* effect = _colorEffectScript.Get()) {
+            effect->_specialBossScene = true;
+            effect->SpecialBossEffect();
+        }
+    }
+    _designLoaded = true;
+}
+
+void GamePlayManager::ActivePlayer(PlayerControl* hero) {
+    LevelDesignScript* design = _levelDesignScript.Get();
+    if (hero == nullptr || design == nullptr || _heroActivated) {
+        return;
+    }
+    // 1. The hero; difficulty and level never change his own statistics.
+    _playerControl = hero;
+    hero->AwakeProc();
+    CharacterControl* heroFighter = hero->_characterControl.Get();
+    if (heroFighter == nullptr) {
+        return;
+    }
+    _heroActivated = true;
+    heroFighter->_gamePlayManager = this;
+    heroFighter->_stayInStage = true;
+    // 2.
+    if (auto* skill = hero->gameObject().GetComponentInChildren<PlayerSkillBase>()) {
+        skill->GetDataForSkill(*this);
+    }
+    // 3. Camera.
+    if (CamFollow* cam = _camFollow.Get()) {
+        cam->_minLeft = design->_startPoint;
+        cam->_target = &hero->gameObject();
+    }
+    _camShake = FindInScene<CamShake>(GetWorld());
+    _camSlowMotionDelay = FindInScene<CamSlowMotionDelay>(GetWorld());
+    // 4. HUD.
+    if (HUDScript* hud = _hUDScript.Get()) {
+        hud->ChangePlayerNamePortrait(hero->_name, hero->_portrait);
+        hud->ChangePlayerHealth(heroFighter->_maximumHealth, heroFighter->_currentHealth);
+        hud->ChangeLevelName(_currentLevel);
+        hud->ChangeLevelStatus(0);
+    }
+    // 5.
+    _collectedOranges = 0;
+    // 6. Every enemy of every wave, created now and kept out of play until its wave lets it in.
+    for (Wave& wave : design->_waves) {
+        wave._stillEnemies.clear();
+        wave._waveEnemies.clear();
+        wave._bossEnemies.clear();
+        auto create = [](const engine::ObjectTemplate* source,
+                         const engine::Vec3& position) -> EnemyControl* {
+            if (source == nullptr) {
+                return nullptr;
+            }
+            engine::GameObject* object = engine::Instantiate(*source, position, engine::QuatIdentity);
+            return object != nullptr ? object->GetComponent<EnemyControl>() : nullptr;
+        };
+        for (const StillEnemy& still : wave.stillEnemies) {
+            if (EnemyControl* enemy = create(still._enemy, still._position)) {
+                wave._stillEnemies.emplace_back(enemy);
+            }
+        }
+        for (const engine::ObjectTemplate* source : wave.waweEnemies) {
+            if (EnemyControl* enemy = create(source, engine::Vec3(0))) {
+                wave._waveEnemies.emplace_back(enemy);
+            }
+        }
+        for (const engine::ObjectTemplate* source : wave.bossEnemies) {
+            if (EnemyControl* enemy = create(source, engine::Vec3(0))) {
+                wave._bossEnemies.emplace_back(enemy);
+            }
+        }
+    }
+    // 7.
+    _currentWaveInd = 0;
+    const std::vector<EnemyControl*> enemies = GetWorld().FindObjectsOfType<EnemyControl>(true);
+    _allEnemieCount = _currentEnemieCount = static_cast<int>(enemies.size());
+    // 8. The orange budget, in units.
+    const float m = Config::DiffucultyMultiplayers[static_cast<size_t>(SavedDifficulty())];
+    _levelOrangeCount = level_rules::LevelOrangeCount(m, _currentLevel);
+    // 9.
+    const std::vector<int> shares = level_rules::ShareOranges(_levelOrangeCount, _allEnemieCount);
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        enemies[i]->_orangeCount = shares[i];
+    }
+    // 10.
+    for (EnemyControl* enemy : enemies) {
+        enemy->_playerCharacterControl = heroFighter;
+        SetUpEnemy(*enemy, m);
+    }
+    design->_dropCreateDamage = level_rules::CrateDamage(m, _currentLevel);
+    // 11. Breakable objects carry a few oranges each.
+    for (BreakableObj* breakable : GetWorld().FindObjectsOfType<BreakableObj>(true)) {
+        const int count = engine::Random::Global().Range(0, Config::MaximumSpawnOrangeCount);
+        breakable->_orangeCount = count;
+        CreateOranges(count);
+    }
+    // 12.
+    _totalOranges = DataFunctions::GetIntData(Config::PP_Orange_Count);
+    if (HUDScript* hud = _hUDScript.Get()) {
+        hud->ChangeCollectedOrangeText(_totalOranges);
+    }
+    heroFighter->_dontRun = false;
+    // 13.
+    const std::string skillKey = "Skill_Settings_Player_" + std::to_string(hero->_id);
+    if (!engine::PlayerPrefs::HasKey(skillKey) && !_listSkillState.empty()) {
+        engine::PlayerPrefs::SetString(skillKey, _listSkillState);
+    }
+    SetupSkill();
+    StartGame();
+}
+
+void GamePlayManager::SetUpEnemy(EnemyControl& enemy, float m) {
+    LevelDesignScript& design = *_levelDesignScript;
+    const int level = _currentLevel;
+    enemy.AwakeProc();
+    CharacterControl* fighter = enemy._characterControl.Get();
+    if (fighter != nullptr) {
+        fighter->_gamePlayManager = this;
+        if (engine::GameObject* shadow = fighter->_ShadowTransform.Get()) {
+            shadow->SetActive(false);
+        }
+    }
+    enemy.gameObject().SetActive(false);
+    enemy._seeDistance = EnemySeeDistance;
+
+    float health = 0, power = 0, technique = 0;
+    if (!enemy._boss) {
+        health = design._specialBossScene
+                     ? level_rules::Strength(Config::ArcadeLevelFixedEnemyHealth, m, level, 12)
+                     : level_rules::Strength(Config::EnemyHealth, m, level, 1);
+        power = level_rules::Strength(Config::EnemyPower, m, level, 1);
+        technique = level_rules::Strength(Config::EnemyWeaponTeqnique, m, level, 1);
+    } else if (!design._specialBossScene) {
+        health = level_rules::Strength(Config::BossHealth, m, level, 1);
+        power = level_rules::Strength(Config::BossPower, m, level, 1);
+        technique = level_rules::Strength(Config::BossWeaponTeqnique, m, level, 1);
+    } else {
+        health = level_rules::Strength(Config::SPBossHealth, m, level, 4);
+        power = level_rules::Strength(Config::SPBossPower, m, level, 4);
+        technique = level_rules::Strength(Config::SPBossWeaponTeqnique, m, level, 4);
+        enemy._seeDistance = SpecialBossSeeDistance;
+        enemy._canPickBanana = true;
+        if (fighter != nullptr) {
+            fighter->_stayInStage = true;
+        }
+    }
+    enemy._health = health;
+    enemy._punchPower = enemy._kickPower = power;
+    enemy._weaponTecnique = technique;
+    enemy.SetValues();
+
+    enemy._orangeCounts = level_rules::DropSlots(enemy._orangeCount);
+    CreateOranges(static_cast<int>(enemy._orangeCounts.size()));
+}
+
+void GamePlayManager::CreateOranges(int slots) {
+    const auto* source = engine::Resources::Load<engine::ObjectTemplate>("Orange");
+    if (source == nullptr) {
+        return;
+    }
+    for (int i = 0; i < slots; ++i) {
+        engine::GameObject* object = engine::Instantiate(*source);
+        if (Orange* orange = object != nullptr ? object->GetComponent<Orange>() : nullptr) {
+            orange->_gamePlayManager = this;
+            object->SetActive(false);
+            _oranges.emplace_back(orange);
+        }
+    }
+}
+
+void GamePlayManager::StartGame() {
+    SetWave();
+    StartCrateDrops();
+    CancelInvoke("UnlockLeftRightCalculate");
+    Invoke("UnlockLeftRightCalculate", UnlockBoundsDelay, [this] { UnlockLeftRightCalculate(); });
+}
+
+void GamePlayManager::StartCrateDrops() {
+    const LevelDesignScript* design = _levelDesignScript.Get();
+    if (design == nullptr || design->_dropPercent <= 0) {
+        return;
+    }
+    CancelInvoke("DropCrate");
+    InvokeRepeating("DropCrate", design->_dropCratefreqSecond, design->_dropCratefreqSecond,
+                    [this] { DropCrate(); });
+}
+
+void GamePlayManager::UnlockLeftRightCalculate() {
+    _clampCharacterPositions = true;
+}
+
+void GamePlayManager::Update() {
+    CalculateLeftRightBounds();
+    PlayerControl* hero = _playerControl.Get();
+    if (_checkPlayerInWave && hero != nullptr && _prewiusWaveEndPoint - hero->transform().Position().z < 2) {
+        _checkPlayerInWave = false;
+        if (HandPointer* hand = _handPointer.Get()) {
+            hand->DeActivateHandPointer();
+        }
+    }
+}
+
+void GamePlayManager::CalculateLeftRightBounds() {
+    const LevelDesignScript* design = _levelDesignScript.Get();
+    PlayerControl* hero = _playerControl.Get();
+    const CharacterControl* fighter = hero != nullptr ? hero->_characterControl.Get() : nullptr;
+    const engine::Camera* camera = engine::Camera::Main();
+    if (design == nullptr || design->_specialBossScene || !_heroActivated || fighter == nullptr ||
+        camera == nullptr) {
+        return;
+    }
+    const engine::FrustumPlanes planes = camera->CalculateFrustumPlanes();
+    const engine::Vec3 at = hero->transform().Position();
+    _left = ClosestPoint(planes[0], at).z + fighter->_wallCheckDist;
+    _right = ClosestPoint(planes[1], at).z - fighter->_wallCheckDist;
+}
+
+void GamePlayManager::PlayerDie() {
+    _gameOver = true;
+    if (CamFollow* cam = _camFollow.Get()) {
+        cam->Reset();
+    }
+    CancelInvoke("GameOver");
+    Invoke("GameOver", GameOverDelay, [this] { GameOver(); });
+    LogLevelEvent("Die_Level");
+}
+
+void GamePlayManager::GameOver() {
+    DataFunctions::SaveData(Config::PP_Orange_Count, _totalOranges);
+    if (GameOverScript* screen = _gameOverScript.Get()) {
+        screen->FillValues(0, _collectedOranges, 0, false, 0);
+    }
+    if (GamePlayMenu* menu = _gamePlayMenu.Get()) {
+        menu->GameOverMenu();
+    }
+    if (ColorEffectScript* effect = _colorEffectScript.Get()) {
+        effect->DisableEffect();
+    }
+    if (PowerUpScript* bar = _powerUpScript.Get()) {
+        bar->ResetUI();
+    }
+    if (GiveMeTheMusic* music = _giveMeTheMusic.Get()) {
+        music->PlayMusic("GameOver");
+    }
+    CancelInvoke("DropCrate");
+    _outcome = Outcome::GameOver;
+    engine::Log::Line("level " + std::to_string(_currentLevel) + " game over after " +
+                      std::to_string(_wavesCleared) + " waves, " + std::to_string(_collectedOranges) +
+                      " oranges collected");
+}
+
+void GamePlayManager::LevelCompLeted() {
+    DataFunctions::SaveData(Config::PP_Orange_Count, _totalOranges);
+    if (DataFunctions::GetIntData(Config::PP_AppReviewed) == 0 && _currentLevel >= RatingFromLevel &&
+        _currentLevel % RatingEveryLevels == 0) {
+        if (engine::GameObject* popup = popupRate.Get()) {
+            popup->SetActive(true);
+        }
+    }
+    _levelCompleted = true;
+    if (LevelCompletedScript* screen = _levelCompletedScript.Get()) {
+        screen->CheckNextLevelExists(_currentLevel);
+        screen->FillValues(_collectedOranges, 0, _totalOranges);
+    }
+    if (GamePlayMenu* menu = _gamePlayMenu.Get()) {
+        menu->LevelCompletedMenu();
+    }
+    if (ColorEffectScript* effect = _colorEffectScript.Get()) {
+        effect->DisableEffect();
+    }
+    if (PowerUpScript* bar = _powerUpScript.Get()) {
+        bar->ResetUI();
+    }
+    if (GiveMeTheMusic* music = _giveMeTheMusic.Get()) {
+        music->PlayMusic("GameOver");
+    }
+    CancelInvoke("DropCrate");
+    LogLevelEvent("Win_Level");
+    _outcome = Outcome::Completed;
+    engine::Log::Line("level " + std::to_string(_currentLevel) + " completed, " +
+                      std::to_string(_collectedOranges) + " oranges collected");
+}
+
+void GamePlayManager::RevivePlayer() {
+    _gameOver = false;
+    _secondChanceUsed = true;
+    _outcome = Outcome::None;
+    if (PlayerControl* hero = _playerControl.Get()) {
+        hero->Reset();
+    }
+    if (GamePlayMenu* menu = _gamePlayMenu.Get()) {
+        menu->HUDMenu();
+    }
+    StartCrateDrops();
+    const LevelDesignScript* design = _levelDesignScript.Get();
+    GiveMeTheMusic* music = _giveMeTheMusic.Get();
+    CamFollow* cam = _camFollow.Get();
+    if (design != nullptr && design->_specialBossScene) {
+        if (music != nullptr) {
+            music->PlayMusic("SPBoss");
+        }
+    } else if (_bossInTheScene) {
+        if (cam != nullptr) {
+            cam->BossEffect();
+        }
+        if (music != nullptr) {
+            music->PlayMusic("Boss");
+        }
+    } else {
+        if (cam != nullptr) {
+            cam->Reset();
+        }
+        if (music != nullptr) {
+            music->PlayMusic("Game");
+        }
+    }
+    LogLevelEvent("Revival_Level");
+}
+
+void GamePlayManager::OnClickStar(bool accept) {
+    if (engine::GameObject* popup = popupRate.Get()) {
+        popup->SetActive(false);
+    }
+    if (!accept) {
+        return;
+    }
+    DataFunctions::SaveData(Config::PP_AppReviewed, 1);
+    if (!_storePageUrl.empty()) {
+        engine::UrlOpener::Current().Open(_storePageUrl);
+    }
+}
+
+void GamePlayManager::LogLevelEvent(const std::string& name) const {
+    if (AdsManager* ads = AdsManager::Instance()) {
+        ads->LogEventParameter(name, "Level", _currentLevel);
+    } else {
+        AnalyticsEvents::LogEvent(name, "Level", _currentLevel);
+    }
+}
+
+bool GamePlayManager::HeroPoweredUp() const {
+    const PlayerControl* hero = _playerControl.Get();
+    const CharacterControl* fighter = hero != nullptr ? hero->_characterControl.Get() : nullptr;
+    return fighter != nullptr && fighter->_powerUpSpeedMultiplyer != 1;
 }
 
 void RegisterLevelComponents() {
@@ -48,10 +556,13 @@ void RegisterLevelComponents() {
     engine::ComponentRegistry::RegisterComponent<HUDScript>();
     engine::ComponentRegistry::RegisterComponent<LevelDesignScript>();
     engine::ComponentRegistry::RegisterComponent<PowerUpScript>();
-}
-
-void LevelDesignScript::Fields(engine::FieldVisitor& visitor) {
-    visitor.Field("_specialBossScene", _specialBossScene);
+    engine::ComponentRegistry::RegisterComponent<HandPointer>();
+    engine::ComponentRegistry::RegisterComponent<GamePlayMenu>();
+    engine::ComponentRegistry::RegisterComponent<GameOverScript>();
+    engine::ComponentRegistry::RegisterComponent<LevelCompletedScript>();
+    engine::ComponentRegistry::RegisterComponent<Orange>();
+    engine::ComponentRegistry::RegisterComponent<CamRail>();
+    engine::ComponentRegistry::RegisterComponent<LevelStartPanel>();
 }
 
 } // namespace game

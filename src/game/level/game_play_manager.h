@@ -1,9 +1,16 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/sequence.h"
 
+#include <string>
 #include <vector>
+
+namespace engine {
+class Text;
+}
 
 namespace game {
 
@@ -12,33 +19,99 @@ class CamShake;
 class CamSlowMotionDelay;
 class ColorEffectScript;
 class EnemyControl;
-class HUDScript;
-class LevelDesignScript;
-class PowerUpScript;
+class GameOverScript;
+class GamePlayMenu;
 class GiveMeTheMusic;
+class HandPointer;
+class HUDScript;
+class LevelCompletedScript;
+class LevelDesignScript;
 class MakeNoise;
+class Orange;
 class PlayerControl;
+class PowerUpScript;
 class Weapons;
 
-// Runs one level of the fight and is the hub through which fighters reach the camera effects and the
-// sound players. Fighters read the play-area limits and the clamp switch from here.
+// Runs one level of the fight: loads its design, activates the hero and the enemies with strengths
+// for the difficulty and level, lets the waves in, keeps the play area's bounds and ends the level
+// (game over, completion, revive). It is also the hub through which fighters reach the camera
+// effects, the heads-up display, the sound players and the pickup pools.
 class GamePlayManager : public engine::Behaviour {
     KA_COMPONENT(GamePlayManager)
 public:
-    void Fields(engine::FieldVisitor& visitor) override;
+    enum class Outcome { None, GameOver, Completed };
 
-    // The fighters report their deaths here. What follows (game over, waves, oranges) belongs to the
-    // level flow; until it exists a death changes nothing in the level.
-    void PlayerDie() {}
-    void EnemyDie(EnemyControl* enemy) { (void)enemy; }
+    // Seconds from the hero's death to the game-over screen, and from the last enemy's death to the
+    // reward screen.
+    static constexpr float GameOverDelay = 2.5f;
+    static constexpr float LevelCompletedDelay = 3.0f;
+    static constexpr float BossMusicDelay = 1.5f;
+
+    // Also refuses a store page that is not a well-formed https address.
+    void Fields(engine::FieldVisitor& visitor) override;
+    // Finds the collaborators and starts loading the level's design.
+    void Awake() override;
+    void Update() override;
+
+    // Sets the level up for `hero` (created at "PlayerSpawnPos" by the play action) and starts it.
+    // Call once, after the design has loaded.
+    void ActivePlayer(PlayerControl* hero);
+    void StartGame();
+    void PlayerDie();
+    void GameOver();
+    void LevelCompLeted();
+    void RevivePlayer();
+    void OnClickStar(bool accept);
+    void CalculateLeftRightBounds();
+    void UnlockLeftRightCalculate();
+    // The skill bar of the hero's loadout; arrives with the skills.
+    void SetupSkill() {}
+
+    // Waves.
+    void SetWave();
+    void EnemyDie(EnemyControl* enemy);
+    void SpawnEnemy(std::vector<engine::Ref<EnemyControl>>& list);
+    engine::Vec3 FindEnemySpawnPoint();
+    void GiveWeapon(EnemyControl& enemy);
+    void BossMusic();
+    void OnClickWaveItem(int item);
+    void OnCloseSuggestionPopup();
+
+    // True once the level's design is in place (loaded or found in the scene).
+    bool DesignLoaded() const { return _designLoaded; }
+    // True when loading the design failed (a missing or broken level template).
+    bool DesignFailed() const { return _designFailed; }
+    bool HeroActivated() const { return _heroActivated; }
+    Outcome GetOutcome() const { return _outcome; }
+    int WavesCleared() const { return _wavesCleared; }
+    // The end-of-wave offer is waiting for the player.
+    bool OfferShown() const;
 
     int _currentLevel = 1;
     engine::Ref<PlayerControl> _playerControl;
     std::vector<engine::Ref<EnemyControl>> _activeEnemies;
+    // Every weapon of the level, and those that can be picked up or are held (a weapon in flight is out
+    // of the second list until it lands). Handles only: a destroyed weapon reads as null.
+    std::vector<engine::Ref<Weapons>> _allWeapons;
+    std::vector<engine::Ref<Weapons>> _availableWeapons;
+    std::vector<engine::Ref<Orange>> _oranges;
+    int _currentWaveInd = 0;
     bool _gameOver = false;
+    bool _secondChanceUsed = false;
+    bool _levelCompleted = false;
+    float _levelCompletePercent = 0;
+    int _allEnemieCount = 0;
+    int _currentEnemieCount = 0;
+    int _totalOranges = 0;
+    int _levelOrangeCount = 0;
+    int _collectedOranges = 0;
     engine::Ref<LevelDesignScript> _levelDesignScript;
+    engine::Ref<GamePlayMenu> _gamePlayMenu;
     engine::Ref<HUDScript> _hUDScript;
     engine::Ref<PowerUpScript> _powerUpScript;
+    engine::Ref<GameOverScript> _gameOverScript;
+    engine::Ref<LevelCompletedScript> _levelCompletedScript;
+    engine::Ref<HandPointer> _handPointer;
     engine::Ref<CamFollow> _camFollow;
     engine::Ref<CamShake> _camShake;
     engine::Ref<CamSlowMotionDelay> _camSlowMotionDelay;
@@ -52,12 +125,50 @@ public:
     float _left = -10;
     float _right = 10;
     bool _bossInTheScene = false;
+    bool _checkPlayerInWave = false;
+    float _prewiusWaveEndPoint = 0;
+    engine::Vec2 _randomSpawnOffset{2, 5};
+    bool _spawnSameTime = false;
+    bool _spawnLeft = false;
     // Fighters stay inside the play area while set.
     bool _clampCharacterPositions = false;
-    // Every weapon of the level, and those that can be picked up or are held (a weapon in flight is out
-    // of the second list until it lands). Handles only: a destroyed weapon reads as null.
-    std::vector<engine::Ref<Weapons>> _allWeapons;
-    std::vector<engine::Ref<Weapons>> _availableWeapons;
+    std::vector<engine::Ref<engine::GameObject>> _bananaTransform;
+    // The default skill loadout as its JSON text; written for a hero that has none saved yet.
+    std::string _listSkillState;
+    std::vector<engine::Ref<engine::GameObject>> _listButtonSkill1;
+    std::vector<engine::Ref<engine::GameObject>> _listButtonSkill2;
+    std::vector<engine::Ref<engine::GameObject>> _listButtonSkill3;
+    std::vector<engine::Ref<engine::GameObject>> _listPositionSkill;
+    std::vector<engine::Vec3> _initPosition;
+    engine::Ref<engine::GameObject> buttonSkill1;
+    engine::Ref<engine::GameObject> buttonSkill2;
+    engine::Ref<engine::GameObject> buttonSkill3;
+    engine::Ref<engine::GameObject> popupRate;
+    engine::Ref<engine::GameObject> endWaveSuggestion;
+    engine::Ref<engine::Text> healthCountTxt;
+    engine::Ref<engine::GameObject> healthEffect;
+    // The game's page in the app store, opened when the player accepts the rating request.
+    std::string _storePageUrl;
+
+private:
+    engine::Sequence LoadLevel();
+    engine::Sequence EndWaveOffer();
+    void UseDesign(LevelDesignScript& design);
+    void SetUpEnemy(EnemyControl& enemy, float multiplier);
+    void CreateOranges(int slots);
+    void StartCrateDrops();
+    void DropCrate() {}
+    void LetBossesIn(std::vector<engine::Ref<EnemyControl>>& bosses);
+    void CloseOffer();
+    void LogLevelEvent(const std::string& name) const;
+    bool HeroPoweredUp() const;
+
+    bool _designLoaded = false;
+    bool _designFailed = false;
+    bool _heroActivated = false;
+    bool _lastWaveCleared = false;
+    Outcome _outcome = Outcome::None;
+    int _wavesCleared = 0;
 };
 
 // Registers the level components.

@@ -161,6 +161,13 @@ void HUDScript::ChangePlayerNamePortrait(const std::string& name, engine::Image*
     }
 }
 
+void HUDScript::ChangePlayerNamePortrait(const std::string& name, const std::string& portraitSprite) {
+    ChangePlayerNamePortrait(name, nullptr);
+    if (engine::Image* shown = _playerPortrait.Get(); shown != nullptr && !portraitSprite.empty()) {
+        shown->SetSprite(portraitSprite);
+    }
+}
+
 void HUDScript::ChangePlayerHealth(float max, float current) {
     SetHealth(_playerHealthBar.Get(), _playerHealthTrail.Get(), _playerTrailHold, max, current);
 }

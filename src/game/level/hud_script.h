@@ -27,6 +27,8 @@ public:
     void Update() override;
 
     void ChangePlayerNamePortrait(const std::string& name, engine::Image* portrait);
+    // The same with the portrait named by its sprite, as the hero record keeps it.
+    void ChangePlayerNamePortrait(const std::string& name, const std::string& portraitSprite);
     // A maximum of 0 or less shows an empty bar.
     void ChangePlayerHealth(float max, float current);
     void ChangeEnemyStatus(float max, float current, const std::string& name, engine::GameObject* enemy);

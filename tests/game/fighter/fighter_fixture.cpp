@@ -12,6 +12,7 @@
 #include "game/control/enemy_control.h"
 #include "game/effects/scene_effects.h"
 #include "game/level/game_play_manager.h"
+#include "game/level/level_design_script.h"
 #include "game/menu/sound_player.h"
 
 namespace fighter_test {
@@ -33,6 +34,8 @@ FighterTest::FighterTest() {
     engine::InstallAnimation(world.world());
     engine::InstallAudio(world.world(), engine::AudioDevice::Silent);
     AddBlock("Floor", engine::Vec3(0, -0.5f, 0), engine::Vec3(10, 1, 60));
+    // A design already in place keeps the manager from loading a level of its own.
+    design = world->CreateGameObject("Design")->AddComponent<game::LevelDesignScript>();
     manager = world->CreateGameObject("GamePlayManager")->AddComponent<game::GamePlayManager>();
 }
 

@@ -10,7 +10,8 @@
 
 namespace game {
 class GamePlayManager;
-}
+class LevelDesignScript;
+} // namespace game
 
 namespace fighter_test {
 
@@ -30,6 +31,8 @@ protected:
 
     testing_support::TestWorld world;
     game::GamePlayManager* manager = nullptr;
+    // The level design in place, whose depth limits the manager takes shortly after the start.
+    game::LevelDesignScript* design = nullptr;
 };
 
 } // namespace fighter_test

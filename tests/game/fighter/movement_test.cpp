@@ -1,5 +1,7 @@
 #include "fighter_fixture.h"
 
+#include "game/level/level_design_script.h"
+
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
 #include "game/control/player_control.h"
@@ -25,6 +27,8 @@ protected:
     void SetLimits() {
         manager->_up = -2;
         manager->_down = 2;
+        design->_up = -2;
+        design->_down = 2;
         manager->_left = -10;
         manager->_right = 10;
         manager->_clampCharacterPositions = true;

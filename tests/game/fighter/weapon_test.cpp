@@ -1,5 +1,7 @@
 #include "fight_fixture.h"
 
+#include "game/level/level_design_script.h"
+
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/graphics/mesh_renderer.h"
@@ -302,6 +304,8 @@ TEST_F(WeaponsTest, AWeaponDestroyedWhileHeldOrInFlightLeavesNoHandleBehind) {
 TEST_F(WeaponsTest, ALyingWeaponIsKeptInsideTheWalkableBand) {
     manager->_up = -2;
     manager->_down = 2;
+    design->_up = -2;
+    design->_down = 2;
     game::Weapons* weapon = AddWeapon(engine::Vec3(3.5f, 0.05f, 0.3f));
     world.Step(2);
     EXPECT_FLOAT_EQ(weapon->transform().Position().x, 2);

@@ -1,0 +1,82 @@
+// The committed levels: what the generator writes from the level table, and loadable by the game.
+
+#include "levelgen/levelgen.h"
+
+#include "fighter_fixture.h"
+
+#include "engine/resources/object_template.h"
+#include "engine/resources/resources.h"
+#include "game/level/level_design_script.h"
+#include "support/temp_content.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path Content = KA_CONTENT_DIR;
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(LevelContent, CommittedLevelsMatchTheGenerator) {
+    std::string error;
+    const auto files = levelgen::Generate(ReadFile(Content / "source/levels/levels.json"), error);
+    ASSERT_TRUE(files) << error;
+    ASSERT_TRUE(files->count("Levels/Level48"));
+    EXPECT_FALSE(files->count("Levels/Level49"));
+    for (const auto& [path, text] : *files) {
+        EXPECT_EQ(ReadFile(Content / "resources" / (path + ".json")), text)
+            << path << " is stale: run content/source/levels/regenerate.sh";
+    }
+    for (const auto& entry : fs::directory_iterator(Content / "resources/Levels")) {
+        const std::string path = "Levels/" + entry.path().stem().string();
+        EXPECT_TRUE(files->count(path)) << path << " is not made by the level table";
+    }
+}
+
+TEST(LevelContent, TableFaultsNameTheirRow) {
+    const std::string head =
+        R"({"kinds": {"L": "Fighters/ThugLight"}, "bossKinds": [], "depth": 2, "startPoint": 0,
+                                 "waveLength": 10, "crateSeconds": 5, "streetLength": 50, "levels": )";
+    struct Case {
+        const char* rows;
+        const char* fragment;
+    };
+    for (const Case c :
+         {Case{R"(["1: L2 | "])", "row 1: a wave needs"}, Case{R"(["1: Q2"])", "row 1: bad wave entry 'Q2'"},
+          Case{R"(["1: L2", "3: L1"])", "row 2: rows must run"},
+          Case{R"(["1: L2 ; w 0:40"])", "bad weapon '0:40'"}, Case{R"(["1: L2 ; zz"])", "unknown option"}}) {
+        std::string error;
+        EXPECT_FALSE(levelgen::Generate(head + c.rows + "}", error)) << c.rows;
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+    }
+}
+
+class LevelLoad : public fighter_test::FighterTest {};
+
+TEST_F(LevelLoad, EveryLevelLoadsWithWavesAheadOfItsStart) {
+    for (int level = 1; level <= 48; ++level) {
+        const std::string path = "Levels/Level" + std::to_string(level);
+        const auto* source = engine::Resources::Load<engine::ObjectTemplate>(path);
+        ASSERT_NE(source, nullptr) << path;
+        engine::GameObject* object = engine::Instantiate(*source);
+        const auto* design = object->GetComponent<game::LevelDesignScript>();
+        ASSERT_NE(design, nullptr) << path;
+        EXPECT_EQ(design->_level, level);
+        EXPECT_EQ(design->_specialBossScene, level % 8 == 0) << path;
+        EXPECT_FALSE(design->_waves.empty()) << path;
+        world->Destroy(object);
+        world.Step();
+    }
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+#include "levelgen/levelgen.h"
+
+#include "levelgen/streets.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+namespace levelgen {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr int WeaponCount = 8;
+constexpr double SpecialBossEnd = 0.5;
+
+struct Group {
+    std::string kind;
+    int count = 0;
+    bool still = false;
+};
+
+struct WaveRow {
+    std::vector<Group> groups;
+    int maxSpawn = -1;
+    double endPoint = NAN;
+};
+
+struct LevelRow {
+    int level = 0;
+    std::vector<WaveRow> waves;
+    std::vector<std::pair<int, int>> weapons;
+    int crates = 0;
+    bool special = false;
+    int maxSpawn = 2;
+};
+
+std::vector<std::string> Split(const std::string& text, char by) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, by)) {
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) {
+        words.push_back(w);
+    }
+    return words;
+}
+
+bool ParseInt(const std::string& text, int& out) {
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        return false;
+    }
+    out = std::stoi(text);
+    return true;
+}
+
+// "L3" three side-entering light thugs, "L2s" two standing still, "m3" at most three in play at once,
+// "@40" the wave ends at z = 40.
+bool ParseWave(const std::string& text, const json& kinds, WaveRow& wave, std::string& error) {
+    for (const std::string& token : Words(text)) {
+        if (token[0] == 'm' && token.size() > 1 && ParseInt(token.substr(1), wave.maxSpawn)) {
+            continue;
+        }
+        if (token[0] == '@') {
+            try {
+                wave.endPoint = std::stod(token.substr(1));
+            } catch (...) {
+                error = "bad end point '" + token + "'";
+                return false;
+            }
+            continue;
+        }
+        Group group;
+        size_t i = 0;
+        while (i < token.size() && std::isalpha(static_cast<unsigned char>(token[i])) &&
+               std::isupper(static_cast<unsigned char>(token[i]))) {
+            ++i;
+        }
+        group.kind = token.substr(0, i);
+        std::string rest = token.substr(i);
+        if (!rest.empty() && rest.back() == 's') {
+            group.still = true;
+            rest.pop_back();
+        }
+        if (!kinds.contains(group.kind) || !ParseInt(rest, group.count) || group.count < 1) {
+            error = "bad wave entry '" + token + "' (expected a kind letter, a count and an optional s)";
+            return false;
+        }
+        wave.groups.push_back(group);
+    }
+    if (wave.groups.empty()) {
+        error = "a wave needs at least one enemy";
+        return false;
+    }
+    return true;
+}
+
+bool ParseRow(const std::string& text, const json& kinds, LevelRow& row, std::string& error) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos ||
+        !ParseInt(Words(text.substr(0, colon)).empty() ? "" : Words(text.substr(0, colon))[0], row.level)) {
+        error = "a row starts with its level number and a colon";
+        return false;
+    }
+    const std::vector<std::string> sections = Split(text.substr(colon + 1), ';');
+    for (size_t s = 1; s < sections.size(); ++s) {
+        const std::vector<std::string> words = Words(sections[s]);
+        if (words.empty()) {
+            continue;
+        }
+        if (words[0] == "sp" && words.size() == 1) {
+            row.special = true;
+        } else if (words[0] == "c" && words.size() == 2 && ParseInt(words[1], row.crates) &&
+                   row.crates <= 100) {
+        } else if (words[0] == "max" && words.size() == 2 && ParseInt(words[1], row.maxSpawn)) {
+        } else if (words[0] == "w" && words.size() > 1) {
+            for (size_t i = 1; i < words.size(); ++i) {
+                const std::vector<std::string> pair = Split(words[i], ':');
+                int weapon = 0, percent = 0;
+                if (pair.size() != 2 || !ParseInt(pair[0], weapon) || !ParseInt(pair[1], percent) ||
+                    weapon < 1 || weapon >= WeaponCount || percent > 100) {
+                    error = "bad weapon '" + words[i] + "' (expected weapon:percent, weapon 1 to 7)";
+                    return false;
+                }
+                row.weapons.emplace_back(weapon, percent);
+            }
+        } else {
+            error = "unknown option '" + sections[s] + "'";
+            return false;
+        }
+    }
+    for (const std::string& waveText : Split(sections[0], '|')) {
+        WaveRow wave;
+        if (!ParseWave(waveText, kinds, wave, error)) {
+            return false;
+        }
+        row.waves.push_back(std::move(wave));
+    }
+    return true;
+}
+
+bool IsBoss(const std::string& kind, const json& table) {
+    const json& bosses = table["bossKinds"];
+    return std::find(bosses.begin(), bosses.end(), kind) != bosses.end();
+}
+
+json LevelTemplate(const LevelRow& row, const json& table, const std::string& street) {
+    const double depth = table["depth"].get<double>();
+    const double waveLength = table["waveLength"].get<double>();
+    const double startPoint = row.special ? 0.0 : table["startPoint"].get<double>();
+    json waves = json::array();
+    double previous = startPoint;
+    for (const WaveRow& w : row.waves) {
+        const double end =
+            row.special ? SpecialBossEnd : (std::isnan(w.endPoint) ? previous + waveLength : w.endPoint);
+        json still = json::array(), side = json::array(), bosses = json::array();
+        int standing = 0;
+        for (const Group& g : w.groups) {
+            const std::string path = table["kinds"][g.kind].get<std::string>();
+            for (int i = 0; i < g.count; ++i) {
+                if (g.still) {
+                    // Standing enemies wait ahead of the hero, spread in depth.
+                    const double z = row.special ? 2.0 + 1.2 * standing : previous + 5.0 + 1.6 * standing;
+                    const double x = (standing % 3 - 1) * depth * 0.5;
+                    still.push_back({{"_enemy", path},
+                                     {"_position", json::array({std::round(x * 100) / 100, 0,
+                                                                std::round(z * 100) / 100})}});
+                    ++standing;
+                } else if (IsBoss(g.kind, table)) {
+                    bosses.push_back(path);
+                } else {
+                    side.push_back(path);
+                }
+            }
+        }
+        json wave = {{"_maxSpawnEnemyCount", w.maxSpawn >= 0 ? w.maxSpawn : row.maxSpawn}};
+        if (!still.empty()) {
+            wave["stillEnemies"] = std::move(still);
+        }
+        if (!side.empty()) {
+            wave["waweEnemies"] = std::move(side);
+        }
+        if (!bosses.empty()) {
+            wave["bossEnemies"] = std::move(bosses);
+        }
+        wave["_endPoint"] = end;
+        waves.push_back(std::move(wave));
+        previous = end;
+    }
+    json fields = {{"_level", row.level}, {"_specialBossScene", row.special}};
+    if (!row.weapons.empty()) {
+        json weapons = json::array();
+        for (const auto& [weapon, percent] : row.weapons) {
+            weapons.push_back({{"_weapon", weapon}, {"_percent", percent}});
+        }
+        fields["_giveWeapons"] = std::move(weapons);
+    }
+    if (row.crates > 0) {
+        fields["_dropPercent"] = row.crates;
+        fields["_dropCratefreqSecond"] = table["crateSeconds"].get<double>();
+    }
+    fields["_down"] = depth;
+    fields["_up"] = -depth;
+    fields["_startPoint"] = startPoint;
+    fields["_waves"] = std::move(waves);
+    json root = {
+        {"name", "Level" + std::to_string(row.level)},
+        {"components", json::array({{{"type", "LevelDesignScript"}, {"fields", std::move(fields)}}})},
+        {"children", json::array({{{"template", "Streets/" + street}, {"name", "Street"}}})}};
+    return {{"kind", "Template"}, {"root", std::move(root)}};
+}
+
+std::string Text(const json& document) {
+    return document.dump(2) + "\n";
+}
+
+} // namespace
+
+std::optional<std::map<std::string, std::string>> Generate(const std::string& tableText, std::string& error) {
+    const json table = json::parse(tableText, nullptr, false);
+    if (table.is_discarded() || !table.is_object()) {
+        error = "the table is not a JSON object";
+        return std::nullopt;
+    }
+    for (const char* key : {"kinds", "bossKinds", "levels", "depth", "waveLength", "startPoint",
+                            "crateSeconds", "streetLength"}) {
+        if (!table.contains(key)) {
+            error = std::string("missing \"") + key + "\"";
+            return std::nullopt;
+        }
+    }
+    std::map<std::string, std::string> files;
+    const std::vector<std::string>& streets = StreetNames();
+    for (const std::string& street : streets) {
+        files["Streets/" + street] = Text(StreetTemplate(street, table["streetLength"].get<double>()));
+    }
+    int expected = 1;
+    for (const json& entry : table["levels"]) {
+        LevelRow row;
+        if (!entry.is_string() || !ParseRow(entry.get<std::string>(), table["kinds"], row, error)) {
+            error =
+                "levels row " + std::to_string(expected) + ": " + (error.empty() ? "not a string" : error);
+            return std::nullopt;
+        }
+        if (row.level != expected) {
+            error = "levels row " + std::to_string(expected) + ": rows must run 1, 2, 3... (found " +
+                    std::to_string(row.level) + ")";
+            return std::nullopt;
+        }
+        const std::string& street = streets[static_cast<size_t>(row.level - 1) % streets.size()];
+        files["Levels/Level" + std::to_string(row.level)] = Text(LevelTemplate(row, table, street));
+        ++expected;
+    }
+    return files;
+}
+
+} // namespace levelgen
