@@ -23,7 +23,6 @@
 #include "game/fighter/character_control.h"
 #include "game/fighter/weapons.h"
 #include "game/level/cam_follow.h"
-#include "game/level/cam_rail.h"
 #include "game/level/cam_shake.h"
 #include "game/level/color_effect_script.h"
 #include "game/level/hand_pointer.h"
@@ -561,7 +560,6 @@ void RegisterLevelComponents() {
     engine::ComponentRegistry::RegisterComponent<GameOverScript>();
     engine::ComponentRegistry::RegisterComponent<LevelCompletedScript>();
     engine::ComponentRegistry::RegisterComponent<Orange>();
-    engine::ComponentRegistry::RegisterComponent<CamRail>();
     engine::ComponentRegistry::RegisterComponent<LevelStartPanel>();
 }
 
