@@ -123,9 +123,10 @@ bool ParseRow(const std::string& text, const json& kinds, LevelRow& row, std::st
         }
         if (words[0] == "sp" && words.size() == 1) {
             row.special = true;
-        } else if (words[0] == "c" && words.size() == 2 && ParseInt(words[1], row.crates) &&
-                   row.crates <= 100) {
-        } else if (words[0] == "max" && words.size() == 2 && ParseInt(words[1], row.maxSpawn)) {
+        } else if ((words[0] == "c" && words.size() == 2 && ParseInt(words[1], row.crates) &&
+                    row.crates <= 100) ||
+                   (words[0] == "max" && words.size() == 2 && ParseInt(words[1], row.maxSpawn))) {
+            // The number went straight into the row.
         } else if (words[0] == "w" && words.size() > 1) {
             for (size_t i = 1; i < words.size(); ++i) {
                 const std::vector<std::string> pair = Split(words[i], ':');

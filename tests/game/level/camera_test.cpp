@@ -166,8 +166,8 @@ protected:
         holder->SetActive(false);
         effect = holder->AddComponent<game::ColorEffectScript>();
         effect->_effectVignette = vignette;
-        effect->_specialBoss.SetKeys({{engine::Color(0.5f, 0, 1, 1), 0}}, {});
-        effect->_powerUp.SetKeys({{engine::Color(1, 0.8f, 0, 1), 0}}, {});
+        effect->_specialBoss.SetKeys({{engine::Color{0.5f, 0, 1, 1}, 0}}, {});
+        effect->_powerUp.SetKeys({{engine::Color{1, 0.8f, 0, 1}, 0}}, {});
         holder->SetActive(true);
     }
     TestWorld world;
@@ -204,7 +204,7 @@ TEST_F(VignetteTest, ASpecialBossLevelKeepsItsVignetteAfterAPowerUp) {
     EXPECT_TRUE(vignette->ActiveSelf());
     EXPECT_FLOAT_EQ(group->Alpha(), 1);
     EXPECT_FLOAT_EQ(cycle->speed, 1);
-    EXPECT_EQ(cycle->ColorTransition.Evaluate(0), engine::Color(0.5f, 0, 1, 1));
+    EXPECT_EQ(cycle->ColorTransition.Evaluate(0), (engine::Color{0.5f, 0, 1, 1}));
 }
 
 TEST(TargetCameraPlatform, KeepsItsStartingOffsetAlongAndAboveButItsOwnDepth) {

@@ -34,7 +34,7 @@ protected:
         hud->_levelProgressText = Add<engine::Text>("Progress");
         hud->_levelBar = Add<engine::Image>("LevelBar");
         hud->_collectedOrangeText = Add<engine::Text>("Oranges");
-        hud->_colors = {engine::Color(1, 0, 0, 1), engine::Color(1, 1, 0, 1)};
+        hud->_colors = {engine::Color{1, 0, 0, 1}, engine::Color{1, 1, 0, 1}};
         for (int side = 0; side < 2; ++side) {
             hitTexts[side] = Add<engine::Text>("Hit" + std::to_string(side));
             infoTexts[side] = Add<engine::Text>("Info" + std::to_string(side));
@@ -187,7 +187,7 @@ protected:
         auto* object = world->CreateGameObject("Hand");
         object->SetActive(false);
         image = object->AddComponent<engine::Image>();
-        image->SetColor(engine::Color(1, 1, 1, 0.9f));
+        image->SetColor(engine::Color{1, 1, 1, 0.9f});
         hand = object->AddComponent<game::HandPointer>();
         hand->alphaCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
         object->SetActive(true);
