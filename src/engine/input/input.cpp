@@ -35,6 +35,16 @@ bool InputState::GetKey(int code) const {
 bool InputState::GetKeyDown(int code) const {
     return Valid(code) && _down[code];
 }
+bool InputState::AnyDeviceKeyDown() const {
+    for (int code = 1; code < KeyCode::MaxCode; ++code) {
+        const bool mouse = code >= KeyCode::Mouse0 && code < KeyCode::JoystickButton0;
+        if (_down[code] && !mouse) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool InputState::GetKeyUp(int code) const {
     return Valid(code) && _up[code];
 }

@@ -27,6 +27,8 @@ public:
 
     bool GetKey(int code) const;
     bool GetKeyDown(int code) const;
+    // A key of a keyboard or controller went down this frame (mouse buttons do not count).
+    bool AnyDeviceKeyDown() const;
     bool GetKeyUp(int code) const;
     float GetAxis(std::string_view name) const;
 

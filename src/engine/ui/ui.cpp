@@ -7,6 +7,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/touch_controls.h"
+#include "engine/ui/touch_controls_visibility.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -47,6 +48,7 @@ void RegisterUiComponents() {
     ComponentRegistry::RegisterComponent<Button>();
     ComponentRegistry::RegisterComponent<TouchJoystick>();
     ComponentRegistry::RegisterComponent<TouchButton>();
+    ComponentRegistry::RegisterComponent<TouchControlsVisibility>();
 }
 
 } // namespace engine

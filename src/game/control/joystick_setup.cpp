@@ -2,6 +2,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/ui/touch_controls_visibility.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
 
@@ -28,6 +30,11 @@ void JoystickSetup::OnEnable() {
     }
     if (chosen < static_cast<int>(_joysticks.size()) && _joysticks[static_cast<size_t>(chosen)]) {
         _joysticks[static_cast<size_t>(chosen)]->SetActive(true);
+    }
+    // The setting that keeps the on-screen controls in view even while a keyboard or controller is used.
+    if (engine::TouchControlsVisibility* visibility = GetComponent<engine::TouchControlsVisibility>()) {
+        visibility->alwaysShown =
+            visibility->alwaysShown || engine::PlayerPrefs::GetInt(Config::PP_TouchAlways, 0) == 1;
     }
 }
 

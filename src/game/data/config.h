@@ -26,6 +26,8 @@ public:
     static inline const std::string PP_Music = "Mu";
     static inline const std::string PP_Sound = "So";
     static inline const std::string PP_DynmJoy = "Dj";
+    // Plain store: 1 keeps the on-screen controls shown while a keyboard or controller is used.
+    static inline const std::string PP_TouchAlways = "TouchAlways";
     static inline const std::string PP_Haptic = "Ha";
     static inline const std::string PP_Diffuculty = "DIFF";
 

@@ -1,4 +1,6 @@
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/touch_controls.h"
+#include "engine/ui/touch_controls_visibility.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -242,6 +244,54 @@ TEST_F(TouchControlsTest, AHeldButtonShowsItIsPressedAndLetsGoOfItOnRelease) {
     _world.Step();
     jump->SetActive(false);
     EXPECT_FLOAT_EQ(image->GetColor().a, 0.3f);
+}
+
+} // namespace
+
+namespace {
+
+// A keyboard source that presses one key on a chosen frame.
+class KeyAt : public engine::InputSource {
+public:
+    KeyAt(int key, int frame) : _key(key), _frame(frame) {}
+    void Poll(engine::InputState& state, int frame) override {
+        if (frame == _frame) {
+            state.PressKey(_key);
+        } else if (frame == _frame + 1) {
+            state.ReleaseKey(_key);
+        }
+    }
+
+private:
+    int _key, _frame;
+};
+
+// The controls hide once a key is used and come back at the first touch; their own presses (which
+// are keys too) never hide them, and `alwaysShown` keeps them in view.
+TEST_F(TouchControlsTest, ControlsHideForAKeyboardAndComeBackAtATouch) {
+    auto* group = CanvasObject()->AddComponent<CanvasGroup>();
+    auto* visibility = CanvasObject()->AddComponent<TouchControlsVisibility>();
+    auto* input = _world->GetSystem<InputSystem>();
+    const int now = _world->GetTime().frameCount;
+    input->AddSource(std::make_unique<KeyAt>(KeyCode::X, now + 2));
+    _world.Step(4);
+    EXPECT_TRUE(visibility->Hidden());
+    EXPECT_FLOAT_EQ(group->Alpha(), 0);
+
+    // A touch on the hidden punch button still presses it, and shows the controls.
+    Pointer(Finger2, PointerPhase::Down, Vec2(1100, 150));
+    _world.Step();
+    EXPECT_TRUE(Input().GetKeyDown(KeyCode::Z));
+    EXPECT_FALSE(visibility->Hidden());
+    EXPECT_FLOAT_EQ(group->Alpha(), 1);
+    Pointer(Finger2, PointerPhase::Up, Vec2(1100, 150));
+    _world.Step(3);
+    EXPECT_FALSE(visibility->Hidden()) << "the button's own key press does not hide the controls";
+
+    visibility->alwaysShown = true;
+    input->AddSource(std::make_unique<KeyAt>(KeyCode::Space, _world->GetTime().frameCount + 1));
+    _world.Step(3);
+    EXPECT_FALSE(visibility->Hidden());
 }
 
 } // namespace
