@@ -2,7 +2,7 @@
 // bone rotations and property values, and root motion.
 
 #include "engine/anim/animator.h"
-#include "engine/anim/animator_runtime.h"
+#include "engine/anim/private/animator_runtime.h"
 #include "engine/anim/skeleton.h"
 #include "engine/core/log.h"
 

@@ -48,6 +48,8 @@ void InputState::BeginFrame() {
     ++_frameStamp;
     _down.reset();
     _up.reset();
+    _pointers.clear(); // keeps its capacity: no allocation per frame
+    _pointersCancelled = false;
 }
 
 void InputState::Clear() {
@@ -55,6 +57,8 @@ void InputState::Clear() {
     _down.reset();
     _up.reset();
     _axes.clear();
+    _pointers.clear();
+    _pointersCancelled = false;
 }
 
 void InputSystem::BeginFrame(World& world) {

@@ -1,8 +1,8 @@
 #include "engine/prefs/preferences.h"
 
 #include "engine/core/log.h"
-#include "engine/prefs/current_store.h"
 #include "engine/prefs/data_dir.h"
+#include "engine/prefs/private/current_store.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/prefs/prefs_store.h"
+#include "engine/prefs/private/prefs_store.h"
 
 #include "engine/core/log.h"
 

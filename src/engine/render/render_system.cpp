@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/font_atlas.h"
-#include "engine/render/png_writer.h"
+#include "engine/render/private/png_writer.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {

@@ -6,9 +6,9 @@
 #include "engine/graphics/light.h"
 #include "engine/graphics/vignette.h"
 #include "engine/render/font_atlas.h"
-#include "engine/render/gl_api.h"
-#include "engine/render/mesh_data.h"
-#include "engine/render/shaders.h"
+#include "engine/render/private/gl_api.h"
+#include "engine/render/private/mesh_data.h"
+#include "engine/render/private/shaders.h"
 #include "engine/ui/canvas.h"
 
 #include <cstddef>
