@@ -46,7 +46,7 @@ public:
     void BeginScene(const Camera* camera);
     void Draw(const Camera* camera, const std::vector<Canvas*>& canvases, int width, int height);
     // Reads the framebuffer as RGBA rows from the top; false when the size is not positive.
-    bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+    [[nodiscard]] bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
     const Stats& LastStats() const { return _stats; }
     // Waits until the GPU has finished the frame (benchmarks measure whole frames with it).
     void Finish() const;
