@@ -323,6 +323,12 @@ bool PrefsStore::PrepareSchema(int& rc) {
     if ((rc = sqlite3_exec(_db, "PRAGMA user_version", onRow, &version, nullptr)) != SQLITE_OK) {
         return false;
     }
+    if (version < 0) {
+        // No game writes a negative stamp: the header is damaged, so the store is set aside and
+        // salvaged like any other damaged file.
+        rc = SQLITE_CORRUPT;
+        return false;
+    }
     if (version > SchemaVersion) {
         _readOnly = true;
         Log::Error("preferences: " + _path + " was saved by a newer version of the game (layout " +

@@ -97,4 +97,18 @@ TEST_F(SchemaVersionTest, AStoreFromANewerGameIsReadButNeverRewritten) {
     EXPECT_EQ(Stamp(), newer);
 }
 
+// A damaged header can hold any stamp; a negative one was never written by a game.
+TEST_F(SchemaVersionTest, ANegativeStampIsADamagedStoreThatKeepsItsValues) {
+    WriteValues();
+    engine::Preferences::Close();
+    SetStamp(-157);
+    {
+        LogCapture log;
+        EXPECT_TRUE(engine::Preferences::Open(_dir.Path()));
+    }
+    ExpectValues();
+    engine::Preferences::Close();
+    EXPECT_EQ(Stamp(), engine::prefs_detail::PrefsStore::SchemaVersion);
+}
+
 } // namespace
