@@ -1,13 +1,25 @@
 # Fails when a source file includes across the layering: the engine never includes game or app code,
-# the game never includes app code, and platform libraries stay inside the engine modules that wrap them.
+# the game never includes app code, platform libraries stay inside the engine modules that wrap them,
+# and a module's private headers (src/engine/<module>/private/) are included only by that module and
+# its own tests.
 # Usage: cmake -DROOT=<source dir> -P CheckLayering.cmake
-file(GLOB_RECURSE sources ${ROOT}/src/*.h ${ROOT}/src/*.cpp)
+file(GLOB_RECURSE sources ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/src/*.inl ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp
+     ${ROOT}/tools/*.h ${ROOT}/tools/*.cpp ${ROOT}/bench/*.cpp ${ROOT}/fuzz/*.h ${ROOT}/fuzz/*.cpp)
 set(errors "")
 foreach(source ${sources})
   file(RELATIVE_PATH rel ${ROOT} ${source})
   file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   foreach(line ${includes})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" inc "${line}")
+    if(inc MATCHES "^engine/([a-z]+)/private/")
+      set(owner ${CMAKE_MATCH_1})
+      if(NOT rel MATCHES "^(src|tests)/engine/${owner}/")
+        list(APPEND errors "${rel}: includes ${inc}, private to engine/${owner}")
+      endif()
+    endif()
+    if(NOT rel MATCHES "^src/")
+      continue()
+    endif()
     if(rel MATCHES "^src/engine/" AND inc MATCHES "^(game|app)/")
       list(APPEND errors "${rel}: engine code includes ${inc}")
     endif()

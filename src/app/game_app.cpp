@@ -4,6 +4,7 @@
 #include "app/headless_report.h"
 #include "app/registration.h"
 #include "app/screen_session.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -122,6 +123,10 @@ int FailBadCommandLine(std::string message) {
 } // namespace
 
 int RunGame(const Options& options) {
+    // Everything of this run lives in the engine and goes with it: a second run in the same process
+    // starts like the first. Declared first, so the world and the window are gone before it stops.
+    engine::Engine engine;
+    engine.Start();
     const std::string contentDir = options.contentDir.empty() ? KA_DEFAULT_CONTENT_DIR : options.contentDir;
     std::error_code ec;
     if (!std::filesystem::is_directory(contentDir, ec)) {

@@ -37,7 +37,7 @@ public:
     bool AfterFrame(engine::World& world, int frame);
     // Writes --screenshot FILE of the last frame when no --screenshot-at frame was asked for;
     // false when a screenshot was asked for and could not be written.
-    bool Finish(engine::World& world);
+    [[nodiscard]] bool Finish(engine::World& world);
 
 private:
     ScreenSession() = default;

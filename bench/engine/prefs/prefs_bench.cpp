@@ -15,7 +15,7 @@ class StoreFixture : public benchmark::Fixture {
 public:
     void SetUp(benchmark::State&) override {
         _dir = std::make_unique<testing_support::TempDir>();
-        engine::Preferences::Open(_dir->Path());
+        (void)engine::Preferences::Open(_dir->Path());
     }
     void TearDown(benchmark::State&) override {
         engine::Preferences::Close();

@@ -1,4 +1,4 @@
-#include "engine/anim/anim_json.h"
+#include "engine/anim/private/anim_json.h"
 
 #include "engine/resources/json_fields.h"
 

@@ -1,5 +1,7 @@
 #include "engine/anim/animated_property.h"
 
+#include "engine/core/engine.h"
+
 #include <map>
 #include <utility>
 
@@ -7,9 +9,11 @@ namespace engine {
 
 namespace {
 using Key = std::pair<std::string, std::string>;
+struct PropertyTable {
+    std::map<Key, AnimatedPropertyAccess> byKey;
+};
 std::map<Key, AnimatedPropertyAccess>& Table() {
-    static std::map<Key, AnimatedPropertyAccess> table;
-    return table;
+    return Engine::Current().Service<PropertyTable>().byKey;
 }
 } // namespace
 

@@ -1,8 +1,8 @@
 #include "engine/anim/animation_clip.h"
 
-#include "engine/anim/anim_json.h"
 #include "engine/anim/animated_property.h"
-#include "engine/anim/loaders.h"
+#include "engine/anim/private/anim_json.h"
+#include "engine/anim/private/loaders.h"
 #include "engine/anim/skeleton.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "engine/anim/animation_system.h"
 
 #include "engine/anim/animator.h"
-#include "engine/anim/loaders.h"
+#include "engine/anim/private/loaders.h"
 #include "engine/resources/component_registry.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "engine/anim/animator.h"
 
 #include "engine/anim/animation_system.h"
-#include "engine/anim/animator_runtime.h"
+#include "engine/anim/private/animator_runtime.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 

@@ -14,6 +14,7 @@ class Skeleton;
 struct AnimationEvent;
 struct ClipBinding;
 struct ParameterValue;
+struct StateInstance;
 enum class AnimatorParameterType;
 
 // Plays an AnimatorController on its object: the state machine advances in the world's Animate phase
@@ -114,7 +115,14 @@ private:
     void FireEntryEvents(int layer);
     void DispatchEvent(const AnimationEvent& event, const AnimationClip& clip);
     void CallBehaviours(int layer, int state, double normalizedTime, bool enter);
+    // The pose of this frame, in steps: bind the clips (once), read the animated properties' current
+    // values, blend each layer over the ones below, then write bones, properties and root motion.
     void EvaluatePose();
+    void BindClipsBeforeFirstPose();
+    void ReadAnimatedProperties();
+    void BlendLayer(size_t layerIndex);
+    void AccumulateState(size_t layerIndex, const StateInstance& instance, float weight);
+    void WritePose();
     void Bind();
     void BindBones(const Skeleton* skeleton);
     ClipBinding& BindingFor(const AnimationClip& clip);

@@ -2,7 +2,7 @@
 // bone rotations and property values, and root motion.
 
 #include "engine/anim/animator.h"
-#include "engine/anim/animator_runtime.h"
+#include "engine/anim/private/animator_runtime.h"
 #include "engine/anim/skeleton.h"
 #include "engine/core/log.h"
 
@@ -219,115 +219,136 @@ ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
 }
 
 void Animator::EvaluatePose() {
+    BindClipsBeforeFirstPose();
+    ReadAnimatedProperties();
+    for (size_t li = 0; li < _runtime->layers.size(); ++li) {
+        BlendLayer(li);
+    }
+    WritePose();
+}
+
+void Animator::BindClipsBeforeFirstPose() {
     Runtime& r = *_runtime;
-    if (r.skeleton == nullptr) {
-        // Bind the clips now, so that a skeleton they bring sizes the buffers before the blend.
-        for (const LayerRuntime& l : r.layers) {
-            for (const AnimationClip* clip : l.current.clips) {
-                if (clip != nullptr) {
-                    BindingFor(*clip);
-                }
+    if (r.skeleton != nullptr) {
+        return;
+    }
+    // Bind the clips now, so that a skeleton they bring sizes the buffers before the blend.
+    for (const LayerRuntime& l : r.layers) {
+        for (const AnimationClip* clip : l.current.clips) {
+            if (clip != nullptr) {
+                BindingFor(*clip);
             }
         }
     }
-    const size_t boneCount = r.pose.size();
-    for (PropertyTarget& p : r.properties) {
+}
+
+void Animator::ReadAnimatedProperties() {
+    for (PropertyTarget& p : _runtime->properties) {
         p.touched = false;
         if (TargetAlive(p) && (p.transformChannel >= 0 || p.access)) {
             p.value = ReadProperty(p);
         }
     }
-    for (size_t li = 0; li < r.layers.size(); ++li) {
-        LayerRuntime& l = r.layers[li];
-        const float layerWeight = li == 0 ? 1.0f : l.weight;
-        if (!l.started || layerWeight <= 0) {
+}
+
+void Animator::BlendLayer(size_t li) {
+    Runtime& r = *_runtime;
+    LayerRuntime& l = r.layers[li];
+    const float layerWeight = li == 0 ? 1.0f : l.weight;
+    if (!l.started || layerWeight <= 0) {
+        return;
+    }
+    std::fill(r.accumulated.begin(), r.accumulated.end(), Quat(0, 0, 0, 0));
+    std::fill(r.covered.begin(), r.covered.end(), 0.0f);
+    for (PropertyTarget& p : r.properties) {
+        p.layerValue = p.layerCovered = 0;
+    }
+    const float blend = l.inTransition && l.duration > 0 ? Clamp01(l.elapsed / l.duration) : 1.0f;
+    AccumulateState(li, l.current, blend);
+    if (l.inTransition) {
+        AccumulateState(li, l.previous, 1 - blend);
+    }
+
+    const bool masked = li > 0 && !l.mask.empty();
+    for (size_t b = 0; b < r.pose.size(); ++b) {
+        if (masked && !l.mask[b]) {
             continue;
         }
-        std::fill(r.accumulated.begin(), r.accumulated.end(), Quat(0, 0, 0, 0));
-        std::fill(r.covered.begin(), r.covered.end(), 0.0f);
-        for (PropertyTarget& p : r.properties) {
-            p.layerValue = p.layerCovered = 0;
+        const float covered = r.covered[b];
+        if (li > 0 && covered <= 0) {
+            continue; // an upper layer leaves the bones its clips do not animate to the layers below
         }
-        const bool masked = li > 0 && !l.mask.empty();
-        const AnimatorLayer& data = r.controller->Layers()[li];
-        const float blend = l.inTransition && l.duration > 0 ? Clamp01(l.elapsed / l.duration) : 1.0f;
-
-        const auto contribute = [&](const StateInstance& instance, float weight) {
-            const AnimatorState& state = data.states[static_cast<size_t>(instance.state)];
-            for (size_t m = 0; m < instance.clips.size(); ++m) {
-                const float w = weight * instance.weights[m];
-                const AnimationClip* clip = instance.clips[m];
-                if (w <= 0 || clip == nullptr) {
-                    continue;
-                }
-                const ClipBinding& binding = BindingFor(*clip);
-                const double unwrapped = MotionTime(*clip, state.motions[m], instance.time);
-                const float time = SampleTime(*clip, unwrapped);
-                const auto& tracks = clip->BoneTracks();
-                for (size_t t = 0; t < tracks.size(); ++t) {
-                    const int b = instance.mirror ? binding.mirroredBones[t] : binding.trackBones[t];
-                    if (b < 0 || (masked && !l.mask[static_cast<size_t>(b)])) {
-                        continue;
-                    }
-                    Quat q = clip->SampleBone(tracks[t], time);
-                    if (instance.mirror) {
-                        // Reflection through the figure's left-right plane (x = 0).
-                        q = Quat(q.w, q.x, -q.y, -q.z);
-                    }
-                    const Quat& reference =
-                        li == 0 ? r.rest[static_cast<size_t>(b)] : r.pose[static_cast<size_t>(b)];
-                    if (glm::dot(q, reference) < 0) {
-                        q = -q;
-                    }
-                    r.accumulated[static_cast<size_t>(b)] += q * w;
-                    r.covered[static_cast<size_t>(b)] += w;
-                }
-                const auto& curves = clip->Properties();
-                for (size_t c = 0; c < curves.size(); ++c) {
-                    if (binding.properties[c] >= 0) {
-                        PropertyTarget& p = r.properties[static_cast<size_t>(binding.properties[c])];
-                        p.layerValue += w * curves[c].curve.Evaluate(time);
-                        p.layerCovered += w;
-                    }
-                }
-                if (li == 0 && _applyRootMotion && clip->HasRootMotion()) {
-                    Vec3 delta = RootDisplacement(
-                        *clip, MotionTime(*clip, state.motions[m], instance.previousTime), unwrapped);
-                    if (instance.mirror) {
-                        delta.x = -delta.x;
-                    }
-                    r.rootDelta += delta * w;
-                }
-            }
-        };
-        contribute(l.current, blend);
-        if (l.inTransition) {
-            contribute(l.previous, 1 - blend);
-        }
-
-        for (size_t b = 0; b < boneCount; ++b) {
-            if (masked && !l.mask[b]) {
-                continue;
-            }
-            const float covered = r.covered[b];
-            if (li > 0 && covered <= 0) {
-                continue; // an upper layer leaves the bones its clips do not animate to the layers below
-            }
-            const Quat base = li == 0 ? r.rest[b] : r.pose[b];
-            Quat sum = r.accumulated[b] + base * std::max(0.0f, 1 - covered);
-            const float length2 = glm::dot(sum, sum);
-            const Quat blended = length2 > 1e-12f ? sum * (1.0f / std::sqrt(length2)) : base;
-            r.pose[b] = layerWeight >= 1 ? blended : glm::slerp(base, blended, layerWeight);
-        }
-        for (PropertyTarget& p : r.properties) {
-            if (p.layerCovered > 0) {
-                const float layerValue = p.layerValue + std::max(0.0f, 1 - p.layerCovered) * p.value;
-                p.value = Lerp(p.value, layerValue, layerWeight);
-                p.touched = true;
-            }
+        const Quat base = li == 0 ? r.rest[b] : r.pose[b];
+        Quat sum = r.accumulated[b] + base * std::max(0.0f, 1 - covered);
+        const float length2 = glm::dot(sum, sum);
+        const Quat blended = length2 > 1e-12f ? sum * (1.0f / std::sqrt(length2)) : base;
+        r.pose[b] = layerWeight >= 1 ? blended : glm::slerp(base, blended, layerWeight);
+    }
+    for (PropertyTarget& p : r.properties) {
+        if (p.layerCovered > 0) {
+            const float layerValue = p.layerValue + std::max(0.0f, 1 - p.layerCovered) * p.value;
+            p.value = Lerp(p.value, layerValue, layerWeight);
+            p.touched = true;
         }
     }
-    for (size_t b = 0; b < boneCount; ++b) {
+}
+
+// Adds one state's clips, by `weight`, to the layer's bone and property sums and (base layer) the root
+// motion.
+void Animator::AccumulateState(size_t li, const StateInstance& instance, float weight) {
+    Runtime& r = *_runtime;
+    const LayerRuntime& l = r.layers[li];
+    const bool masked = li > 0 && !l.mask.empty();
+    const AnimatorState& state = r.controller->Layers()[li].states[static_cast<size_t>(instance.state)];
+    for (size_t m = 0; m < instance.clips.size(); ++m) {
+        const float w = weight * instance.weights[m];
+        const AnimationClip* clip = instance.clips[m];
+        if (w <= 0 || clip == nullptr) {
+            continue;
+        }
+        const ClipBinding& binding = BindingFor(*clip);
+        const double unwrapped = MotionTime(*clip, state.motions[m], instance.time);
+        const float time = SampleTime(*clip, unwrapped);
+        const auto& tracks = clip->BoneTracks();
+        for (size_t t = 0; t < tracks.size(); ++t) {
+            const int b = instance.mirror ? binding.mirroredBones[t] : binding.trackBones[t];
+            if (b < 0 || (masked && !l.mask[static_cast<size_t>(b)])) {
+                continue;
+            }
+            Quat q = clip->SampleBone(tracks[t], time);
+            if (instance.mirror) {
+                // Reflection through the figure's left-right plane (x = 0).
+                q = Quat(q.w, q.x, -q.y, -q.z);
+            }
+            const Quat& reference = li == 0 ? r.rest[static_cast<size_t>(b)] : r.pose[static_cast<size_t>(b)];
+            if (glm::dot(q, reference) < 0) {
+                q = -q;
+            }
+            r.accumulated[static_cast<size_t>(b)] += q * w;
+            r.covered[static_cast<size_t>(b)] += w;
+        }
+        const auto& curves = clip->Properties();
+        for (size_t c = 0; c < curves.size(); ++c) {
+            if (binding.properties[c] >= 0) {
+                PropertyTarget& p = r.properties[static_cast<size_t>(binding.properties[c])];
+                p.layerValue += w * curves[c].curve.Evaluate(time);
+                p.layerCovered += w;
+            }
+        }
+        if (li == 0 && _applyRootMotion && clip->HasRootMotion()) {
+            Vec3 delta = RootDisplacement(*clip, MotionTime(*clip, state.motions[m], instance.previousTime),
+                                          unwrapped);
+            if (instance.mirror) {
+                delta.x = -delta.x;
+            }
+            r.rootDelta += delta * w;
+        }
+    }
+}
+
+void Animator::WritePose() {
+    Runtime& r = *_runtime;
+    for (size_t b = 0; b < r.pose.size(); ++b) {
         if (GameObject* bone = r.bones[b].Get()) {
             bone->transform().SetLocalRotation(r.pose[b]);
         }

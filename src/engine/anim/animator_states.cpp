@@ -3,7 +3,7 @@
 
 #include "engine/anim/animation_event_receiver.h"
 #include "engine/anim/animator.h"
-#include "engine/anim/animator_runtime.h"
+#include "engine/anim/private/animator_runtime.h"
 #include "engine/anim/state_behaviour.h"
 #include "engine/core/log.h"
 

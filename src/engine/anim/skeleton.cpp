@@ -1,7 +1,7 @@
 #include "engine/anim/skeleton.h"
 
-#include "engine/anim/anim_json.h"
-#include "engine/anim/loaders.h"
+#include "engine/anim/private/anim_json.h"
+#include "engine/anim/private/loaders.h"
 
 namespace engine {
 

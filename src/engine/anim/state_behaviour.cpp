@@ -1,13 +1,17 @@
 #include "engine/anim/state_behaviour.h"
 
+#include "engine/core/engine.h"
+
 #include <map>
 
 namespace engine {
 
 namespace {
+struct BehaviourFactories {
+    std::map<std::string, StateBehaviourRegistry::Factory, std::less<>> byName;
+};
 std::map<std::string, StateBehaviourRegistry::Factory, std::less<>>& Factories() {
-    static std::map<std::string, StateBehaviourRegistry::Factory, std::less<>> factories;
-    return factories;
+    return Engine::Current().Service<BehaviourFactories>().byName;
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "engine/audio/audio_clip.h"
 
-#include "engine/audio/synth_json.h"
+#include "engine/audio/private/synth_json.h"
 #include "engine/resources/resources.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_output.h"
-#include "engine/audio/wav.h"
+#include "engine/audio/private/wav.h"
 #include "engine/core/log.h"
 
 #include <SDL.h>

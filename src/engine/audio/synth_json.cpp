@@ -1,4 +1,4 @@
-#include "engine/audio/synth_json.h"
+#include "engine/audio/private/synth_json.h"
 
 #include "engine/resources/json_fields.h"
 #include "engine/resources/resources.h"

@@ -1,4 +1,4 @@
-#include "engine/audio/wav.h"
+#include "engine/audio/private/wav.h"
 
 #include "engine/audio/audio_clip.h"
 

@@ -1,10 +1,12 @@
 #include "engine/core/layers.h"
 
+#include "engine/core/engine.h"
+
 namespace engine {
 namespace {
 
-std::array<std::string, Layers::Count>& Names() {
-    static std::array<std::string, Layers::Count> names = [] {
+struct LayerNames {
+    std::array<std::string, Layers::Count> names = [] {
         std::array<std::string, Layers::Count> n{};
         n[0] = "Default";
         n[1] = "TransparentFX";
@@ -13,7 +15,10 @@ std::array<std::string, Layers::Count>& Names() {
         n[5] = "UI";
         return n;
     }();
-    return names;
+};
+
+std::array<std::string, Layers::Count>& Names() {
+    return Engine::Current().Service<LayerNames>().names;
 }
 
 } // namespace

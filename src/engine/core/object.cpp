@@ -1,5 +1,7 @@
 #include "engine/core/object.h"
 
+#include "engine/core/engine.h"
+
 #include <vector>
 
 namespace engine {
@@ -16,8 +18,7 @@ struct SlotTable {
 };
 
 SlotTable& Table() {
-    static SlotTable table;
-    return table;
+    return Engine::Current().Service<SlotTable>();
 }
 
 } // namespace
@@ -38,6 +39,9 @@ Object::Object() {
 
 Object::~Object() {
     SlotTable& table = Table();
+    if (_handleIndex >= table.slots.size()) {
+        return; // made under an engine that has stopped since: its table is gone already
+    }
     Slot& slot = table.slots[_handleIndex];
     slot.object = nullptr;
     // Generation 0 is reserved for the empty Ref.

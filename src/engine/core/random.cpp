@@ -1,5 +1,7 @@
 #include "engine/core/random.h"
 
+#include "engine/core/engine.h"
+
 namespace engine {
 
 void Random::Seed(uint64_t seed) {
@@ -41,8 +43,7 @@ float Random::Range(float a, float b) {
 }
 
 Random& Random::Global() {
-    static Random global(0);
-    return global;
+    return Engine::Current().Service<Random>();
 }
 
 } // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/core/sequence.h"
 
-#include "engine/core/sequence_run.h"
+#include "engine/core/private/sequence_run.h"
 #include "engine/core/world.h"
 
 namespace engine {

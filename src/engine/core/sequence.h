@@ -85,7 +85,7 @@ private:
 
 // Waits `seconds` of scaled time.
 struct WaitForSeconds {
-    explicit WaitForSeconds(float secondsToWait) : seconds(secondsToWait) {}
+    WaitForSeconds(float secondsToWait) : seconds(secondsToWait) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle awaiting) const noexcept;
@@ -94,7 +94,7 @@ struct WaitForSeconds {
 
 // Waits `seconds` of unscaled (real) time; goes on while the time scale is 0.
 struct WaitForSecondsRealtime {
-    explicit WaitForSecondsRealtime(float secondsToWait) : seconds(secondsToWait) {}
+    WaitForSecondsRealtime(float secondsToWait) : seconds(secondsToWait) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle awaiting) const noexcept;

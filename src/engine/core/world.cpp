@@ -1,7 +1,7 @@
 #include "engine/core/world.h"
 
 #include "engine/core/log.h"
-#include "engine/core/sequence_run.h"
+#include "engine/core/private/sequence_run.h"
 
 #include <algorithm>
 #include <cassert>

@@ -58,6 +58,8 @@ void InputState::BeginFrame() {
     ++_frameStamp;
     _down.reset();
     _up.reset();
+    _pointers.clear(); // keeps its capacity: no allocation per frame
+    _pointersCancelled = false;
 }
 
 void InputState::Clear() {
@@ -65,6 +67,8 @@ void InputState::Clear() {
     _down.reset();
     _up.reset();
     _axes.clear();
+    _pointers.clear();
+    _pointersCancelled = false;
 }
 
 void InputSystem::BeginFrame(World& world) {

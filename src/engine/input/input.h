@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/input/key_codes.h"
+#include "engine/input/pointer_event.h"
 
 #include <bitset>
 #include <cstdint>
@@ -32,7 +33,14 @@ public:
     bool GetKeyUp(int code) const;
     float GetAxis(std::string_view name) const;
 
-    // Clears the per-frame edges; held keys and axis values stay.
+    // Raw pointer events (mouse, touches) of this frame, for the UI to route. A backend only writes
+    // them here; it never talks to the UI itself. CancelPointers: every held pointer lets go (focus lost).
+    void QueuePointer(const PointerEvent& event) { _pointers.push_back(event); }
+    void CancelPointers() { _pointersCancelled = true; }
+    const std::vector<PointerEvent>& PointerEvents() const { return _pointers; }
+    bool PointersCancelled() const { return _pointersCancelled; }
+
+    // Clears the per-frame edges and pointer events; held keys and axis values stay.
     void BeginFrame();
     void Clear();
 
@@ -45,6 +53,8 @@ private:
     };
     std::map<std::string, AxisValue, std::less<>> _axes;
     uint64_t _frameStamp = 0;
+    std::vector<PointerEvent> _pointers;
+    bool _pointersCancelled = false;
 };
 
 // Something that feeds input: keyboard, game controller, touch controls, a script.

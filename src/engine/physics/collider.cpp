@@ -1,5 +1,7 @@
 #include "engine/physics/collider.h"
 
+#include "engine/core/engine.h"
+
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_system.h"
@@ -10,9 +12,13 @@
 namespace engine {
 namespace {
 
+// Counted per engine run, so a second run numbers its objects as the first did.
+struct ColliderSerials {
+    uint64_t next = 1;
+};
+
 uint64_t NextSerial() {
-    static std::atomic<uint64_t> next{1};
-    return next++;
+    return Engine::Current().Service<ColliderSerials>().next++;
 }
 
 PhysicsSystem* SystemOf(const Component& component) {

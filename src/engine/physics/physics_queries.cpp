@@ -1,4 +1,4 @@
-#include "engine/physics/physics_internal.h"
+#include "engine/physics/private/physics_internal.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

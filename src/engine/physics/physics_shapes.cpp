@@ -1,4 +1,4 @@
-#include "engine/physics/physics_internal.h"
+#include "engine/physics/private/physics_internal.h"
 
 #include <cmath>
 

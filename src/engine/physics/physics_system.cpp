@@ -1,4 +1,4 @@
-#include "engine/physics/physics_internal.h"
+#include "engine/physics/private/physics_internal.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -184,6 +184,28 @@ void PhysicsSystem::Impl::Rebuild(PhysicsEntry& entry) {
     entry.syncedRotation = rotation;
     entry.layer = ValidLayer(entry.object->Layer());
 
+    MakeTriggers(entry, scale, position, rotation);
+    btCollisionShape* shape = MakeSolidShape(entry, scale);
+    const btTransform pose = MakeTransform(position + rotation * entry.solidOffset, rotation);
+    if (entry.body != nullptr) {
+        MakeRigidBody(entry, shape, pose);
+    } else if (shape != nullptr) {
+        MakeStaticObject(entry, shape, pose);
+    }
+    if (entry.solid) {
+        entry.solid->setUserPointer(&entry.solidInfo);
+    }
+    AddToWorld(entry);
+    if (entry.solid) {
+        world->updateSingleAabb(entry.solid.get());
+    }
+    for (auto& trigger : entry.triggers) {
+        world->updateSingleAabb(trigger->object.get());
+    }
+}
+
+void PhysicsSystem::Impl::MakeTriggers(PhysicsEntry& entry, const Vec3& scale, const Vec3& position,
+                                       const Quat& rotation) {
     for (Collider* collider : entry.colliders) {
         if (collider->IsTrigger()) {
             auto trigger = std::make_unique<TriggerProxy>();
@@ -204,7 +226,9 @@ void PhysicsSystem::Impl::Rebuild(PhysicsEntry& entry) {
             entry.solids.push_back(collider);
         }
     }
+}
 
+btCollisionShape* PhysicsSystem::Impl::MakeSolidShape(PhysicsEntry& entry, const Vec3& scale) {
     btCollisionShape* shape = nullptr;
     entry.solidOffset = Vec3(0);
     entry.solidInfo = ProxyInfo{&entry, nullptr, false, false};
@@ -227,67 +251,61 @@ void PhysicsSystem::Impl::Rebuild(PhysicsEntry& entry) {
         shape = entry.shapes.back().get();
         entry.solidInfo.shapeless = true;
     }
+    return shape;
+}
 
-    const btTransform pose = MakeTransform(position + rotation * entry.solidOffset, rotation);
-    if (entry.body != nullptr) {
-        Rigidbody& body = *entry.body;
-        const bool kinematic = body._isKinematic;
-        const float mass = kinematic ? 0.0f : SafeMass(body._mass);
-        btVector3 inertia(0, 0, 0);
-        if (!kinematic) {
-            shape->calculateLocalInertia(mass, inertia);
-        }
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-        info.m_startWorldTransform = pose;
-        info.m_friction = SurfaceFriction;
-        info.m_restitution = 0;
-        info.m_linearDamping = 0; // drag is ours (see ApplyPending)
-        info.m_angularDamping = 0;
-        auto rigid = std::make_unique<btRigidBody>(info);
-        entry.rigid = rigid.get();
-        entry.dynamic = !kinematic;
-        rigid->setActivationState(DISABLE_DEACTIVATION);
-        if (kinematic) {
-            rigid->setCollisionFlags(rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        } else {
-            rigid->setLinearFactor(ToBt(Factors(body._constraints, 0)));
-            rigid->setAngularFactor(ToBt(Factors(body._constraints, 3)));
-            rigid->setLinearVelocity(ToBt(body._velocity));
-            rigid->setAngularVelocity(ToBt(body._angularVelocity));
-            // Thrown objects are fast and floors thin: sweep what moves more than a fraction of its size.
-            btVector3 low, high;
-            shape->getAabb(btTransform::getIdentity(), low, high);
-            const btVector3 extent = high - low;
-            const float smallest = std::min({extent.x(), extent.y(), extent.z()});
-            rigid->setCcdMotionThreshold(0.5f * smallest);
-            rigid->setCcdSweptSphereRadius(0.2f * smallest);
-        }
-        if (!body._useGravity) {
-            rigid->setFlags(rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-            rigid->setGravity(btVector3(0, 0, 0));
-        }
-        if (entry.solidInfo.shapeless) {
-            rigid->setCollisionFlags(rigid->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        }
-        entry.solid = std::move(rigid);
-    } else if (shape != nullptr) {
-        entry.solid = std::make_unique<btCollisionObject>();
-        entry.solid->setCollisionShape(shape);
-        entry.solid->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-        entry.solid->setWorldTransform(pose);
-        entry.solid->setFriction(SurfaceFriction);
-        entry.solid->setActivationState(ISLAND_SLEEPING);
+void PhysicsSystem::Impl::MakeRigidBody(PhysicsEntry& entry, btCollisionShape* shape,
+                                        const btTransform& pose) {
+    Rigidbody& body = *entry.body;
+    const bool kinematic = body._isKinematic;
+    const float mass = kinematic ? 0.0f : SafeMass(body._mass);
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic) {
+        shape->calculateLocalInertia(mass, inertia);
     }
-    if (entry.solid) {
-        entry.solid->setUserPointer(&entry.solidInfo);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = pose;
+    info.m_friction = SurfaceFriction;
+    info.m_restitution = 0;
+    info.m_linearDamping = 0; // drag is ours (see ApplyPending)
+    info.m_angularDamping = 0;
+    auto rigid = std::make_unique<btRigidBody>(info);
+    entry.rigid = rigid.get();
+    entry.dynamic = !kinematic;
+    rigid->setActivationState(DISABLE_DEACTIVATION);
+    if (kinematic) {
+        rigid->setCollisionFlags(rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    } else {
+        rigid->setLinearFactor(ToBt(Factors(body._constraints, 0)));
+        rigid->setAngularFactor(ToBt(Factors(body._constraints, 3)));
+        rigid->setLinearVelocity(ToBt(body._velocity));
+        rigid->setAngularVelocity(ToBt(body._angularVelocity));
+        // Thrown objects are fast and floors thin: sweep what moves more than a fraction of its size.
+        btVector3 low, high;
+        shape->getAabb(btTransform::getIdentity(), low, high);
+        const btVector3 extent = high - low;
+        const float smallest = std::min({extent.x(), extent.y(), extent.z()});
+        rigid->setCcdMotionThreshold(0.5f * smallest);
+        rigid->setCcdSweptSphereRadius(0.2f * smallest);
     }
-    AddToWorld(entry);
-    if (entry.solid) {
-        world->updateSingleAabb(entry.solid.get());
+    if (!body._useGravity) {
+        rigid->setFlags(rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rigid->setGravity(btVector3(0, 0, 0));
     }
-    for (auto& trigger : entry.triggers) {
-        world->updateSingleAabb(trigger->object.get());
+    if (entry.solidInfo.shapeless) {
+        rigid->setCollisionFlags(rigid->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     }
+    entry.solid = std::move(rigid);
+}
+
+void PhysicsSystem::Impl::MakeStaticObject(PhysicsEntry& entry, btCollisionShape* shape,
+                                           const btTransform& pose) {
+    entry.solid = std::make_unique<btCollisionObject>();
+    entry.solid->setCollisionShape(shape);
+    entry.solid->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    entry.solid->setWorldTransform(pose);
+    entry.solid->setFriction(SurfaceFriction);
+    entry.solid->setActivationState(ISLAND_SLEEPING);
 }
 
 // ---- keeping the simulation in step with the scene ----

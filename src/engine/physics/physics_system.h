@@ -60,18 +60,24 @@ public:
     // Number of touching pairs after the last step (diagnostics and tests).
     int ContactCount() const;
 
-    // Called by the components.
+    struct Impl;
+
+private:
+    // Registration belongs to the components themselves (as they are enabled, disabled or edited)
+    // and to the installation, which adds what existed before the system.
+    friend class Collider;
+    friend class Rigidbody;
+    friend PhysicsSystem& InstallPhysics(World& world, const PhysicsSettings& settings);
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
     void MarkChanged(PhysicsEntry& entry);
 
-    struct Impl;
-
-private:
     std::unique_ptr<Impl> _impl;
 };
+
+PhysicsSystem& InstallPhysics(World& world, const PhysicsSettings& settings);
 
 // Static access to the current world's physics, as game code expects of an engine. Without an
 // installed PhysicsSystem the queries find nothing (and say so once in the log).

@@ -1,4 +1,4 @@
-#include "engine/platform/controllers.h"
+#include "engine/platform/private/controllers.h"
 
 #include "engine/core/log.h"
 

@@ -1,4 +1,4 @@
-#include "engine/platform/gamepad_input.h"
+#include "engine/platform/private/gamepad_input.h"
 
 namespace engine {
 

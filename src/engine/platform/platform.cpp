@@ -3,11 +3,10 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/platform/controllers.h"
 #include "engine/platform/haptics.h"
+#include "engine/platform/private/controllers.h"
 #include "engine/platform/url_opener.h"
 #include "engine/ui/screen.h"
-#include "engine/ui/ui_system.h"
 
 #include <SDL2/SDL.h>
 
@@ -216,19 +215,14 @@ void Platform::HandleFocus(World& world, InputState& state, bool focused) {
         // Releases that happen while away never arrive: let go of everything now.
         _keyboard.ReleaseAll(state);
         _impl->controllers.ReleaseAll(state);
-        if (UiSystem* ui = world.GetSystem<UiSystem>()) {
-            ui->CancelAllPointers();
-        }
+        state.CancelPointers();
     }
     world.SetApplicationPaused(!focused);
 }
 
 void Platform::PumpEvents(World& world, InputState& state) {
-    UiSystem* ui = world.GetSystem<UiSystem>();
     const auto pointer = [&](int64_t id, PointerPhase phase, const Vec2& position) {
-        if (ui != nullptr) {
-            ui->QueuePointer(PointerEvent{id, phase, position});
-        }
+        state.QueuePointer(PointerEvent{id, phase, position});
     };
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {

@@ -1,4 +1,6 @@
 #include "engine/core/log.h"
+
+#include "engine/core/engine.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/url_opener.h"
 
@@ -20,18 +22,26 @@ protected:
 };
 
 SilentHaptics g_silentHaptics;
-Haptics* g_haptics = &g_silentHaptics;
 LoggingUrlOpener g_loggingOpener;
-UrlOpener* g_opener = &g_loggingOpener;
+
+// The installed services; a stopped engine forgets them, so a new run starts with the silent ones.
+struct InstalledServices {
+    Haptics* haptics = &g_silentHaptics;
+    UrlOpener* opener = &g_loggingOpener;
+};
+
+InstalledServices& Installed() {
+    return Engine::Current().Service<InstalledServices>();
+}
 
 } // namespace
 
 Haptics& Haptics::Current() {
-    return *g_haptics;
+    return *Installed().haptics;
 }
 
 void Haptics::SetCurrent(Haptics* haptics) {
-    g_haptics = haptics != nullptr ? haptics : &g_silentHaptics;
+    Installed().haptics = haptics != nullptr ? haptics : &g_silentHaptics;
 }
 
 bool UrlOpener::IsAllowed(const std::string& url) {
@@ -61,11 +71,11 @@ bool UrlOpener::Open(const std::string& url) {
 }
 
 UrlOpener& UrlOpener::Current() {
-    return *g_opener;
+    return *Installed().opener;
 }
 
 void UrlOpener::SetCurrent(UrlOpener* opener) {
-    g_opener = opener != nullptr ? opener : &g_loggingOpener;
+    Installed().opener = opener != nullptr ? opener : &g_loggingOpener;
 }
 
 } // namespace engine

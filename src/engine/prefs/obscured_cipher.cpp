@@ -1,4 +1,4 @@
-#include "engine/prefs/obscured_cipher.h"
+#include "engine/prefs/private/obscured_cipher.h"
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"

@@ -1,7 +1,7 @@
 #include "engine/prefs/obscured_prefs.h"
 
 #include "engine/core/log.h"
-#include "engine/prefs/current_store.h"
+#include "engine/prefs/private/current_store.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,15 +1,15 @@
 #include "engine/prefs/preferences.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/prefs/current_store.h"
 #include "engine/prefs/data_dir.h"
+#include "engine/prefs/private/current_store.h"
 
 namespace engine {
 namespace {
 
 prefs_detail::CurrentStore& State() {
-    static prefs_detail::CurrentStore state;
-    return state;
+    return Engine::Current().Service<prefs_detail::CurrentStore>();
 }
 
 void OpenInMemory(prefs_detail::CurrentStore& state) {

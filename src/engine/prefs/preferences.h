@@ -18,7 +18,7 @@ public:
     // fresh one is created. Returns false (and keeps an in-memory store) when the folder cannot be used.
     // A store saved by a newer version of the game is never rewritten: its values are copied into an
     // in-memory store for the run (false is returned, with a message).
-    static bool Open(const std::string& dataDir);
+    [[nodiscard]] static bool Open(const std::string& dataDir);
     // Closes the current store; later reads and writes go to a fresh in-memory store.
     static void Close();
 

@@ -1,4 +1,4 @@
-#include "engine/prefs/prefs_store.h"
+#include "engine/prefs/private/prefs_store.h"
 
 #include "engine/core/log.h"
 
@@ -321,6 +321,12 @@ bool PrefsStore::PrepareSchema(int& rc) {
         return 0;
     };
     if ((rc = sqlite3_exec(_db, "PRAGMA user_version", onRow, &version, nullptr)) != SQLITE_OK) {
+        return false;
+    }
+    if (version < 0) {
+        // No game writes a negative stamp: the header is damaged, so the store is set aside and
+        // salvaged like any other damaged file.
+        rc = SQLITE_CORRUPT;
         return false;
     }
     if (version > SchemaVersion) {

@@ -1,4 +1,4 @@
-#include "engine/render/gl_api.h"
+#include "engine/render/private/gl_api.h"
 
 namespace engine::gl {
 

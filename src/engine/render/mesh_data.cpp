@@ -1,4 +1,4 @@
-#include "engine/render/mesh_data.h"
+#include "engine/render/private/mesh_data.h"
 
 #include "engine/core/math.h"
 

@@ -1,4 +1,4 @@
-#include "engine/render/png_writer.h"
+#include "engine/render/private/png_writer.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>

@@ -1,8 +1,11 @@
 #include "engine/render/render_system.h"
 
+#include "engine/core/camera.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/render/font_atlas.h"
-#include "engine/render/png_writer.h"
+#include "engine/render/private/png_writer.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -16,6 +19,24 @@ void RenderSystem::ScreenshotAtFrame(std::string file, int frame) {
     _screenshotFailed = false;
 }
 
+namespace {
+
+// The main camera when it belongs to this world, else the first enabled camera.
+const Camera* FindCamera(const World& world) {
+    if (Camera* main = Camera::Main(); main != nullptr && &main->GetWorld() == &world) {
+        return main;
+    }
+    for (GameObject* object : world.AllObjects()) {
+        Camera* camera = object->GetComponent<Camera>();
+        if (camera != nullptr && camera->IsActiveAndEnabled()) {
+            return camera;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void RenderSystem::DrawNow(World& world, int& width, int& height) {
     const Vec2 size = _surface.DrawableSize();
     width = static_cast<int>(size.x);
@@ -24,7 +45,10 @@ void RenderSystem::DrawNow(World& world, int& width, int& height) {
     if (ui != nullptr) {
         ui->CollectCanvases(world);
     }
-    _renderer->Draw(world, ui != nullptr ? ui->SortedCanvases() : _noCanvases, width, height);
+    const Camera* camera = FindCamera(world);
+    _renderer->BeginScene(camera);
+    SubmitScene(world, *_renderer);
+    _renderer->Draw(camera, ui != nullptr ? ui->SortedCanvases() : _noCanvases, width, height);
 }
 
 bool RenderSystem::Capture(int width, int height, const std::string& file) {

@@ -21,7 +21,7 @@ public:
     // Writes a PNG of frame `frame` (World::CurrentFrame numbering) when it is drawn.
     void ScreenshotAtFrame(std::string file, int frame);
     // Draws the world as it stands now and writes it; for "the last frame" once the run has ended.
-    bool SaveScreenshot(World& world, const std::string& file);
+    [[nodiscard]] bool SaveScreenshot(World& world, const std::string& file);
     // Whether a screenshot asked for with ScreenshotAtFrame was written (and where it failed).
     bool ScreenshotPending() const { return _screenshotFrame.has_value(); }
     bool ScreenshotFailed() const { return _screenshotFailed; }

@@ -2,13 +2,13 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/core/transform.h"
 #include "engine/graphics/light.h"
 #include "engine/graphics/vignette.h"
 #include "engine/render/font_atlas.h"
-#include "engine/render/gl_api.h"
-#include "engine/render/mesh_data.h"
-#include "engine/render/shaders.h"
+#include "engine/render/private/gl_api.h"
+#include "engine/render/private/mesh_data.h"
+#include "engine/render/private/shaders.h"
 #include "engine/ui/canvas.h"
 
 #include <cstddef>
@@ -27,19 +27,6 @@ const void* Offset(size_t bytes) {
 
 bool IsFlat(int mesh) {
     return mesh == static_cast<int>(PrimitiveMesh::Plane) || mesh == static_cast<int>(PrimitiveMesh::Quad);
-}
-
-Camera* FindCamera(const World& world) {
-    if (Camera* main = Camera::Main(); main != nullptr && &main->GetWorld() == &world) {
-        return main;
-    }
-    for (GameObject* object : world.AllObjects()) {
-        Camera* camera = object->GetComponent<Camera>();
-        if (camera != nullptr && camera->IsActiveAndEnabled()) {
-            return camera;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -386,7 +373,7 @@ void Renderer::DrawUi(int width, int height) {
     ++_stats.drawCalls;
 }
 
-void Renderer::Draw(const World& world, const std::vector<Canvas*>& canvases, int width, int height) {
+void Renderer::BeginScene(const Camera* camera) {
     _stats = Stats{};
     for (int m = 0; m < MeshCount; ++m) {
         _opaque[m].clear();
@@ -401,22 +388,21 @@ void Renderer::Draw(const World& world, const std::vector<Canvas*>& canvases, in
     _lightColor = DefaultLightColor;
     _ambient = DefaultAmbient;
     _vignette = nullptr;
+    _cull = camera != nullptr;
+    if (_cull) {
+        _frustum = camera->CalculateFrustumPlanes();
+    }
+}
+
+void Renderer::Draw(const Camera* camera, const std::vector<Canvas*>& canvases, int width, int height) {
     if (width <= 0 || height <= 0) {
         return;
     }
-
-    const Camera* camera = FindCamera(world);
     const Color background = camera != nullptr ? camera->BackgroundColor() : Color{0, 0, 0, 1};
     _gl->Viewport(0, 0, width, height);
     _gl->DepthMask(GL_TRUE);
     _gl->ClearColor(background.r, background.g, background.b, 1);
     _gl->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    _cull = camera != nullptr;
-    if (_cull) {
-        _frustum = camera->CalculateFrustumPlanes();
-    }
-    SubmitScene(world, *this);
     if (camera != nullptr) {
         const Vec4& v = camera->ViewportRect();
         _gl->Viewport(static_cast<GLint>(v.x * static_cast<float>(width)),

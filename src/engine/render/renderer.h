@@ -18,7 +18,6 @@ namespace engine {
 class Camera;
 class Canvas;
 class FontAtlas;
-class World;
 namespace gl {
 struct Api;
 }
@@ -41,10 +40,13 @@ public:
                                                     const std::string& fontDirectory);
     ~Renderer() override;
 
-    // Draws the world through its main camera (or its first camera), then the given canvases.
-    void Draw(const World& world, const std::vector<Canvas*>& canvases, int width, int height);
+    // A frame in two steps, so the renderer never sees the world: BeginScene empties the draw lists
+    // (culling against `camera`, when there is one), the caller fills them through the SceneSink calls,
+    // and Draw draws them through `camera` (a cleared screen without one), then the given canvases.
+    void BeginScene(const Camera* camera);
+    void Draw(const Camera* camera, const std::vector<Canvas*>& canvases, int width, int height);
     // Reads the framebuffer as RGBA rows from the top; false when the size is not positive.
-    bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+    [[nodiscard]] bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
     const Stats& LastStats() const { return _stats; }
     // Waits until the GPU has finished the frame (benchmarks measure whole frames with it).
     void Finish() const;

@@ -1,13 +1,18 @@
 #include "engine/resources/component_registry.h"
 
+#include "engine/core/engine.h"
+
 #include <map>
 
 namespace engine {
 namespace {
 
+struct ComponentFactories {
+    std::map<std::string, ComponentRegistry::Factory> byName;
+};
+
 std::map<std::string, ComponentRegistry::Factory>& Factories() {
-    static std::map<std::string, ComponentRegistry::Factory> factories;
-    return factories;
+    return Engine::Current().Service<ComponentFactories>().byName;
 }
 
 } // namespace

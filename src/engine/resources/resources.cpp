@@ -1,5 +1,6 @@
 #include "engine/resources/resources.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/resources/json_fields.h"
 #include "engine/resources/object_template.h"
@@ -25,8 +26,7 @@ struct ResourceState {
 };
 
 ResourceState& State() {
-    static ResourceState state;
-    return state;
+    return Engine::Current().Service<ResourceState>();
 }
 
 std::string FileFor(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "engine/scene/scene_manager.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/resources/resources.h"
@@ -20,8 +21,7 @@ struct SceneState {
 };
 
 SceneState& State() {
-    static SceneState state;
-    return state;
+    return Engine::Current().Service<SceneState>();
 }
 
 Error Fail(Error error) {

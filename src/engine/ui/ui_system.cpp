@@ -99,6 +99,11 @@ void UiSystem::Release(Held& held, const Vec2& position, bool cancelled, World& 
 }
 
 void UiSystem::Dispatch(World& world, InputState& state) {
+    // What the platform backend wrote this frame joins what was queued directly.
+    if (state.PointersCancelled()) {
+        CancelAllPointers();
+    }
+    _queue.insert(_queue.end(), state.PointerEvents().begin(), state.PointerEvents().end());
     _dispatching.clear();
     std::swap(_queue, _dispatching);
     for (const PointerEvent& event : _dispatching) {

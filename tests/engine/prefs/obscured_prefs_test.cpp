@@ -2,7 +2,7 @@
 
 #include "engine/prefs/obscured_prefs.h"
 #include "engine/prefs/player_prefs.h"
-#include "engine/prefs/prefs_store.h"
+#include "engine/prefs/private/prefs_store.h"
 
 #include <filesystem>
 #include <sys/stat.h>

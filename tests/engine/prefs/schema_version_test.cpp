@@ -2,7 +2,7 @@
 
 #include "engine/prefs/obscured_prefs.h"
 #include "engine/prefs/player_prefs.h"
-#include "engine/prefs/prefs_store.h"
+#include "engine/prefs/private/prefs_store.h"
 
 #include <sqlite3.h>
 
@@ -95,6 +95,20 @@ TEST_F(SchemaVersionTest, AStoreFromANewerGameIsReadButNeverRewritten) {
     engine::Preferences::Close();
     EXPECT_EQ(bytes(), before) << "the newer store is left exactly as it was";
     EXPECT_EQ(Stamp(), newer);
+}
+
+// A damaged header can hold any stamp; a negative one was never written by a game.
+TEST_F(SchemaVersionTest, ANegativeStampIsADamagedStoreThatKeepsItsValues) {
+    WriteValues();
+    engine::Preferences::Close();
+    SetStamp(-157);
+    {
+        LogCapture log;
+        EXPECT_TRUE(engine::Preferences::Open(_dir.Path()));
+    }
+    ExpectValues();
+    engine::Preferences::Close();
+    EXPECT_EQ(Stamp(), engine::prefs_detail::PrefsStore::SchemaVersion);
 }
 
 } // namespace

@@ -140,7 +140,14 @@ struct PhysicsSystem::Impl {
     PhysicsEntry& EntryFor(GameObject& object);
     void EraseIfEmpty(PhysicsEntry& entry);
     void TearDown(PhysicsEntry& entry);
+    // Rebuild's steps: trigger proxies (and the list of solids), the solid shape, then the Bullet
+    // object carrying it (a rigid body, or a static object for colliders without a body).
     void Rebuild(PhysicsEntry& entry);
+    static void MakeTriggers(PhysicsEntry& entry, const Vec3& scale, const Vec3& position,
+                             const Quat& rotation);
+    static btCollisionShape* MakeSolidShape(PhysicsEntry& entry, const Vec3& scale);
+    static void MakeRigidBody(PhysicsEntry& entry, btCollisionShape* shape, const btTransform& pose);
+    static void MakeStaticObject(PhysicsEntry& entry, btCollisionShape* shape, const btTransform& pose);
     void ReAdd(PhysicsEntry& entry);
     void AddToWorld(PhysicsEntry& entry);
     void RemoveFromWorld(PhysicsEntry& entry);

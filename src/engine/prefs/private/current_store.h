@@ -2,8 +2,8 @@
 
 // Internal to the prefs module: the store that PlayerPrefs and ObscuredPrefs work on.
 
-#include "engine/prefs/obscured_cipher.h"
-#include "engine/prefs/prefs_store.h"
+#include "engine/prefs/private/obscured_cipher.h"
+#include "engine/prefs/private/prefs_store.h"
 
 #include <memory>
 #include <set>

@@ -106,4 +106,4 @@ void ForEachPassedEvent(const AnimationClip& clip, double from, double to, bool 
 
 } // namespace engine
 
-#include "engine/anim/animator_events.inl"
+#include "engine/anim/private/animator_events.inl"

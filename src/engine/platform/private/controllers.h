@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/platform/gamepad_input.h"
 #include "engine/platform/haptics.h"
+#include "engine/platform/private/gamepad_input.h"
 
 #include <cstdint>
 #include <memory>
