@@ -316,7 +316,8 @@ TEST_F(FighterTest, EveryFighterIsArmedAndCanReact) {
         if (auto* player = fighter->GetComponent<game::PlayerControl>()) {
             EXPECT_EQ(fighter->gameObject().Tag(), "Player") << path;
             EXPECT_TRUE(fighter->_dontRun) << path << ": heroes wait for the level to start them";
-            EXPECT_TRUE(player->_health >= 20 && player->_health <= 50) << path << ": a plausible base health";
+            EXPECT_TRUE(player->_health >= 20 && player->_health <= 50)
+                << path << ": a plausible base health";
             EXPECT_TRUE(heroIds.insert(player->_id).second) << path << ": hero ids are unique";
         } else {
             EXPECT_EQ(fighter->gameObject().Tag(), "Enemy") << path;
