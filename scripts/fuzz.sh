@@ -31,9 +31,10 @@ declare -A binary=(
   [scene]=fuzz_scene [template]=fuzz_resource [clip]=fuzz_resource [controller]=fuzz_resource
   [skeleton]=fuzz_resource [sound]=fuzz_resource [fighter_data]=fuzz_resource
   [physics_settings]=fuzz_physics_settings [prefs_store]=fuzz_prefs_store [pose_table]=fuzz_pose_table
+  [fetch_answer]=fuzz_fetch_answer [data_network]=fuzz_data_network [ads_config]=fuzz_ads_config
 )
 targets=(scripted_input command_line scene template clip controller skeleton sound fighter_data
-         physics_settings prefs_store pose_table)
+         physics_settings prefs_store pose_table fetch_answer data_network ads_config)
 
 # Resource files of one kind.
 of_kind() { grep -rlE "\"kind\": *\"$1\"" content/resources --include='*.json' || true; }
@@ -49,6 +50,14 @@ for pair in template:Template clip:AnimationClip controller:AnimatorController s
 done
 cp content/settings/*.json "$seed_dir/physics_settings/"
 cp content/source/poses/*.json "$seed_dir/pose_table/"
+# The remote texts: a fetch answer and the two ad texts as the services would send them.
+printf '%s' '{"entries": {"levelShowEndwave": "3", "taichi_threshold": "0.5", "endWavePopup": "true"}, "state": "UPDATE"}' \
+  >"$seed_dir/fetch_answer/answer.json"
+printf '%s' '{"NO_CHANGE": 1, "state": "NO_CHANGE"}' >"$seed_dir/fetch_answer/no_change.json"
+printf '%s' '{"network": 1, "IdFAApplovin": "a", "IdRWApplovin": "b", "IdBNApplovin": "c", "IrsSDKKey": "k"}' \
+  >"$seed_dir/data_network/network.json"
+printf '%s' '[{"Position": "start_level", "Enable": true, "Time": 30}, {"position": "revive", "enable": false}]' \
+  >"$seed_dir/ads_config/ads.json"
 # A whole store with plain and obscured values, made by the save tool.
 store_dir="$(mktemp -d)"
 "$build/tools/ka-prefs/ka-prefs" --data-dir "$store_dir" set plain day 3 >/dev/null
