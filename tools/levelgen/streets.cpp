@@ -278,19 +278,20 @@ json StreetTemplate(const std::string& name, double length) {
     children.push_back(Shape("Pavement", "Box", Vec(-4.6, 0.04, mid), Vec(1.4, 0.08, length), p.kerb, 0.8));
     children.push_back(Shape("Sky", "Box", Vec(-70, 20, mid), Vec(1, 90, length + 200), p.sky));
 
-    // Buildings behind the props, with a few lit windows in the accent light.
+    // Low shop fronts and houses behind the props, with a few lit windows in the accent light: low
+    // enough that the far skyline and the sky show above them.
     json buildings = json::array();
     int count = 0;
     for (double z = start; z < end; z += 8.0, ++count) {
-        const double height = Round(dice.Range(5.0, 9.5));
+        const double height = Round(dice.Range(3.2, 5.6));
         const Rgb& tone = count % 2 == 0 ? p.building : p.building2;
         json parts = json::array(
             {Shape("Wall", "Box", Vec(0, height / 2, 0), Vec(3, height, 7.8), tone, dice.Range(0.85, 1.05))});
         for (int w = 0; w < 2; ++w) {
             const bool lit = dice.Next() < 0.5;
             parts.push_back(Shape("Window" + std::to_string(w), "Box",
-                                  Vec(1.52, Round(height * dice.Range(0.45, 0.8)), -2 + 4 * w),
-                                  Vec(0.05, 1.1, 1.5), lit ? p.window : Rgb{0.12, 0.12, 0.14},
+                                  Vec(1.52, Round(height * dice.Range(0.5, 0.75)), -2 + 4 * w),
+                                  Vec(0.05, 0.8, 1.0), lit ? p.window : Rgb{0.12, 0.12, 0.14},
                                   lit ? 0.9 : 1.0, lit));
         }
         buildings.push_back(Group("Building" + std::to_string(count), -7.0, z + 4, std::move(parts)));
