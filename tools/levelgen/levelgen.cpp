@@ -16,6 +16,13 @@ namespace {
 using json = nlohmann::ordered_json;
 
 constexpr int WeaponCount = 8;
+
+// The weapon templates by number, as the game names them (0 is no weapon).
+const std::vector<std::string>& WeaponNames() {
+    static const std::vector<std::string> names = {"",        "1BaseBallBat", "2Wrench", "3Crowbar",
+                                                   "4Hammer", "5Mallet",      "6Knife",  "7Gun"};
+    return names;
+}
 constexpr double SpecialBossEnd = 0.5;
 
 struct Group {
@@ -34,6 +41,8 @@ struct LevelRow {
     int level = 0;
     std::vector<WaveRow> waves;
     std::vector<std::pair<int, int>> weapons;
+    // Weapons lying free along the walk, one in each wave's stretch, in order.
+    std::vector<int> lying;
     int crates = 0;
     bool special = false;
     int maxSpawn = 2;
@@ -127,6 +136,15 @@ bool ParseRow(const std::string& text, const json& kinds, LevelRow& row, std::st
                     row.crates <= 100) ||
                    (words[0] == "max" && words.size() == 2 && ParseInt(words[1], row.maxSpawn))) {
             // The number went straight into the row.
+        } else if (words[0] == "l" && words.size() > 1) {
+            for (size_t i = 1; i < words.size(); ++i) {
+                int weapon = 0;
+                if (!ParseInt(words[i], weapon) || weapon < 1 || weapon >= WeaponCount) {
+                    error = "bad lying weapon '" + words[i] + "' (weapon 1 to 7)";
+                    return false;
+                }
+                row.lying.push_back(weapon);
+            }
         } else if (words[0] == "w" && words.size() > 1) {
             for (size_t i = 1; i < words.size(); ++i) {
                 const std::vector<std::string> pair = Split(words[i], ':');
@@ -217,10 +235,19 @@ json LevelTemplate(const LevelRow& row, const json& table, const std::string& st
     fields["_up"] = -depth;
     fields["_startPoint"] = startPoint;
     fields["_waves"] = std::move(waves);
+    json children = json::array({{{"template", "Streets/" + street}, {"name", "Street"}}});
+    // A weapon lying a few steps into each wave's stretch, near the back or the front by turns.
+    for (size_t i = 0; i < row.lying.size(); ++i) {
+        const double z = startPoint + waveLength * static_cast<double>(i) + 3.0;
+        const double x = i % 2 == 0 ? -depth * 0.4 : depth * 0.4;
+        children.push_back({{"template", "items/" + WeaponNames()[static_cast<size_t>(row.lying[i])]},
+                            {"name", "LyingWeapon" + std::to_string(i)},
+                            {"position", json::array({std::round(x * 100) / 100, 0.05, z})}});
+    }
     json root = {
         {"name", "Level" + std::to_string(row.level)},
         {"components", json::array({{{"type", "LevelDesignScript"}, {"fields", std::move(fields)}}})},
-        {"children", json::array({{{"template", "Streets/" + street}, {"name", "Street"}}})}};
+        {"children", std::move(children)}};
     return {{"kind", "Template"}, {"root", std::move(root)}};
 }
 
