@@ -10,6 +10,13 @@ game=build/dev/src/app/knuckle-alley
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$game" "$@"
 fi
-echo "no display found: a headless run of the arena demo"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-exec "$game" --headless --scene Arena --input content/demo/arena_walk_jump.txt --frames 330 "$@"
+if [ $# -gt 0 ]; then
+  echo "no display found: a headless run"
+  exec "$game" --headless "$@"
+fi
+echo "no display found: the hero bot plays level 1 headless"
+# A throw-away save, so the demo leaves the player's own save as it was.
+save="$(mktemp -d)"
+trap 'rm -rf "$save"' EXIT
+"$game" --headless --level 1 --hero 0 --difficulty 0 --autoplay --data-dir "$save"

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace app {
 
@@ -79,6 +80,41 @@ std::string FightReportJson(const engine::World& world, const game::FightLog& lo
     }
     report["fighters"] = std::move(fighters);
     return report.dump(2);
+}
+
+std::vector<std::string> FightSummaryLines(const engine::World& world, const game::FightLog& log,
+                                           const std::optional<LevelSummary>& level) {
+    std::vector<std::string> lines;
+    char text[200];
+    const auto seconds = [](int frame) { return static_cast<double>(frame) / 60.0; };
+    if (level && !level->outcome.empty()) {
+        std::snprintf(text, sizeof text,
+                      "level %d %s at %.1f s: %d of %d waves cleared, %d oranges collected", level->level,
+                      level->outcome == "completed" ? "completed" : "lost (game over)",
+                      seconds(level->decidedAtFrame.value_or(world.GetTime().frameCount)),
+                      level->wavesCleared, level->waves, level->orangesCollected);
+        lines.emplace_back(text);
+    } else if (log.DecidedAtFrame()) {
+        std::snprintf(text, sizeof text, "fight decided at %.1f s: %s", seconds(*log.DecidedAtFrame()),
+                      log.GetWinner() == game::FightLog::Winner::Player ? "the hero won" : "the enemies won");
+        lines.emplace_back(text);
+    } else {
+        lines.emplace_back("fight not decided yet");
+    }
+    for (const auto& tally : log.Tallies()) {
+        const game::CharacterControl* fighter = tally.fighter.Get();
+        if (fighter == nullptr || !fighter->_playerControl) {
+            continue;
+        }
+        std::snprintf(
+            text, sizeof text,
+            "%s: %.1f of %.0f health, %d hits dealt, %d taken, %d blocked, %d dodged, %d weapons picked up",
+            fighter->gameObject().Name().c_str(), static_cast<double>(fighter->_currentHealth),
+            static_cast<double>(fighter->_maximumHealth), tally.hitsDealt, tally.hitsTaken, tally.blocks,
+            tally.dodges, tally.weaponPickups);
+        lines.emplace_back(text);
+    }
+    return lines;
 }
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class World;
@@ -26,5 +27,10 @@ struct LevelSummary {
 // The fight report of --report: the run, the outcome and every fighter's tally, as JSON.
 std::string FightReportJson(const engine::World& world, const game::FightLog& log, const std::string& scene,
                             unsigned long long seed, const std::optional<LevelSummary>& level = std::nullopt);
+
+// What a person reads at the end of an autoplayed run: the outcome and how the hero fared, one line
+// each.
+std::vector<std::string> FightSummaryLines(const engine::World& world, const game::FightLog& log,
+                                           const std::optional<LevelSummary>& level);
 
 } // namespace app

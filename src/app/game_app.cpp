@@ -262,13 +262,18 @@ int RunGame(const Options& options) {
     if (!dumper.AtExit(world)) {
         return FailBadCommandLine("cannot write " + options.dumpStateFile);
     }
+    levelWatch.AfterFrame(world);
+    std::optional<LevelSummary> level;
+    if (levelWatch.Running()) {
+        level = levelWatch.Summary();
+    }
+    if (fightLog != nullptr && options.autoplay) {
+        for (const std::string& line : FightSummaryLines(world, *fightLog, level)) {
+            engine::Log::Line(line);
+        }
+    }
     if (!options.reportFile.empty()) {
         std::ofstream report(options.reportFile, std::ios::trunc);
-        levelWatch.AfterFrame(world);
-        std::optional<LevelSummary> level;
-        if (levelWatch.Running()) {
-            level = levelWatch.Summary();
-        }
         report << FightReportJson(world, *fightLog, engine::SceneManager::ActiveSceneName(), options.seed,
                                   level)
                << '\n';
