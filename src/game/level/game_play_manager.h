@@ -61,6 +61,8 @@ public:
     void GameOver();
     void LevelCompLeted();
     void RevivePlayer();
+    // The reward screen's video doubles the level's oranges.
+    void DoubleOranges();
     void OnClickStar(bool accept);
     void CalculateLeftRightBounds();
     void UnlockLeftRightCalculate();

@@ -8,6 +8,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/services/ad_adapters.h"
 #include "game/services/analytics_events.h"
+#include "game/services/simulated_mediation.h"
 
 #include <memory>
 
@@ -41,6 +42,10 @@ const char* PositionAdsName(PositionAds position) {
     return index >= 0 && index < static_cast<int>(std::size(Names)) ? Names[index] : "unknown";
 }
 
+void AdsManager::Fields(engine::FieldVisitor& visitor) {
+    visitor.Field("_splash", _splash);
+}
+
 void AdsManager::Awake() {
     engine::KeepPersistentSingleton(*this, instance);
 }
@@ -52,7 +57,22 @@ void AdsManager::Start() {
     adsManagerIronsource = gameObject().GetComponent<AdsManagerIronsource>();
     adsManagerMax = gameObject().GetComponent<AdsManagerMAX>();
     admobManager = gameObject().GetComponent<AdmobManager>();
-    StartSequence(Splash());
+    if (_splash) {
+        StartSequence(Splash());
+    }
+    const SimulatedAdSettings& simulated = SimulatedAdSettings::Current();
+    if (!simulated.dataNetwork.empty() || !simulated.adsConfig.empty()) {
+        Invoke("StartWithBuiltInAds", BuiltInStartSeconds, [this] { StartWithBuiltInAds(); });
+    }
+}
+
+void AdsManager::StartWithBuiltInAds() {
+    if (_initStarted) {
+        return;
+    }
+    engine::Log::Line("AdsManager: no remote ad configuration; starting on the built-in ad texts");
+    const SimulatedAdSettings& simulated = SimulatedAdSettings::Current();
+    StartInit(simulated.dataNetwork, simulated.adsConfig);
 }
 
 engine::Sequence AdsManager::Splash() {
@@ -96,6 +116,7 @@ void AdsManager::OnApplicationPause(bool paused) {
 }
 
 void AdsManager::StartInit(const std::string& data, const std::string& strucAds) {
+    _initStarted = true;
     std::string error;
     std::optional<StructAdsConfig> table = ParseStructAdsConfig(strucAds, error);
     if (!error.empty()) {

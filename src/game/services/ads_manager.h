@@ -35,6 +35,11 @@ public:
     static inline engine::Ref<AdsManager> instance;
     static AdsManager* Instance() { return instance.Get(); }
 
+    // How long the ad front waits for the remote configuration before it starts on the ad texts of
+    // the simulated service's settings (desktop without a remote configuration).
+    static constexpr float BuiltInStartSeconds = 1.0f;
+
+    void Fields(engine::FieldVisitor& visitor) override;
     void Awake() override;
     void Start() override;
     void OnApplicationPause(bool paused) override;
@@ -61,10 +66,17 @@ public:
     engine::Ref<AdmobManager> admobManager;
     DataConfig dataConfig;
     StructAdsConfig structAds;
+    // Set in the splash scene: after its time the front shows an app-open advertisement and loads the
+    // menu. A services object placed in another scene (a level started directly) only serves ads.
+    bool _splash = true;
+    bool InitStarted() const { return _initStarted; }
 
 private:
     engine::Sequence Splash();
     void ShowOpenAd();
+    void StartWithBuiltInAds();
+
+    bool _initStarted = false;
 };
 
 } // namespace game
