@@ -160,6 +160,11 @@ void AdmobManager::ShowAdIfAvailable() {
 // The callback is taken by value: the adapter keeps it until the reward is earned.
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 void AdmobManager::ShowAdmobRewardAds(std::function<void()> actionReward, const std::string& rewardPos) {
+    // A video already on screen keeps its reward; a second request pays nothing.
+    if (rewardedAction) {
+        engine::Log::Line("rewarded video asked for while one is on screen: ignored");
+        return;
+    }
     _appceptShowAds = false;
     rewardedAction = std::move(actionReward);
     rewardedPosition = rewardPos;

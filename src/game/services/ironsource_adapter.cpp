@@ -225,6 +225,14 @@ void AdsManagerIronsource::ReopenGate(float seconds) {
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 void AdsManagerIronsource::ShowInterstial(PositionAds p, std::function<void()> actionDone) {
     ++_interstitialRequests;
+    // One advertisement at a time: a request while one is on screen is answered at once, and the flow
+    // already waiting keeps its own callback.
+    if (actionFullAds || actionRewarded) {
+        if (actionDone) {
+            actionDone();
+        }
+        return;
+    }
     soundVolume = MasterVolume();
     const std::string name = PositionAdsName(p);
     engine::Log::Line("Ironsource_ShowIntertitial = " + name);
@@ -256,6 +264,11 @@ void AdsManagerIronsource::ShowInterstial(PositionAds p, std::function<void()> a
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 void AdsManagerIronsource::ShowRewardVideo(std::function<void()> actionDone, const std::string& position) {
     ++_rewardedRequests;
+    // A video asked for while an advertisement is on screen pays nothing: the one showing keeps its flow.
+    if (actionFullAds || actionRewarded) {
+        engine::Log::Line("rewarded video asked for while an advertisement is on screen: ignored");
+        return;
+    }
     rewardAdsPosition = position;
     soundVolume = MasterVolume();
     AnalyticsEvents::LogEvent("RewardedVideo_Click_" + position);

@@ -291,6 +291,14 @@ void AdsManagerMAX::ReopenGate(float seconds) {
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 void AdsManagerMAX::ShowInterstial(PositionAds p, std::function<void()> actionDone) {
     ++_interstitialRequests;
+    // One advertisement at a time: a request while one is on screen is answered at once, and the flow
+    // already waiting keeps its own callback.
+    if (actionFullAds || actionRewarded) {
+        if (actionDone) {
+            actionDone();
+        }
+        return;
+    }
     const std::string name = PositionAdsName(p);
     engine::Log::Line("MAX_SDK_ShowIntertitial = " + name);
     forceAdsPosition = name;
@@ -321,6 +329,11 @@ void AdsManagerMAX::ShowInterstial(PositionAds p, std::function<void()> actionDo
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 void AdsManagerMAX::ShowRewardVideo(std::function<void()> actionDone, const std::string& position) {
     ++_rewardedRequests;
+    // A video asked for while an advertisement is on screen pays nothing: the one showing keeps its flow.
+    if (actionFullAds || actionRewarded) {
+        engine::Log::Line("rewarded video asked for while an advertisement is on screen: ignored");
+        return;
+    }
     rewardAdsPosition = position;
     AnalyticsEvents::LogEvent("RewardedVideo_Click_" + position);
     if (RewardedIsReady()) {

@@ -70,6 +70,23 @@ TEST_F(AdAdaptersTest, InterstitialCompletesOnceAfterItClosesAndTimeShowHoldsThe
     EXPECT_EQ(Count("InterAdClosed_gameplay_settings"), 1);
 }
 
+// A second request while an advertisement is on screen (pause pressed twice, revive twice) is answered
+// at once; the first flow still completes once, when its advertisement closes, and a second video pays
+// nothing.
+TEST_F(AdAdaptersTest, ARequestWhileAnAdvertisementShowsNeverStealsTheFirstFlow) {
+    game::AdsManager& ads = StartMax();
+    int first = 0, second = 0, rewards = 0;
+    ads.ShowInterstial(PositionAds::gameplay_win, [&] { ++first; });
+    ASSERT_TRUE(MaxSim().Showing());
+    ads.ShowInterstial(PositionAds::gameplay_win, [&] { ++second; });
+    EXPECT_EQ(second, 1);
+    ads.ShowRewardVideo([&] { ++rewards; }, "revive");
+    world.Step(60 * 5);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(rewards, 0);
+}
+
 TEST_F(AdAdaptersTest, FailedInterstitialLoadsRetryAfterTwoFourAndEightSeconds) {
     settings.fillRate = 0;
     SimulatedAdSettings::Override(settings);
