@@ -4,6 +4,7 @@
 #include "app/headless_report.h"
 #include "app/registration.h"
 #include "app/screen_session.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -147,6 +148,9 @@ int RunGame(const Options& options) {
         setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     }
     RegisterEverything();
+    // Rendering every sound would hold up the start by a few hundred milliseconds: clips heard
+    // before come from the data folder.
+    engine::SetClipCacheFolder(dataDir + "/sound-cache");
 
     engine::ServicesSettings servicesSettings;
     if (auto error = engine::ReadServicesSettings(contentDir + "/settings/services.json", servicesSettings)) {

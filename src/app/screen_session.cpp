@@ -105,6 +105,11 @@ float ScreenSession::NextFrameDelta() {
 }
 
 bool ScreenSession::AfterFrame(engine::World& world, int frame) {
+    // Offscreen nothing throttles the driver: without waiting, frames of commands queue up in the
+    // software renderer by the hundreds of megabytes.
+    if (_render != nullptr && !_windowed) {
+        _render->GetRenderer().Finish();
+    }
     if (_render == nullptr || _screenshotEvery <= 0 || frame % _screenshotEvery != 0) {
         return true;
     }

@@ -1,6 +1,8 @@
 #include "engine/audio/audio_clip.h"
 
+#include "engine/audio/private/clip_cache.h"
 #include "engine/audio/private/synth_json.h"
+#include "engine/core/engine.h"
 #include "engine/resources/resources.h"
 
 #include <nlohmann/json.hpp>
@@ -17,6 +19,30 @@ using nlohmann::json;
 uint64_t NextSerial() {
     static std::atomic<uint64_t> next{1};
     return next++;
+}
+
+struct ClipCacheState {
+    std::string folder;
+};
+
+ClipCacheState& CacheState() {
+    return Engine::Current().Service<ClipCacheState>();
+}
+
+// The rendered samples of a recipe: from the cache when it holds a sound entry for `key`, else
+// rendered and offered to the cache.
+template <typename Render> std::vector<float> CachedRender(uint64_t key, Render render) {
+    const std::string& folder = CacheState().folder;
+    if (folder.empty()) {
+        return render();
+    }
+    const std::string path = ClipCachePath(folder, key);
+    if (std::optional<std::vector<float>> cached = ReadCachedClip(path, key)) {
+        return std::move(*cached);
+    }
+    std::vector<float> samples = render();
+    (void)WriteCachedClip(path, key, samples);
+    return samples;
 }
 
 // Re-pitches a recipe: oscillators by `pitch`, filters by `formant` (keeping a voice's vowel while
@@ -83,8 +109,9 @@ std::unique_ptr<Asset> LoadDerived(const json& document, AssetLoadContext& conte
         context.Fail("/stretch", "the clip would last longer than a minute");
         return nullptr;
     }
-    auto clip = std::make_unique<AudioClip>(RenderPatch(patch));
-    clip->SetRecipe(std::move(patch));
+    const uint64_t key = RecipeKey(document.dump(), source->RecipeKey());
+    auto clip = std::make_unique<AudioClip>(CachedRender(key, [&] { return RenderPatch(patch); }));
+    clip->SetRecipe(std::move(patch), key);
     return clip;
 }
 
@@ -98,7 +125,11 @@ std::unique_ptr<Asset> LoadClip(const json& document, AssetLoadContext& context)
             return nullptr;
         }
         auto sequence = ReadStepSequence(document["sequence"], "/sequence", context);
-        return sequence ? std::make_unique<AudioClip>(RenderSequence(*sequence)) : nullptr;
+        if (!sequence) {
+            return nullptr;
+        }
+        return std::make_unique<AudioClip>(
+            CachedRender(RecipeKey(document.dump()), [&] { return RenderSequence(*sequence); }));
     }
     for (auto it = document.begin(); it != document.end(); ++it) {
         if (it.key() != "kind" && it.key() != "voices" && it.key() != "peak") {
@@ -111,8 +142,9 @@ std::unique_ptr<Asset> LoadClip(const json& document, AssetLoadContext& context)
     if (!patch) {
         return nullptr;
     }
-    auto clip = std::make_unique<AudioClip>(RenderPatch(*patch));
-    clip->SetRecipe(std::move(*patch));
+    const uint64_t key = RecipeKey(document.dump());
+    auto clip = std::make_unique<AudioClip>(CachedRender(key, [&] { return RenderPatch(*patch); }));
+    clip->SetRecipe(std::move(*patch), key);
     return clip;
 }
 
@@ -124,6 +156,10 @@ AudioClip::AudioClip(std::vector<float> samples, int sampleRate)
 
 float AudioClip::Length() const {
     return static_cast<float>(_samples.size()) / static_cast<float>(_sampleRate);
+}
+
+void SetClipCacheFolder(std::string folder) {
+    CacheState().folder = std::move(folder);
 }
 
 void RegisterAudioClipKind() {

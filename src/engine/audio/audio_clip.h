@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -37,14 +38,25 @@ public:
 
     // The voices this clip was rendered from, for clips derived from it; absent for music.
     const std::optional<SynthPatch>& Recipe() const { return _recipe; }
-    void SetRecipe(SynthPatch recipe) { _recipe = std::move(recipe); }
+    // `key` names the recipe in the clip cache, so a clip derived from this one has a key of its own.
+    void SetRecipe(SynthPatch recipe, uint64_t key = 0) {
+        _recipe = std::move(recipe);
+        _recipeKey = key;
+    }
+    uint64_t RecipeKey() const { return _recipeKey; }
 
 private:
     std::vector<float> _samples;
     int _sampleRate;
     uint64_t _serial;
     std::optional<SynthPatch> _recipe;
+    uint64_t _recipeKey = 0;
 };
+
+// Keeps rendered clips in `folder` (made when first written) between runs, keyed by a hash of
+// their recipe, so loading a clip seen before reads it instead of synthesising it; a damaged or
+// stale entry is rendered again. Empty (the default) renders every clip at load.
+void SetClipCacheFolder(std::string folder);
 
 // Registers the "AudioClip" content kind with Resources.
 void RegisterAudioClipKind();

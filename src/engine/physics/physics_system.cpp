@@ -486,6 +486,10 @@ int PhysicsSystem::ContactCount() const {
     return static_cast<int>(_impl->previous.size());
 }
 
+void PhysicsSystem::StepSimulationOnly(float fixedDeltaTime) {
+    _impl->world->stepSimulation(fixedDeltaTime, 0);
+}
+
 void PhysicsSystem::AddCollider(Collider& collider) {
     if (collider._entry != nullptr) {
         return;

@@ -59,6 +59,9 @@ public:
 
     // Number of touching pairs after the last step (diagnostics and tests).
     int ContactCount() const;
+    // Bullet's own tick of the bodies as they are, without the transform sync, read-back or contact
+    // callbacks of FixedStep: the floor a benchmark compares the whole step against.
+    void StepSimulationOnly(float fixedDeltaTime);
 
     struct Impl;
 

@@ -1,0 +1,200 @@
+// A real fight: the Brawl8 scene (the hero bot against eight thugs with their AI on) autoplayed at
+// the fixed 1/60 s frame, on one core.
+//   Brawl8SimulatedFrame  one frame of everything but drawing; counters give the 99th percentile
+//   Brawl8BareStep        Bullet's own tick of the same bodies mid-fight (steps_per_frame scales it)
+//   Brawl8Load            loading and starting the scene from nothing but the sound cache
+//   Brawl8DrawnFrame      the simulated frame drawn at 1280x720 on the offscreen driver without vsync
+//                         or a frame-rate hold, finished on the GPU before the clock stops
+#include "app/registration.h"
+#include "engine/anim/animation_system.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_system.h"
+#include "engine/platform/platform.h"
+#include "engine/render/render_system.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui_system.h"
+#include "game/control/hero_bot.h"
+#include "game/fighter/fight_log.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr float FrameDelta = 1.0f / 60;
+// As the game's autoplay: until two seconds after the fight is decided, at most five minutes.
+constexpr int AfterDecisionFrames = 120;
+constexpr int FrameLimit = 5 * 60 * 60;
+
+std::string SoundCache() {
+    static const std::string folder =
+        (std::filesystem::temp_directory_path() / "knuckle-alley-bench-sound-cache").string();
+    return folder;
+}
+
+// One autoplayed run of the scene in an engine of its own, set up as the headless game does.
+class FightRun {
+public:
+    explicit FightRun(engine::Platform* platform = nullptr) {
+        _engine.Start();
+        engine::Resources::SetContentRoot(KA_CONTENT_DIR);
+        engine::Random::Global().Seed(3);
+        app::RegisterEverything();
+        engine::SetClipCacheFolder(SoundCache());
+        _world = std::make_unique<engine::World>();
+        _world->AddSystem<engine::InputSystem>();
+        _physics = &engine::InstallPhysics(*_world);
+        engine::InstallAnimation(*_world);
+        engine::InstallAudio(*_world, engine::AudioDevice::Silent);
+        engine::InstallTweens(*_world);
+        _world->GetSystem<engine::InputSystem>()->AddSource(std::make_unique<game::HeroBot>(*_world));
+        _log = &_world->AddSystem<game::FightLog>();
+        if (platform != nullptr) {
+            engine::InstallPlatform(*_world, *platform);
+        }
+        engine::InstallUi(*_world);
+        if (platform != nullptr) {
+            engine::Result<engine::RenderSystem*> render = engine::InstallRendering(*_world, *platform);
+            _render = render ? *render : nullptr;
+        }
+        _loaded = engine::SceneManager::LoadBuildList() && engine::SceneManager::LoadScene(*_world, "Brawl8");
+    }
+    ~FightRun() {
+        _world.reset();
+        _engine.Stop();
+    }
+    FightRun(const FightRun&) = delete;
+    FightRun& operator=(const FightRun&) = delete;
+
+    bool Loaded() const { return _loaded; }
+    bool Over() const {
+        const std::optional<int> decided = _log->DecidedAtFrame();
+        const int frame = _world->GetTime().frameCount;
+        return frame >= FrameLimit || (decided && frame >= *decided + AfterDecisionFrames);
+    }
+    void Frame() {
+        _world->Frame(FrameDelta);
+        if (_render != nullptr) {
+            _render->GetRenderer().Finish();
+        }
+    }
+    engine::World& World() { return *_world; }
+    engine::PhysicsSystem& Physics() { return *_physics; }
+    bool Drawing() const { return _render != nullptr; }
+
+private:
+    engine::Engine _engine;
+    std::unique_ptr<engine::World> _world;
+    engine::PhysicsSystem* _physics = nullptr;
+    game::FightLog* _log = nullptr;
+    engine::RenderSystem* _render = nullptr;
+    bool _loaded = false;
+};
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1,
+                           static_cast<size_t>(fraction * static_cast<double>(values.size())))];
+}
+
+// Frames of whole fights, one after another (a fresh fight, untimed, when one ends).
+void RunFrames(benchmark::State& state, engine::Platform* platform) {
+    auto run = std::make_unique<FightRun>(platform);
+    if (!run->Loaded()) {
+        state.SkipWithError("the Brawl8 scene did not load");
+        return;
+    }
+    std::vector<double> frames;
+    frames.reserve(1 << 20);
+    for (auto _ : state) {
+        if (run->Over()) {
+            state.PauseTiming();
+            run.reset();
+            run = std::make_unique<FightRun>(platform);
+            state.ResumeTiming();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        run->Frame();
+        frames.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["p50_us"] = Percentile(frames, 0.5);
+    state.counters["p99_us"] = Percentile(frames, 0.99);
+    state.counters["max_us"] = Percentile(frames, 1.0);
+}
+
+void Brawl8SimulatedFrame(benchmark::State& state) {
+    RunFrames(state, nullptr);
+}
+
+void Brawl8DrawnFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::PlatformOptions options;
+    options.hidden = true;
+    options.vsync = false;
+    options.width = 1280;
+    options.height = 720;
+    engine::Result<std::unique_ptr<engine::Platform>> platform = engine::Platform::Create(options);
+    if (!platform) {
+        state.SkipWithError(platform.GetError().message.c_str());
+        return;
+    }
+    RunFrames(state, platform->get());
+}
+
+// Bullet's tick alone, on the bodies of a fight ten seconds in: timed per tick.
+void Brawl8BareStep(benchmark::State& state) {
+    FightRun run;
+    if (!run.Loaded()) {
+        state.SkipWithError("the Brawl8 scene did not load");
+        return;
+    }
+    for (int i = 0; i < 600 && !run.Over(); ++i) {
+        run.Frame();
+    }
+    const float step = run.World().GetTime().fixedDeltaTime;
+    for (auto _ : state) {
+        run.Physics().StepSimulationOnly(step);
+    }
+    // A tick's time times this is the bare step's share of one frame.
+    state.counters["steps_per_frame"] = FrameDelta / step;
+}
+
+void Brawl8Load(benchmark::State& state) {
+    { FightRun warm; } // fills the sound cache, as any earlier start of the game would have
+    for (auto _ : state) {
+        auto run = std::make_unique<FightRun>();
+        run->Frame();
+        state.PauseTiming();
+        if (!run->Loaded()) {
+            state.SkipWithError("the Brawl8 scene did not load");
+        }
+        run.reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(Brawl8SimulatedFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(Brawl8BareStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(Brawl8Load)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Brawl8DrawnFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+} // namespace
+
+BENCHMARK_MAIN();
