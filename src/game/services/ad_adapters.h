@@ -70,7 +70,7 @@ public:
     int rewardedRetryAttempt = 0;
     int bannerRetryAttempt = 0;
     bool isCreateBanner = false;
-    // Single slots: a second request before the first completes takes the place of the first.
+    // The waiting flows; while one is set a new request is answered at once (no second advertisement).
     std::function<void()> actionFullAds;
     std::function<void()> actionRewarded;
     std::string forceAdsPosition;
