@@ -77,6 +77,20 @@ public:
     void OnClickWaveItem(int item);
     void OnCloseSuggestionPopup();
 
+    // Pickups and supply crates.
+    // The next orange of the pool, taken out of it; a fresh one when the pool ran dry (an object the
+    // level did not count in), null only without an "Orange" template.
+    Orange* TakeOrange();
+    void PickOrange(Orange* orange);
+    void PickBanana(float percent, engine::GameObject* banana);
+    void EnemyPickedBanana(EnemyControl* enemy, float percent, engine::GameObject* banana);
+    void BananaSpawned(engine::GameObject* banana);
+    void PlayEffectHealth();
+    // Pays the collected oranges once more (the reward screen's offer); a second call does nothing.
+    void DoubleOranges();
+    // One tick of the supply-crate drop: may throw a crate down onto the play area.
+    void DropCrate();
+
     // True once the level's design is in place (loaded or found in the scene).
     bool DesignLoaded() const { return _designLoaded; }
     // True when loading the design failed (a missing or broken level template).
@@ -157,7 +171,6 @@ private:
     void SetUpEnemy(EnemyControl& enemy, float multiplier);
     void CreateOranges(int slots);
     void StartCrateDrops();
-    void DropCrate() {}
     void LetBossesIn(std::vector<engine::Ref<EnemyControl>>& bosses);
     void CloseOffer();
     void LogLevelEvent(const std::string& name) const;
@@ -169,6 +182,7 @@ private:
     bool _lastWaveCleared = false;
     Outcome _outcome = Outcome::None;
     int _wavesCleared = 0;
+    bool _orangesDoubled = false;
 };
 
 // Registers the level components.
