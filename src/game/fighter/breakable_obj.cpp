@@ -78,9 +78,9 @@ void BreakableObj::Fields(engine::FieldVisitor& v) {
     v.Field("_spawnChance", _spawnChance);
     v.RequireRange("_spawnChance", _spawnChance, 0.0f, 100.0f);
     if (v.IsReading()) {
-        const int last = static_cast<int>(Config::WeaponNames.size()) - 1;
+        constexpr int last = static_cast<int>(Config::WeaponNames.size()) - 1;
         if (std::any_of(_spawnWeapons.begin(), _spawnWeapons.end(),
-                        [last](int n) { return n < 1 || n > last; })) {
+                        [](int n) { return n < 1 || n > last; })) {
             v.Reject("_spawnWeapons", "names no weapon: expected numbers 1 to " + std::to_string(last));
         }
     }
