@@ -101,7 +101,10 @@ TEST_F(Pickups, ABananaGivesItsShareOfMaximumHealthBackAndLeavesTheList) {
     banana->_healthPercent = 30;
     banana->Spawn(engine::Vec3(0, 0.2f, 0.4f), 1);
     ASSERT_EQ(manager->_bananaTransform.size(), 1u);
+    // It flies off the way of the blow; the hero walks to where it lies.
     world.StepSeconds(1.2f);
+    fighter->transform().SetPosition(object->transform().Position() - engine::Vec3(0, 0.2f, 0));
+    world.Step(2);
     EXPECT_FALSE(object->ActiveSelf());
     EXPECT_FLOAT_EQ(fighter->_currentHealth, fighter->_maximumHealth * 0.8f);
     EXPECT_TRUE(manager->_bananaTransform.empty());
