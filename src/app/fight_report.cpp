@@ -74,6 +74,7 @@ std::string FightReportJson(const engine::World& world, const game::FightLog& lo
         f["grabs"] = tally->grabs;
         f["weapon_pickups"] = tally->weaponPickups;
         f["throws"] = tally->throws;
+        f["lifts"] = tally->lifts;
         f["blocks"] = tally->blocks;
         f["dodges"] = tally->dodges;
         fighters.push_back(std::move(f));

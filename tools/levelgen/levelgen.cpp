@@ -176,11 +176,41 @@ bool IsBoss(const std::string& kind, const json& table) {
     return std::find(bosses.begin(), bosses.end(), kind) != bosses.end();
 }
 
+// Steps into a wave where its breakable stands: before the enemies waiting in it.
+constexpr double WaveBreakableStep = 3.6;
+
+// Breakable props along the walk: one a few steps into each wave, near the back edge where the street's
+// own props stand, and in the first wave one more right in the hero's path, so every level opens with
+// something to smash. The kinds take turns from level to level.
+void AddBreakables(json& children, const json& table, int level, const std::vector<double>& waveEnds,
+                   double startPoint) {
+    if (!table.contains("breakables") || !table["breakables"].is_array() || table["breakables"].empty()) {
+        return;
+    }
+    const json& kinds = table["breakables"];
+    const double depth = table["depth"].get<double>();
+    auto place = [&children, &kinds](size_t turn, double x, double z) {
+        const std::string kind = kinds[turn % kinds.size()].get<std::string>();
+        children.push_back(
+            {{"template", kind},
+             {"name", "Breakable" + std::to_string(children.size() - 1)},
+             {"position", json::array({std::round(x * 100) / 100, 0, std::round(z * 100) / 100})}});
+    };
+    place(0, 0, startPoint + 2.5);
+    double previous = startPoint;
+    for (size_t i = 0; i < waveEnds.size(); ++i) {
+        const double x = -depth + 0.5 + 0.4 * static_cast<double>(i % 2);
+        place(static_cast<size_t>(level) + i, x, previous + WaveBreakableStep);
+        previous = waveEnds[i];
+    }
+}
+
 json LevelTemplate(const LevelRow& row, const json& table, const std::string& street) {
     const double depth = table["depth"].get<double>();
     const double waveLength = table["waveLength"].get<double>();
     const double startPoint = row.special ? 0.0 : table["startPoint"].get<double>();
     json waves = json::array();
+    std::vector<double> waveEnds;
     double previous = startPoint;
     for (const WaveRow& w : row.waves) {
         const double end =
@@ -216,6 +246,7 @@ json LevelTemplate(const LevelRow& row, const json& table, const std::string& st
             wave["bossEnemies"] = std::move(bosses);
         }
         wave["_endPoint"] = end;
+        waveEnds.push_back(end);
         waves.push_back(std::move(wave));
         previous = end;
     }
@@ -230,6 +261,9 @@ json LevelTemplate(const LevelRow& row, const json& table, const std::string& st
     if (row.crates > 0) {
         fields["_dropPercent"] = row.crates;
         fields["_dropCratefreqSecond"] = table["crateSeconds"].get<double>();
+        if (table.contains("crateDrop")) {
+            fields["_dropCrate"] = table["crateDrop"];
+        }
     }
     fields["_down"] = depth;
     fields["_up"] = -depth;
@@ -238,11 +272,14 @@ json LevelTemplate(const LevelRow& row, const json& table, const std::string& st
     json children = json::array({{{"template", "Streets/" + street}, {"name", "Street"}}});
     // A weapon lying a few steps into each wave's stretch, near the back or the front by turns.
     for (size_t i = 0; i < row.lying.size(); ++i) {
-        const double z = startPoint + waveLength * static_cast<double>(i) + 3.0;
+        const double z = startPoint + waveLength * static_cast<double>(i) + 6.0;
         const double x = i % 2 == 0 ? -depth * 0.4 : depth * 0.4;
         children.push_back({{"template", "items/" + WeaponNames()[static_cast<size_t>(row.lying[i])]},
                             {"name", "LyingWeapon" + std::to_string(i)},
                             {"position", json::array({std::round(x * 100) / 100, 0.05, z})}});
+    }
+    if (!row.special) {
+        AddBreakables(children, table, row.level, waveEnds, startPoint);
     }
     json root = {
         {"name", "Level" + std::to_string(row.level)},

@@ -133,6 +133,7 @@ bool TreeBuilder::AddComponents(GameObject& object, const json& node, const std:
         }
         const std::string type = entry["type"].get<std::string>();
         Component* component = nullptr;
+        bool isNew = false;
         if (mergeExisting) {
             for (const auto& existing : object.Components()) {
                 if (type == existing->GetTypeName()) {
@@ -148,6 +149,7 @@ bool TreeBuilder::AddComponents(GameObject& object, const json& node, const std:
                 return false;
             }
             component = object.AddComponent(std::move(created));
+            isNew = true;
         }
         if (auto enabled = entry.find("enabled"); enabled != entry.end()) {
             auto* behaviour = dynamic_cast<Behaviour*>(component);
@@ -163,6 +165,10 @@ bool TreeBuilder::AddComponents(GameObject& object, const json& node, const std:
         }
         if (auto fields = entry.find("fields"); fields != entry.end()) {
             _pending.push_back({component, &*fields, JsonPathAppend(path, "fields")});
+        } else if (isNew) {
+            // A new component without fields still has its required fields checked.
+            static const json NoFields = json::object();
+            _pending.push_back({component, &NoFields, JsonPathAppend(path, "fields")});
         }
     }
     return true;

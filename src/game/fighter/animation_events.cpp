@@ -24,6 +24,9 @@ AnimationEvents::AnimationEvents() {
     RegisterAnimationEvent("PickWeapon", [this] { PickWeapon(); });
     RegisterAnimationEvent("ThrowWeapon", [this] { ThrowWeapon(); });
     RegisterAnimationEvent("GrabHit", [this] { GrabHit(); });
+    RegisterAnimationEvent("Lifting", [this] { Lifting(); });
+    RegisterAnimationEvent("Lifted", [this] { Lifted(); });
+    RegisterAnimationEvent("LiftThrowed", [this] { LiftThrowed(); });
     RegisterAnimationEvent("GrabReaction", [this] { GrabReaction(); });
     RegisterAnimationEvent("FireGun", [this] { FireGun(); });
     RegisterAnimationEvent("Drop", [this] { Drop(); });
@@ -89,6 +92,24 @@ void AnimationEvents::PickWeapon() {
 void AnimationEvents::ThrowWeapon() {
     if (CharacterControl* fighter = _characterControl.Get()) {
         fighter->WeaponThrowed();
+    }
+}
+
+void AnimationEvents::Lifting() {
+    if (CharacterControl* fighter = _characterControl.Get()) {
+        fighter->Lifting();
+    }
+}
+
+void AnimationEvents::Lifted() {
+    if (CharacterControl* fighter = _characterControl.Get()) {
+        fighter->Lifted();
+    }
+}
+
+void AnimationEvents::LiftThrowed() {
+    if (CharacterControl* fighter = _characterControl.Get()) {
+        fighter->LiftThrowed();
     }
 }
 

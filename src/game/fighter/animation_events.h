@@ -30,6 +30,9 @@ public:
     void PickWeapon();
     void ThrowWeapon();
     void GrabHit();
+    void Lifting();
+    void Lifted();
+    void LiftThrowed();
     void GrabReaction();
     void FireGun();
     void Drop();

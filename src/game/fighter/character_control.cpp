@@ -294,9 +294,4 @@ void CharacterControl::PlayGenderedSFX(const std::string& name) const {
     PlaySFX(_femalePrefix + name);
 }
 
-// Carried objects arrive with their own handling; until then a fighter never carries anything.
-void CharacterControl::LiftThrow() {}
-
-void CharacterControl::LiftDrop() {}
-
 } // namespace game

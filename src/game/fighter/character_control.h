@@ -206,10 +206,18 @@ public:
     // Creates and equips the weapons the fighter starts with.
     void AlreadyHasWeapon();
 
-    // Hooks of the object handling; they act once carrying objects exists.
+    // --- Carrying objects.
+    // The liftable object in front (or null); asked only when a grab found no opponent.
     BreakableObj* LiftObject();
     void Lift(BreakableObj* object);
+    // Animation events of the lifting clip: "Lifting" closes the hand on it, "Lifted" ends the lift.
+    void Lifting();
+    void Lifted();
+    // Every attack request while carrying: starts the throw.
     void LiftThrow();
+    // Animation event "LiftThrowed": the object leaves the hand.
+    void LiftThrowed();
+    // The carrier is hit or seized: the object falls and breaks without hurting anyone.
     void LiftDrop();
 
     // --- Editor data and state, in declaration order (drivers, the level and the skills read and

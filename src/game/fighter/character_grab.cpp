@@ -116,15 +116,6 @@ CharacterControl* CharacterControl::GrabFight() const {
     return nullptr;
 }
 
-BreakableObj* CharacterControl::LiftObject() {
-    // Carrying objects comes with the breakable objects; until then nothing in front can be lifted.
-    return nullptr;
-}
-
-void CharacterControl::Lift(BreakableObj* object) {
-    (void)object;
-}
-
 void CharacterControl::Grab() {
     if (CharacterControl* enemy = GrabFight()) {
         SetAnimFloat("Speed", 0);

@@ -68,6 +68,10 @@ void FightLog::Threw(CharacterControl& fighter) {
     ++TallyOf(fighter).throws;
 }
 
+void FightLog::Lifted(CharacterControl& fighter) {
+    ++TallyOf(fighter).lifts;
+}
+
 void FightLog::EndFrame(engine::World& world) {
     if (_decidedAt) {
         return;

@@ -19,7 +19,7 @@ public:
         engine::Ref<CharacterControl> fighter;
         int hitsDealt = 0, hitsTaken = 0;
         float damageDealt = 0, damageTaken = 0;
-        int knockdowns = 0, grabs = 0, weaponPickups = 0, throws = 0, blocks = 0, dodges = 0;
+        int knockdowns = 0, grabs = 0, weaponPickups = 0, throws = 0, blocks = 0, dodges = 0, lifts = 0;
         std::optional<int> deadAtFrame;
     };
     enum class Winner { None, Player, Enemies };
@@ -39,6 +39,7 @@ public:
     void Grabbed(CharacterControl& grabber);
     void PickedWeapon(CharacterControl& fighter);
     void Threw(CharacterControl& fighter);
+    void Lifted(CharacterControl& fighter);
 
     // Decides the fight once the hero or every enemy is dead.
     void EndFrame(engine::World& world) override;

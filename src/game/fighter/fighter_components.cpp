@@ -20,12 +20,3 @@ void RegisterFighterComponents() {
 }
 
 } // namespace game
-
-namespace game {
-
-void BreakableObj::Fields(engine::FieldVisitor& visitor) {
-    visitor.Field("_lifted", _lifted);
-    visitor.Field("_orangeCount", _orangeCount);
-}
-
-} // namespace game

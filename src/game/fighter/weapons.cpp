@@ -16,6 +16,7 @@
 #include "game/effects/flicker.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/thrown_flight.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_design_script.h"
 #include "game/menu/sound_player.h"
@@ -26,12 +27,9 @@ namespace game {
 
 namespace {
 
-constexpr float FlightCheckDelay = 0.01f;
-constexpr float ThrowSpin = 20;
 constexpr float HardLandingSpeed = 4;
 constexpr float VanishDelay = 0.5f;
 constexpr engine::Vec2 PointBlankDrop{0.1f, 0};
-constexpr float FlightBoxHalfDepth = 1.5f;
 
 float RandomFloat(float low, float high) {
     return engine::Random::Global().Range(low, high);
@@ -193,24 +191,15 @@ void Weapons::Throw(int direction, uint32_t hitLayerMask) {
 }
 
 void Weapons::AddForce(const engine::Vec2& force, float direction) {
-    engine::Rigidbody* body = _myRigidBody.Get();
-    if (body == nullptr) {
-        return;
-    }
-    body->SetVelocity(engine::Vec3(0));
-    body->SetAngularVelocity(engine::Vec3(0));
-    const float scale = engine::Time::FixedDeltaTime() * Config::FORCE_MULTIPLYER;
-    body->AddForce(engine::Vec3(0, force.y * scale, force.x * direction * scale), engine::ForceMode::Force);
-    body->AddRelativeTorque(engine::Vec3(0, -direction * ThrowSpin * scale, 0), engine::ForceMode::Force);
+    thrown_flight::AddForce(_myRigidBody.Get(), force, direction, thrown_flight::WeaponSpin);
 }
 
 std::vector<engine::Collider*> Weapons::DrawHitBox(const engine::Vec2& collSize) const {
-    const engine::Vec3 halfExtents(FlightBoxHalfDepth, collSize.y, collSize.x * 0.5f);
-    return engine::Physics::OverlapBox(transform().Position(), halfExtents, HitLayerMask);
+    return thrown_flight::HitBox(transform().Position(), collSize, HitLayerMask);
 }
 
 engine::Sequence Weapons::ThrowCheck4Hit() {
-    co_await engine::WaitForSeconds{FlightCheckDelay};
+    co_await engine::WaitForSeconds{thrown_flight::CheckDelay};
     while (_throwedCheck) {
         Check4Hit();
         co_await engine::NextFrame{};
@@ -219,18 +208,8 @@ engine::Sequence Weapons::ThrowCheck4Hit() {
 
 void Weapons::Check4Hit() {
     bool hit = false;
-    // Runs every frame of a flight: the query fills a list kept between frames.
-    const engine::Vec2& size = _throwAttack.CollSize;
-    _hits.clear();
-    engine::Physics::OverlapBox(transform().Position(),
-                                engine::Vec3(FlightBoxHalfDepth, size.y, size.x * 0.5f), HitLayerMask, _hits);
+    thrown_flight::NewHits(transform().Position(), _throwAttack.CollSize, HitLayerMask, _hitBefore, _hits);
     for (engine::Collider* collider : _hits) {
-        const bool seen = std::any_of(_hitBefore.begin(), _hitBefore.end(),
-                                      [collider](const auto& ref) { return ref.Get() == collider; });
-        if (seen) {
-            continue;
-        }
-        _hitBefore.emplace_back(collider);
         engine::GameObject& target = collider->gameObject();
         if (BreakableObj* object = target.GetComponent<BreakableObj>()) {
             object->Breake(_throwDirection);

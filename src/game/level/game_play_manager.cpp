@@ -22,6 +22,7 @@
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/weapons.h"
+#include "game/level/banana.h"
 #include "game/level/cam_follow.h"
 #include "game/level/cam_shake.h"
 #include "game/level/color_effect_script.h"
@@ -560,6 +561,7 @@ void RegisterLevelComponents() {
     engine::ComponentRegistry::RegisterComponent<GameOverScript>();
     engine::ComponentRegistry::RegisterComponent<LevelCompletedScript>();
     engine::ComponentRegistry::RegisterComponent<Orange>();
+    engine::ComponentRegistry::RegisterComponent<Banana>();
     engine::ComponentRegistry::RegisterComponent<LevelStartPanel>();
 }
 

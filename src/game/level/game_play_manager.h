@@ -61,8 +61,6 @@ public:
     void GameOver();
     void LevelCompLeted();
     void RevivePlayer();
-    // The reward screen's video doubles the level's oranges.
-    void DoubleOranges();
     void OnClickStar(bool accept);
     void CalculateLeftRightBounds();
     void UnlockLeftRightCalculate();
@@ -78,6 +76,20 @@ public:
     void BossMusic();
     void OnClickWaveItem(int item);
     void OnCloseSuggestionPopup();
+
+    // Pickups and supply crates.
+    // The next orange of the pool, taken out of it; a fresh one when the pool ran dry (an object the
+    // level did not count in), null only without an "Orange" template.
+    Orange* TakeOrange();
+    void PickOrange(Orange* orange);
+    void PickBanana(float percent, engine::GameObject* banana);
+    void EnemyPickedBanana(EnemyControl* enemy, float percent, engine::GameObject* banana);
+    void BananaSpawned(engine::GameObject* banana);
+    void PlayEffectHealth();
+    // Pays the collected oranges once more (the reward screen's offer); a second call does nothing.
+    void DoubleOranges();
+    // One tick of the supply-crate drop: may throw a crate down onto the play area.
+    void DropCrate();
 
     // True once the level's design is in place (loaded or found in the scene).
     bool DesignLoaded() const { return _designLoaded; }
@@ -159,7 +171,6 @@ private:
     void SetUpEnemy(EnemyControl& enemy, float multiplier);
     void CreateOranges(int slots);
     void StartCrateDrops();
-    void DropCrate() {}
     void LetBossesIn(std::vector<engine::Ref<EnemyControl>>& bosses);
     void CloseOffer();
     void LogLevelEvent(const std::string& name) const;
@@ -171,6 +182,7 @@ private:
     bool _lastWaveCleared = false;
     Outcome _outcome = Outcome::None;
     int _wavesCleared = 0;
+    bool _orangesDoubled = false;
 };
 
 // Registers the level components.

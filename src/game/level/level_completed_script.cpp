@@ -244,17 +244,4 @@ void LevelCompletedScript::OnClickBuyWeapon(int slot) {
     }
 }
 
-// Doubling the level's oranges after the reward screen's video.
-void GamePlayManager::DoubleOranges() {
-    _totalOranges += _collectedOranges;
-    DataFunctions::SaveData(Config::PP_Orange_Count, _totalOranges);
-    if (LevelCompletedScript* screen = _levelCompletedScript.Get()) {
-        screen->FillValues(_collectedOranges, _collectedOranges, _totalOranges);
-        screen->ShowBalance(_totalOranges);
-    }
-    if (MakeNoise* noise = _makeNoise.Get()) {
-        noise->PlaySFX("Pick");
-    }
-}
-
 } // namespace game

@@ -55,10 +55,21 @@ void GiveWeapon::Fields(engine::FieldVisitor& visitor) {
 }
 
 void DropCrate::Fields(engine::FieldVisitor& visitor) {
-    visitor.Field("_bananaPercent", _bananaPercent);
-    visitor.Field("_orangeCount", _orangeCount);
-    visitor.RequireRange("_bananaPercent", _bananaPercent, 0, 100);
-    visitor.RequireRange("_orangeCount", _orangeCount, 0, Config::MaximumSpawnOrangeCount);
+    visitor.Field("_bananaChance", _bananaChance);
+    visitor.Field("_weapons", _weapons);
+    visitor.Field("_spawnChance", _spawnChance);
+    visitor.RequireRange("_bananaChance", _bananaChance, 0, 100);
+    visitor.RequireRange("_spawnChance", _spawnChance, 0, 100);
+    if (!visitor.IsReading()) {
+        return;
+    }
+    const int last = static_cast<int>(Config::WeaponNames.size()) - 1;
+    for (int weapon : _weapons) {
+        if (weapon < 1 || weapon > last) {
+            visitor.Reject("_weapons", "names no weapon: expected numbers 1 to " + std::to_string(last));
+            return;
+        }
+    }
 }
 
 void Wave::Fields(engine::FieldVisitor& visitor) {

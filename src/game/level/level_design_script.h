@@ -36,8 +36,11 @@ struct GiveWeapon {
 struct DropCrate {
     void Fields(engine::FieldVisitor& visitor);
 
-    int _bananaPercent = 50;
-    int _orangeCount = 2;
+    // Percent chance of a banana in a crate.
+    int _bananaChance = 50;
+    // Weapon numbers one of which may come out, and the percent chance that one does.
+    std::vector<int> _weapons;
+    int _spawnChance = 0;
 };
 
 // One wave: still enemies first, then side-entering enemies a few at a time, then the bosses together.

@@ -4,6 +4,7 @@
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
 #include "game/fighter/character_control.h"
+#include "game/level/game_play_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,58 @@ TEST(FightContentErrors, BrokenWeaponFieldsAreRefusedAtLoadWithTheirPath) {
     content.WriteResource("GoodWeapon",
                           weapon(R"("_animationHand": 2, "_throwCount": 0, "_weaponAttacks": )" + swing));
     EXPECT_NE(engine::Resources::LoadAny("GoodWeapon"), nullptr);
+}
+
+} // namespace
+} // namespace fighter_test
+
+namespace fighter_test {
+namespace {
+
+// A breakable object or a pickup that cannot work is refused when its template loads.
+TEST(FightContentErrors, BrokenBreakablesAndPickupsAreRefusedAtLoadWithTheirPath) {
+    engine::RegisterTemplateKind();
+    engine::RegisterAnimationComponents();
+    game::RegisterFighterComponents();
+    game::RegisterLevelComponents();
+    testing_support::TempContent content;
+    const auto breakable = [](const std::string& fields) {
+        return R"({"kind": "Template", "root": {"name": "B", "components": [{"type": "BreakableObj", "fields": {)" +
+               fields + R"(}}], "children": [{"name": "Model"}, {"name": "Broken"}]}})";
+    };
+    const std::string pieces = R"("_breakeGfx": "B/Broken")";
+    struct Case {
+        const char* name;
+        std::string json;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"no broken model", breakable(R"("_orangeCount": 1)"), "/_breakeGfx"},
+        {"broken model not there", breakable(R"("_breakeGfx": "B/Nothing")"), "/_breakeGfx"},
+        {"banana chance above 100", breakable(pieces + R"(, "_spawnBananaChance": 150)"),
+         "/_spawnBananaChance"},
+        {"weapon chance above 100", breakable(pieces + R"(, "_spawnChance": 101)"), "/_spawnChance"},
+        {"weapon that does not exist", breakable(pieces + R"(, "_spawnWeapons": [1, 9])"), "/_spawnWeapons"},
+        {"orange without its effect",
+         R"({"kind": "Template", "root": {"name": "O", "components": [{"type": "Orange"}], "children": [{"name": "Model"}]}})",
+         "/_pickUpEffect"},
+        {"banana without its effect",
+         R"({"kind": "Template", "root": {"name": "N", "components": [{"type": "Banana", "fields": {"_healthPercent": 20}}]}})",
+         "/_pickUpEffect"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string path = "BrokenProp" + std::to_string(i++);
+        content.WriteResource(path, c.json);
+        const auto loaded = engine::Resources::TryLoadAny(path);
+        ASSERT_FALSE(loaded) << c.name;
+        const std::string error = loaded.GetError().ToString();
+        EXPECT_NE(error.find(path + ".json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.path), std::string::npos) << c.name << ": " << error;
+    }
+    content.WriteResource("GoodProp",
+                          breakable(pieces + R"(, "_spawnBananaChance": 100, "_spawnWeapons": [1])"));
+    EXPECT_NE(engine::Resources::LoadAny("GoodProp"), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+#include "game/level/banana.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "game/level/game_play_manager.h"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+constexpr float DepthPushLow = 0.2f, DepthPushHigh = 0.4f;
+} // namespace
+
+void Banana::Fields(engine::FieldVisitor& visitor) {
+    Pickup::Fields(visitor);
+    visitor.Field("_healthPercent", _healthPercent);
+    visitor.RequireRange("_healthPercent", _healthPercent, 0.0f, 100.0f);
+}
+
+void Banana::Awake() {
+    Pickup::Awake();
+    if (GamePlayManager* manager = _gamePlayManager.Get()) {
+        manager->BananaSpawned(&gameObject());
+    }
+}
+
+void Banana::OnDestroy() {
+    if (GamePlayManager* manager = _gamePlayManager.Get()) {
+        std::erase_if(manager->_bananaTransform,
+                      [this](const auto& ref) { return !ref || ref.Get() == &gameObject(); });
+    }
+}
+
+void Banana::Spawn(const engine::Vec3& position, int direction) {
+    SpawnAt(position,
+            engine::Random::Global().Range(DepthPushLow, DepthPushHigh) * static_cast<float>(direction));
+}
+
+void Banana::Collected(GamePlayManager& manager) {
+    manager.PickBanana(_healthPercent, &gameObject());
+}
+
+} // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "game/level/pickup.h"
+
+namespace game {
+
+// A banana knocked out of a broken object: it flies off the way of the blow and gives the hero who
+// walks over it a share of his maximum health back.
+class Banana : public Pickup {
+    KA_COMPONENT(Banana)
+public:
+    Banana() { _pickUpRange = 1.2f; }
+    void Fields(engine::FieldVisitor& visitor) override;
+    void Awake() override;
+    void OnDestroy() override;
+    // Places the banana at `position` and sends it off towards `direction` (1 or -1).
+    void Spawn(const engine::Vec3& position, int direction);
+
+    // Percent of the collector's maximum health it restores.
+    float _healthPercent = 25;
+
+protected:
+    float EdgeMargin() const override { return 1; }
+    void Collected(GamePlayManager& manager) override;
+};
+
+} // namespace game

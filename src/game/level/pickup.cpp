@@ -1,0 +1,109 @@
+#include "game/level/pickup.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/physics/rigidbody.h"
+#include "game/control/player_control.h"
+#include "game/data/config.h"
+#include "game/fighter/weapons.h"
+#include "game/level/game_play_manager.h"
+#include "game/level/level_design_script.h"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+constexpr float UpwardPush = 1.5f;
+constexpr float SidePush = 0.2f;
+constexpr float EffectSeconds = 0.6f;
+} // namespace
+
+void Pickup::Fields(engine::FieldVisitor& visitor) {
+    visitor.Field("_gamePlayManager", _gamePlayManager);
+    visitor.Field("_pickUpRange", _pickUpRange);
+    visitor.RequireRange("_pickUpRange", _pickUpRange, 0.0f, 10.0f);
+    visitor.Field("_pickUpEffect", _pickUpEffect);
+    if (visitor.IsReading() && !_pickUpEffect) {
+        visitor.Reject("_pickUpEffect",
+                       "a pickup needs the effect it shows when collected (its second child)");
+    }
+    visitor.Field("_myRigidBody", _myRigidBody);
+    visitor.Field("_pickable", _pickable);
+}
+
+void Pickup::Awake() {
+    if (!_gamePlayManager) {
+        _gamePlayManager = FindGamePlayManager();
+    }
+    _myTransform = &transform();
+    _myRigidBody = GetComponent<engine::Rigidbody>();
+    if (!_pickUpEffect && transform().ChildCount() > 1) {
+        _pickUpEffect = &transform().GetChild(1)->gameObject();
+    }
+    if (engine::GameObject* effect = _pickUpEffect.Get()) {
+        effect->SetActive(false);
+    }
+}
+
+void Pickup::SpawnAt(const engine::Vec3& position, float depthPush) {
+    gameObject().SetActive(true);
+    _pickable = false;
+    transform().SetPosition(position);
+    if (engine::Rigidbody* body = _myRigidBody.Get()) {
+        const float scale = engine::Time::FixedDeltaTime() * Config::FORCE_MULTIPLYER;
+        const float x = engine::Random::Global().Range(-SidePush, SidePush);
+        body->SetVelocity(engine::Vec3(0));
+        body->AddForce(engine::Vec3(x, UpwardPush, depthPush) * scale, engine::ForceMode::Force);
+    }
+    CancelInvoke("SetPickable");
+    Invoke("SetPickable", PickableDelay, [this] { _pickable = true; });
+}
+
+void Pickup::ClampToPlayArea(const GamePlayManager& manager) {
+    engine::Vec3 position = transform().Position();
+    const engine::Vec3 before = position;
+    position.x =
+        std::clamp(position.x, std::min(manager._up, manager._down), std::max(manager._up, manager._down));
+    const LevelDesignScript* design = manager._levelDesignScript.Get();
+    if (design != nullptr && design->_specialBossScene) {
+        const float left = manager._left + EdgeMargin();
+        const float right = manager._right - EdgeMargin();
+        position.z = left <= right ? std::clamp(position.z, left, right) : (left + right) * 0.5f;
+    }
+    if (position != before) {
+        transform().SetPosition(position);
+    }
+}
+
+void Pickup::Update() {
+    GamePlayManager* manager = _gamePlayManager.Get();
+    if (manager == nullptr) {
+        return;
+    }
+    ClampToPlayArea(*manager);
+    const PlayerControl* hero = manager->_playerControl.Get();
+    if (!_pickable || hero == nullptr || manager->_levelCompleted) {
+        return;
+    }
+    if (glm::length(hero->transform().Position() - transform().Position()) > _pickUpRange) {
+        return;
+    }
+    if (engine::GameObject* effect = _pickUpEffect.Get()) {
+        // The effect plays on where the pickup was, after the pickup itself is gone.
+        effect->transform().SetParent(nullptr, true);
+        effect->SetActive(false);
+        effect->SetActive(true);
+        // Delayed calls run on while the pickup is switched off.
+        Invoke("HideEffect", EffectSeconds, [this] {
+            if (engine::GameObject* shown = _pickUpEffect.Get()) {
+                shown->SetActive(false);
+            }
+        });
+    }
+    Collected(*manager);
+    gameObject().SetActive(false);
+}
+
+} // namespace game
