@@ -5,6 +5,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -40,6 +41,13 @@ public:
     virtual void Field(const char* name, Color& value) = 0;
     // A reference to an object of the same tree, written in content as a path from the tree's root.
     virtual void Field(const char* name, Ref<GameObject>& value) = 0;
+
+    // A layer mask or other set of bits, written in content as an integer.
+    void Field(const char* name, uint32_t& value) {
+        int raw = static_cast<int>(value);
+        Field(name, raw);
+        value = static_cast<uint32_t>(raw);
+    }
 
     template <typename E>
     requires std::is_enum_v<E>

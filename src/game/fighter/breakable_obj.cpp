@@ -63,9 +63,7 @@ void BreakableObj::Fields(engine::FieldVisitor& v) {
     v.Field("_throwed", _throwed);
     v.Field("_throwedCheck", _throwedCheck);
     v.Field("_throwDirection", _throwDirection);
-    int mask = static_cast<int>(HitLayerMask);
-    v.Field("HitLayerMask", mask);
-    HitLayerMask = static_cast<uint32_t>(mask);
+    v.Field("HitLayerMask", HitLayerMask);
     v.Field("_hitBefore", _hitBefore);
     v.Field("_myRigidBody", _myRigidBody);
     v.Field("_orangeCount", _orangeCount);

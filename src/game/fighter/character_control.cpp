@@ -164,9 +164,7 @@ void CharacterControl::Fields(engine::FieldVisitor& v) {
     v.Field("DestroyableObjectLayer", DestroyableObjectLayer);
     v.Field("EnvironmentLayer", EnvironmentLayer);
     v.Field("_rot", _rot);
-    int hitMask = static_cast<int>(HitLayerMask);
-    v.Field("HitLayerMask", hitMask);
-    HitLayerMask = static_cast<uint32_t>(hitMask);
+    v.Field("HitLayerMask", HitLayerMask);
     v.Field("_hitBefore", _hitBefore);
     v.Field("lineWeb", lineWeb);
 }

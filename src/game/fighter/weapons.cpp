@@ -88,9 +88,7 @@ void Weapons::Fields(engine::FieldVisitor& v) {
     v.Field("_throwed", _throwed);
     v.Field("_throwedCheck", _throwedCheck);
     v.Field("_throwDirection", _throwDirection);
-    int mask = static_cast<int>(HitLayerMask);
-    v.Field("HitLayerMask", mask);
-    HitLayerMask = static_cast<uint32_t>(mask);
+    v.Field("HitLayerMask", HitLayerMask);
     v.Field("holdedHand", holdedHand);
     v.Field("_picked", _picked);
     v.Field("_enemyWantsToPick", _enemyWantsToPick);

@@ -9,9 +9,31 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace fighter_test {
 namespace {
+
+// A resource written as `json` that must fail to load, naming its file and `path`.
+struct RefusedCase {
+    const char* name;
+    std::string json;
+    const char* path;
+};
+
+void ExpectRefused(const testing_support::TempContent& content, const std::string& stem,
+                   const std::vector<RefusedCase>& cases) {
+    int i = 0;
+    for (const RefusedCase& c : cases) {
+        const std::string path = stem + std::to_string(i++);
+        content.WriteResource(path, c.json);
+        const auto loaded = engine::Resources::TryLoadAny(path);
+        ASSERT_FALSE(loaded) << c.name;
+        const std::string error = loaded.GetError().ToString();
+        EXPECT_NE(error.find(path + ".json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.path), std::string::npos) << c.name << ": " << error;
+    }
+}
 
 // A broken attack, combo, reaction or grab set is a content error naming the file and JSON path.
 TEST(FightContentErrors, BrokenSetsAreRefusedAtLoadWithTheirPath) {
@@ -21,12 +43,7 @@ TEST(FightContentErrors, BrokenSetsAreRefusedAtLoadWithTheirPath) {
     content.WriteResource("Clip", R"({"kind": "AnimationClip", "length": 0.4})");
     const std::string attack =
         R"({"Attack": {"_animation": "Clip"}, "CollSize": [1.2, 0.6], "_customReactions": []})";
-    struct Case {
-        const char* name;
-        std::string json;
-        const char* path;
-    };
-    const Case cases[] = {
+    const std::vector<RefusedCase> cases = {
         {"empty attack set", R"({"kind": "AttackSet", "fields": {"_comboStyle": true, "_attacks": []}})",
          "/fields/_attacks"},
         {"attack without clip", R"({"kind": "AttackSet", "fields": {"_attacks": [{"CollSize": [1, 0.5]}]}})",
@@ -52,16 +69,7 @@ TEST(FightContentErrors, BrokenSetsAreRefusedAtLoadWithTheirPath) {
         {"grab without steps", R"({"kind": "GrabSet", "fields": {"_grabbCombos": []}})",
          "/fields/_grabbCombos"},
     };
-    int i = 0;
-    for (const Case& c : cases) {
-        const std::string path = "Broken" + std::to_string(i++);
-        content.WriteResource(path, c.json);
-        const auto loaded = engine::Resources::TryLoadAny(path);
-        ASSERT_FALSE(loaded) << c.name;
-        const std::string error = loaded.GetError().ToString();
-        EXPECT_NE(error.find(path + ".json"), std::string::npos) << error;
-        EXPECT_NE(error.find(c.path), std::string::npos) << c.name << ": " << error;
-    }
+    ExpectRefused(content, "Broken", cases);
     content.WriteResource("Good", R"({"kind": "AttackSet", "fields": {"_attacks": [)" + attack + "]}}");
     EXPECT_NE(engine::Resources::LoadAny("Good"), nullptr);
 }
@@ -84,12 +92,7 @@ TEST(FightContentErrors, BrokenWeaponFieldsAreRefusedAtLoadWithTheirPath) {
         return R"({"kind": "Template", "root": {"name": "W", "components": [{"type": "Weapons", "fields": {)" +
                fields + "}}]}}";
     };
-    struct Case {
-        const char* name;
-        std::string json;
-        const char* path;
-    };
-    const Case cases[] = {
+    const std::vector<RefusedCase> cases = {
         {"weapon without swings", weapon(R"("_useCount": 3)"), "/_weaponAttacks"},
         {"hand out of range", weapon(R"("_animationHand": 3, "_weaponAttacks": )" + swing),
          "/_animationHand"},
@@ -99,16 +102,7 @@ TEST(FightContentErrors, BrokenWeaponFieldsAreRefusedAtLoadWithTheirPath) {
          R"({"kind": "Template", "root": {"name": "F", "components": [{"type": "CharacterControl", "fields": {"_leftHandWeapon": 8}}]}})",
          "/_leftHandWeapon"},
     };
-    int i = 0;
-    for (const Case& c : cases) {
-        const std::string path = "BrokenWeapon" + std::to_string(i++);
-        content.WriteResource(path, c.json);
-        const auto loaded = engine::Resources::TryLoadAny(path);
-        ASSERT_FALSE(loaded) << c.name;
-        const std::string error = loaded.GetError().ToString();
-        EXPECT_NE(error.find(path + ".json"), std::string::npos) << error;
-        EXPECT_NE(error.find(c.path), std::string::npos) << c.name << ": " << error;
-    }
+    ExpectRefused(content, "BrokenWeapon", cases);
     content.WriteResource("GoodWeapon",
                           weapon(R"("_animationHand": 2, "_throwCount": 0, "_weaponAttacks": )" + swing));
     EXPECT_NE(engine::Resources::LoadAny("GoodWeapon"), nullptr);
@@ -132,12 +126,7 @@ TEST(FightContentErrors, BrokenBreakablesAndPickupsAreRefusedAtLoadWithTheirPath
                fields + R"(}}], "children": [{"name": "Model"}, {"name": "Broken"}]}})";
     };
     const std::string pieces = R"("_breakeGfx": "B/Broken")";
-    struct Case {
-        const char* name;
-        std::string json;
-        const char* path;
-    };
-    const Case cases[] = {
+    const std::vector<RefusedCase> cases = {
         {"no broken model", breakable(R"("_orangeCount": 1)"), "/_breakeGfx"},
         {"broken model not there", breakable(R"("_breakeGfx": "B/Nothing")"), "/_breakeGfx"},
         {"banana chance above 100", breakable(pieces + R"(, "_spawnBananaChance": 150)"),
@@ -151,16 +140,7 @@ TEST(FightContentErrors, BrokenBreakablesAndPickupsAreRefusedAtLoadWithTheirPath
          R"({"kind": "Template", "root": {"name": "N", "components": [{"type": "Banana", "fields": {"_healthPercent": 20}}]}})",
          "/_pickUpEffect"},
     };
-    int i = 0;
-    for (const Case& c : cases) {
-        const std::string path = "BrokenProp" + std::to_string(i++);
-        content.WriteResource(path, c.json);
-        const auto loaded = engine::Resources::TryLoadAny(path);
-        ASSERT_FALSE(loaded) << c.name;
-        const std::string error = loaded.GetError().ToString();
-        EXPECT_NE(error.find(path + ".json"), std::string::npos) << error;
-        EXPECT_NE(error.find(c.path), std::string::npos) << c.name << ": " << error;
-    }
+    ExpectRefused(content, "BrokenProp", cases);
     content.WriteResource("GoodProp",
                           breakable(pieces + R"(, "_spawnBananaChance": 100, "_spawnWeapons": [1])"));
     EXPECT_NE(engine::Resources::LoadAny("GoodProp"), nullptr);
