@@ -18,6 +18,16 @@ class AdmobManager;
 // failed, so that a flow waiting on it goes on.
 constexpr float LostAdSeconds = 60;
 
+// Runs the waiting callback in `slot`, if any, leaving the slot empty first (so a callback that asks
+// for the next advertisement finds the slot free).
+inline void RunOnce(std::function<void()>& slot) {
+    if (slot) {
+        std::function<void()> call = std::move(slot);
+        slot = nullptr;
+        call();
+    }
+}
+
 // The placement table of the ad front allows an interstitial at `p` now, the last one having closed
 // at `lastTime` (scaled seconds since start).
 bool PlacementAllows(const engine::Component& adapter, PositionAds p, float lastTime);

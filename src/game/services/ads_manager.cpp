@@ -216,40 +216,26 @@ void AdsManager::ChangeMediation() {
     AdsManagerMAX* max = adsManagerMax.Get();
     AdsManagerIronsource* ironsource = adsManagerIronsource.Get();
     AdmobManager* admob = admobManager.Get();
-    if (dataConfig.IndexSDK != 0) {
-        dataConfig.IndexSDK = 0;
-        if (config != nullptr) {
-            config->SaveData();
-        }
-        if (max != nullptr) {
-            max->SetEnabled(true);
-        }
-        if (ironsource != nullptr) {
-            ironsource->SetEnabled(false);
-        }
-        if (admob != nullptr) {
-            admob->SetEnabled(false);
-        }
-        if (max != nullptr) {
-            max->StartInit(dataConfig);
-        }
-    } else {
-        dataConfig.IndexSDK = 1;
-        if (config != nullptr) {
-            config->SaveData();
-        }
-        if (max != nullptr) {
-            max->SetEnabled(false);
-        }
-        if (ironsource != nullptr) {
-            ironsource->SetEnabled(true);
-        }
-        if (admob != nullptr) {
-            admob->SetEnabled(true);
-        }
-        if (ironsource != nullptr) {
-            ironsource->StartInit(dataConfig);
-        }
+    // Index 0 is MAX; the switch goes to the other network, with AdMob's app-open ads riding along
+    // with ironSource.
+    const bool useMax = dataConfig.IndexSDK != 0;
+    dataConfig.IndexSDK = useMax ? 0 : 1;
+    if (config != nullptr) {
+        config->SaveData();
+    }
+    if (max != nullptr) {
+        max->SetEnabled(useMax);
+    }
+    if (ironsource != nullptr) {
+        ironsource->SetEnabled(!useMax);
+    }
+    if (admob != nullptr) {
+        admob->SetEnabled(!useMax);
+    }
+    if (useMax && max != nullptr) {
+        max->StartInit(dataConfig);
+    } else if (!useMax && ironsource != nullptr) {
+        ironsource->StartInit(dataConfig);
     }
 }
 

@@ -176,11 +176,7 @@ void AdsManagerIronsource::LoadInterstitial() {
 
 engine::Sequence AdsManagerIronsource::InterstitialClosed() {
     co_await engine::NextFrame{};
-    if (actionFullAds) {
-        std::function<void()> done = std::move(actionFullAds);
-        actionFullAds = nullptr;
-        done();
-    }
+    RunOnce(actionFullAds);
     CancelInvoke("LoadInterstitial");
     Invoke("LoadInterstitial", LoadDelay, [this] { LoadInterstitial(); });
     AnalyticsEvents::LogEvent("InterAdClosedEvent");
@@ -189,11 +185,7 @@ engine::Sequence AdsManagerIronsource::InterstitialClosed() {
 
 engine::Sequence AdsManagerIronsource::InterstitialFailed() {
     co_await engine::NextFrame{};
-    if (actionFullAds) {
-        std::function<void()> done = std::move(actionFullAds);
-        actionFullAds = nullptr;
-        done();
-    }
+    RunOnce(actionFullAds);
     CancelInvoke("LoadInterstitial");
     Invoke("LoadInterstitial", LoadDelay, [this] { LoadInterstitial(); });
     AnalyticsEvents::LogEvent("InterstitialAdShowFailedEvent");
@@ -228,9 +220,7 @@ void AdsManagerIronsource::ShowInterstial(PositionAds p, std::function<void()> a
     // One advertisement at a time: a request while one is on screen is answered at once, and the flow
     // already waiting keeps its own callback.
     if (actionFullAds || actionRewarded) {
-        if (actionDone) {
-            actionDone();
-        }
+        RunOnce(actionDone);
         return;
     }
     soundVolume = MasterVolume();
@@ -238,9 +228,7 @@ void AdsManagerIronsource::ShowInterstial(PositionAds p, std::function<void()> a
     engine::Log::Line("Ironsource_ShowIntertitial = " + name);
     forceAdsPosition = name;
     if (!PlacementAllows(*this, p, lastTime)) {
-        if (actionDone) {
-            actionDone();
-        }
+        RunOnce(actionDone);
         return;
     }
     if (IsIntertitialReady()) {
@@ -251,9 +239,7 @@ void AdsManagerIronsource::ShowInterstial(PositionAds p, std::function<void()> a
         _sdk->Show(AdFormat::Interstitial, name);
         return;
     }
-    if (actionDone) {
-        actionDone();
-    }
+    RunOnce(actionDone);
     AnalyticsEvents::LogEvent(CheckInternet() ? "InterstitialNotReady_InternetReady"
                                               : "InterstitialNotReady_InternetNotReady");
     AnalyticsEvents::LogEvent("InterstitialNotReady");

@@ -242,11 +242,7 @@ void AdsManagerMAX::OnDisplayFailed(AdFormat format) {
 
 engine::Sequence AdsManagerMAX::InterstitialClosed() {
     co_await engine::NextFrame{};
-    if (actionFullAds) {
-        std::function<void()> done = std::move(actionFullAds);
-        actionFullAds = nullptr;
-        done();
-    }
+    RunOnce(actionFullAds);
     CancelInvoke("LoadInterstitial");
     Invoke("LoadInterstitial", LoadDelay, [this] { LoadInterstitial(); });
     AnalyticsEvents::LogEvent("InterAdClosedEvent");
@@ -255,11 +251,7 @@ engine::Sequence AdsManagerMAX::InterstitialClosed() {
 
 engine::Sequence AdsManagerMAX::InterstitialFailed() {
     co_await engine::NextFrame{};
-    if (actionFullAds) {
-        std::function<void()> done = std::move(actionFullAds);
-        actionFullAds = nullptr;
-        done();
-    }
+    RunOnce(actionFullAds);
     CancelInvoke("LoadInterstitial");
     Invoke("LoadInterstitial", LoadDelay, [this] { LoadInterstitial(); });
     AnalyticsEvents::LogEvent("InterstitialAdShowFailedEvent");
@@ -294,18 +286,14 @@ void AdsManagerMAX::ShowInterstial(PositionAds p, std::function<void()> actionDo
     // One advertisement at a time: a request while one is on screen is answered at once, and the flow
     // already waiting keeps its own callback.
     if (actionFullAds || actionRewarded) {
-        if (actionDone) {
-            actionDone();
-        }
+        RunOnce(actionDone);
         return;
     }
     const std::string name = PositionAdsName(p);
     engine::Log::Line("MAX_SDK_ShowIntertitial = " + name);
     forceAdsPosition = name;
     if (!PlacementAllows(*this, p, lastTime)) {
-        if (actionDone) {
-            actionDone();
-        }
+        RunOnce(actionDone);
         return;
     }
     if (IsIntertitialReady()) {
@@ -316,9 +304,7 @@ void AdsManagerMAX::ShowInterstial(PositionAds p, std::function<void()> actionDo
         _sdk->Show(AdFormat::Interstitial, name);
         return;
     }
-    if (actionDone) {
-        actionDone();
-    }
+    RunOnce(actionDone);
     AnalyticsEvents::LogEvent(CheckInternet() ? "InterstitialNotReady_InternetReady"
                                               : "InterstitialNotReady_InternetNotReady");
     AnalyticsEvents::LogEvent("InterstitialNotReady");
