@@ -27,20 +27,8 @@ template <typename T> T* Named(const engine::World& world, const char* name) {
 // The break yard demo as the game binary runs it: a punch opens the crate, its oranges are
 // collected, the barrel behind the hero is lifted and thrown into Dummy.
 TEST(BreakYard, TheDemoBreaksACrateCollectsItsOrangesAndThrowsABarrelIntoDummy) {
-    std::ifstream file(std::string(KA_CONTENT_DIR) + "/demo/break_yard.txt");
-    std::stringstream text;
-    text << file.rdbuf();
-    auto script = engine::ScriptedInput::Parse(text.str());
-    ASSERT_TRUE(script) << script.GetError().message;
-    engine::Resources::SetContentRoot(KA_CONTENT_DIR);
-    app::RegisterEverything();
     engine::World yard;
-    app::InstallEngineSystems(yard);
-    yard.GetSystem<engine::InputSystem>()->AddSource(
-        std::make_unique<engine::ScriptedInput>(std::move(*script)));
-    ASSERT_TRUE(engine::SceneManager::LoadBuildList());
-    ASSERT_TRUE(engine::SceneManager::LoadScene(yard, "BreakYard"));
-    yard.Frame(testing_support::TestWorld::FrameDelta);
+    ASSERT_TRUE(StartDemo(yard, "BreakYard", "break_yard.txt"));
     auto* hero = Named<game::CharacterControl>(yard, "Strand");
     auto* dummy = Named<game::CharacterControl>(yard, "Dummy");
     engine::Ref<game::BreakableObj> crate = Named<game::BreakableObj>(yard, "Crate");

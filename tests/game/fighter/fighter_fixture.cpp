@@ -1,5 +1,13 @@
 #include "fighter_fixture.h"
 
+#include "engine/scene/scene_manager.h"
+
+#include "engine/input/scripted_input.h"
+
+#include "engine/input/input.h"
+
+#include "app/registration.h"
+
 #include "engine/anim/animation_system.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_system.h"
@@ -14,6 +22,12 @@
 #include "game/level/game_play_manager.h"
 #include "game/level/level_design_script.h"
 #include "game/menu/sound_player.h"
+
+#include <fstream>
+
+#include <sstream>
+
+#include <memory>
 
 namespace fighter_test {
 
@@ -68,6 +82,27 @@ void FighterTest::Activate(game::CharacterControl& fighter, bool stayInStage) {
 
 bool FighterTest::AnimBool(const game::CharacterControl& fighter, const std::string& name) const {
     return fighter._animator ? fighter._animator->GetBool(name) : false;
+}
+
+::testing::AssertionResult StartDemo(engine::World& world, const std::string& scene,
+                                     const std::string& demo) {
+    std::ifstream file(std::string(KA_CONTENT_DIR) + "/demo/" + demo);
+    std::stringstream text;
+    text << file.rdbuf();
+    auto script = engine::ScriptedInput::Parse(text.str());
+    if (!script) {
+        return ::testing::AssertionFailure() << script.GetError().message;
+    }
+    engine::Resources::SetContentRoot(KA_CONTENT_DIR);
+    app::RegisterEverything();
+    app::InstallEngineSystems(world);
+    world.GetSystem<engine::InputSystem>()->AddSource(
+        std::make_unique<engine::ScriptedInput>(std::move(*script)));
+    if (!engine::SceneManager::LoadBuildList() || !engine::SceneManager::LoadScene(world, scene)) {
+        return ::testing::AssertionFailure() << "cannot load scene " << scene;
+    }
+    world.Frame(testing_support::TestWorld::FrameDelta);
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace fighter_test

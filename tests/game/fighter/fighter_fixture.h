@@ -35,4 +35,8 @@ protected:
     game::LevelDesignScript* design = nullptr;
 };
 
+// Starts a demo as the game binary runs it: every module registered, the engine systems installed,
+// the scripted input of content/demo/<demo> added, scene `scene` loaded and one frame played.
+::testing::AssertionResult StartDemo(engine::World& world, const std::string& scene, const std::string& demo);
+
 } // namespace fighter_test

@@ -34,20 +34,8 @@ struct Frame {
 // The weapon yard demo as the game binary runs it (every module registered, the engine systems
 // installed, the scripted input): bat, knife, grab.
 TEST(WeaponYard, TheDemoPicksSwingsBreaksThrowsAndGrabs) {
-    std::ifstream file(std::string(KA_CONTENT_DIR) + "/demo/weapon_yard.txt");
-    std::stringstream text;
-    text << file.rdbuf();
-    auto script = engine::ScriptedInput::Parse(text.str());
-    ASSERT_TRUE(script) << script.GetError().message;
-    engine::Resources::SetContentRoot(KA_CONTENT_DIR);
-    app::RegisterEverything();
     engine::World yard;
-    app::InstallEngineSystems(yard);
-    yard.GetSystem<engine::InputSystem>()->AddSource(
-        std::make_unique<engine::ScriptedInput>(std::move(*script)));
-    ASSERT_TRUE(engine::SceneManager::LoadBuildList());
-    ASSERT_TRUE(engine::SceneManager::LoadScene(yard, "WeaponYard"));
-    yard.Frame(testing_support::TestWorld::FrameDelta);
+    ASSERT_TRUE(StartDemo(yard, "WeaponYard", "weapon_yard.txt"));
     auto fighter = [&](const char* name) {
         engine::GameObject* object = yard.Find(name);
         return object != nullptr ? object->GetComponent<game::CharacterControl>() : nullptr;
