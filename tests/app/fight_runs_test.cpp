@@ -61,15 +61,16 @@ std::vector<FighterSnapshot> Track(const std::string& dumpLines, const std::stri
 
 enum State { IDLE = 0, HIT = 3, KNOCKINGDOWN = 4, KNOCKDOWN = 5, STANDINGUP = 6, DEATH = 13 };
 
-// The sparring demo: a three-punch chain knocks Dummy down, he gets up, and two kicks finish him; then
-// he flickers away. The same run twice is the same to the byte.
+// The sparring demo: a three-punch chain knocks Dummy down, a three-kick chain knocks him down again, and
+// two more kicks finish him once he is up; then he flickers away. The same run twice is the same to the
+// byte.
 TEST(FightRuns, TheSparringComboKnocksDummyDownAndKillsHimAfterHeGetsUp) {
     TempDir dir;
     const std::string input = std::string(KA_CONTENT_DIR) + "/demo/sparring_combo.txt";
     std::string dumps[2];
     for (int run = 0; run < 2; ++run) {
         const std::string dump = dir.File("sparring" + std::to_string(run) + ".jsonl");
-        ASSERT_EQ(RunGame("--headless --scene Sparring --frames 720 --seed 3 --input " + input +
+        ASSERT_EQ(RunGame("--headless --scene Sparring --frames 1020 --seed 3 --input " + input +
                           " --dump-every 3 --dump-state " + dump + " --data-dir " + dir.Path()),
                   0);
         dumps[run] = ReadFile(dump);
@@ -81,7 +82,7 @@ TEST(FightRuns, TheSparringComboKnocksDummyDownAndKillsHimAfterHeGetsUp) {
     const auto strand = Track(dumps[0], "Strand");
     ASSERT_EQ(dummy.size(), strand.size());
     // The order of what happens to Dummy, each phase once: hit, hit, knocked down, lying, getting up,
-    // idle, hit ... dead.
+    // idle; hit, hit, knocked down again, up; hit ... dead.
     std::vector<int> phases;
     int maxCombo = 0;
     for (size_t i = 0; i < dummy.size(); ++i) {
@@ -93,8 +94,9 @@ TEST(FightRuns, TheSparringComboKnocksDummyDownAndKillsHimAfterHeGetsUp) {
         }
         EXPECT_GE(dummy[i].health, 0);
     }
-    const std::vector<int> expected = {IDLE,      HIT,        IDLE, HIT, IDLE, KNOCKINGDOWN,
-                                       KNOCKDOWN, STANDINGUP, IDLE, HIT, IDLE, DEATH};
+    const std::vector<int> expected = {IDLE,       HIT,  IDLE, HIT,  IDLE, KNOCKINGDOWN, KNOCKDOWN,
+                                       STANDINGUP, IDLE, HIT,  IDLE, HIT,  KNOCKINGDOWN, KNOCKDOWN,
+                                       STANDINGUP, IDLE, HIT,  IDLE, DEATH};
     EXPECT_EQ(phases, expected);
     EXPECT_EQ(maxCombo, 3) << "three blows of one chain";
     EXPECT_FLOAT_EQ(dummy.back().health, 0);
