@@ -45,10 +45,13 @@ TEST(LevelContent, CommittedLevelsMatchTheGenerator) {
     }
 }
 
+// A small level table of light thugs whose waves are `waveLength` long, with these rows.
+std::string Table(int waveLength, const std::string& rows) {
+    return R"({"kinds": {"L": "Fighters/ThugLight"}, "bossKinds": [], "depth": 2, "startPoint": 0, "waveLength": )" +
+           std::to_string(waveLength) + R"(, "crateSeconds": 5, "streetLength": 50, "levels": )" + rows + "}";
+}
+
 TEST(LevelContent, TableFaultsNameTheirRow) {
-    const std::string head =
-        R"({"kinds": {"L": "Fighters/ThugLight"}, "bossKinds": [], "depth": 2, "startPoint": 0,
-                                 "waveLength": 10, "crateSeconds": 5, "streetLength": 50, "levels": )";
     struct Case {
         const char* rows;
         const char* fragment;
@@ -61,7 +64,7 @@ TEST(LevelContent, TableFaultsNameTheirRow) {
           Case{R"(["1: L2s >6x"])", "bad standing place"},
           Case{R"(["1: L1 | L2s >9"])", "row 1: wave 2: a standing enemy would wait past the wave's end"}}) {
         std::string error;
-        EXPECT_FALSE(levelgen::Generate(head + c.rows + "}", error)) << c.rows;
+        EXPECT_FALSE(levelgen::Generate(Table(10, c.rows), error)) << c.rows;
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
     }
 }
@@ -69,9 +72,6 @@ TEST(LevelContent, TableFaultsNameTheirRow) {
 // Where a wave's standing enemies wait: five steps into it unless the row says otherwise, each next
 // one a little further.
 TEST(LevelContent, StandingEnemiesWaitWhereTheirWaveSays) {
-    const std::string head =
-        R"({"kinds": {"L": "Fighters/ThugLight"}, "bossKinds": [], "depth": 2, "startPoint": 0,
-                                 "waveLength": 20, "crateSeconds": 5, "streetLength": 50, "levels": )";
     struct Case {
         const char* row;
         std::vector<double> places;
@@ -79,7 +79,7 @@ TEST(LevelContent, StandingEnemiesWaitWhereTheirWaveSays) {
     for (const Case& c :
          {Case{"1: L2s", {5.0, 6.6}}, Case{"1: L2s >12", {12.0, 13.6}}, Case{"1: L1 | L1s >2.5", {22.5}}}) {
         std::string error;
-        const auto files = levelgen::Generate(head + "[\"" + c.row + "\"]}", error);
+        const auto files = levelgen::Generate(Table(20, std::string("[\"") + c.row + "\"]"), error);
         ASSERT_TRUE(files) << error;
         const auto level = nlohmann::json::parse(files->at("Levels/Level1"));
         std::vector<double> places;
