@@ -47,7 +47,7 @@ protected:
     // the next app-open ad when one has gone.
     void OnDisplayed(AdFormat format) override;
     void OnRewardEarned() override;
-    void OnAdGone(AdFormat format, bool closed) override;
+    void OnAdGone(AdFormat format) override;
     void OnRewardedNotReady() override;
 
 private:
@@ -80,7 +80,7 @@ protected:
     // Muted from the request until the advertisement has gone.
     void OnShowRequest() override;
     void OnDisplayed(AdFormat format) override;
-    void OnAdGone(AdFormat format, bool closed) override;
+    void OnAdGone(AdFormat format) override;
     void OnInitialised() override;
     void OnLoaded(AdFormat format, const AdInfo& info) override;
     void OnLoadFailed(AdFormat format, const std::string& error) override;

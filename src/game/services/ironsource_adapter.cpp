@@ -88,9 +88,11 @@ void AdsManagerIronsource::OnDisplayed(AdFormat format) {
     SetMasterVolume(0);
 }
 
-void AdsManagerIronsource::OnAdGone(AdFormat format, bool closed) {
+void AdsManagerIronsource::OnAdGone(AdFormat format) {
     SetMasterVolume(soundVolume);
-    if (closed && format == AdFormat::Rewarded) {
+    // Stands in for the service's own loading, after a failed show as after a close: otherwise one
+    // failure would leave the game without rewarded videos for the rest of the session.
+    if (format == AdFormat::Rewarded) {
         _sdk->Load(AdFormat::Rewarded, rewaredAdUnit);
     }
 }

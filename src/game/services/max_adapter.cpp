@@ -79,7 +79,7 @@ void AdsManagerMAX::OnDisplayed(AdFormat format) {
     }
 }
 
-void AdsManagerMAX::OnAdGone(AdFormat format, bool) {
+void AdsManagerMAX::OnAdGone(AdFormat format) {
     if (format == AdFormat::Rewarded) {
         ScheduleLoadRewardedAd(LoadDelay);
     } else if (format == AdFormat::AppOpen && _sdk) {

@@ -124,7 +124,7 @@ void MediationAdapter::OnHidden(AdFormat format) {
     case AdFormat::Banner:
         break;
     }
-    OnAdGone(format, true);
+    OnAdGone(format);
 }
 
 void MediationAdapter::OnDisplayFailed(AdFormat format) {
@@ -138,7 +138,7 @@ void MediationAdapter::OnDisplayFailed(AdFormat format) {
         // left for the next video's close to pay out.
         actionRewarded = nullptr;
     }
-    OnAdGone(format, false);
+    OnAdGone(format);
 }
 
 engine::Sequence MediationAdapter::InterstitialClosed() {

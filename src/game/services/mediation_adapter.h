@@ -88,12 +88,9 @@ protected:
     virtual void OnRevenuePaid(AdFormat format, const AdInfo& info) = 0;
     // A full-screen advertisement went on screen.
     virtual void OnDisplayed(AdFormat format) { (void)format; }
-    // A full-screen advertisement has gone: `closed` after it played, else it failed to show (or never
-    // reported its close).
-    virtual void OnAdGone(AdFormat format, bool closed) {
-        (void)format;
-        (void)closed;
-    }
+    // A full-screen advertisement has gone: closed after it played, failed to show or never reported
+    // its close.
+    virtual void OnAdGone(AdFormat format) { (void)format; }
     virtual void OnClicked(AdFormat format) { (void)format; }
     virtual void OnRewardEarned() {}
     // An interstitial or rewarded request that no other advertisement on screen holds back.
