@@ -43,8 +43,8 @@ protected:
     void OnLoaded(AdFormat format, const AdInfo& info) override;
     void OnLoadFailed(AdFormat format, const std::string& error) override;
     void OnRevenuePaid(AdFormat format, const AdInfo& info) override;
-    // MAX is asked for the next rewarded video after each display, reward, close and failure, and for
-    // the next app-open ad when one has gone.
+    // MAX is asked for the next rewarded video after each display, reward, close and failure and when
+    // a request finds none, and for the next app-open ad when one has gone.
     void OnDisplayed(AdFormat format) override;
     void OnRewardEarned() override;
     void OnAdGone(AdFormat format) override;
@@ -77,7 +77,8 @@ public:
     float soundVolume = 1;
 
 protected:
-    // Muted from the request until the advertisement has gone.
+    // The volume is taken at the request, silenced while the advertisement plays and given back when
+    // it has gone.
     void OnShowRequest() override;
     void OnDisplayed(AdFormat format) override;
     void OnAdGone(AdFormat format) override;
