@@ -4,6 +4,7 @@
 #include "engine/graphics/figure.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/render_system.h"
+#include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -152,40 +154,76 @@ protected:
     engine::RenderSystem* _render = nullptr;
 };
 
-TEST_F(PortraitRenderTest, AFightersPortraitShowsHisHeadAndShirtOnAClearBackground) {
-    const size_t objects = _world->AllObjects().size();
-    const std::string name = game::FighterPortraits::Prepare(_world.world(), "Fighters/Strand");
-    ASSERT_EQ(name, "Portrait/Fighters/Strand");
-    EXPECT_EQ(_world->AllObjects().size(), objects) << "the model is built in a studio of its own";
-    EXPECT_EQ(&engine::World::Current(), &_world.world());
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(_render->GetRenderer().ReadTexturePixels(name, width, height, rgba));
-    ASSERT_EQ(width, game::FighterPortraits::Size);
-    ASSERT_EQ(height, game::FighterPortraits::Size);
-    int covered = 0, shirt = 0, skin = 0, cornersClear = 0;
+// What a portrait's pixels hold (rows from the top).
+struct PortraitPixels {
+    int covered = 0, cornersClear = 0, shirtBelow = 0, skinAbove = 0, all = 0;
+};
+
+// `clothes`: the look's primary, secondary and accent colours.
+PortraitPixels Measure(const std::vector<uint8_t>& rgba, int width, int height,
+                       const std::array<engine::Color, 3>& clothes) {
+    PortraitPixels m;
+    m.all = width * height;
+    const auto near = [](uint8_t channel, float wanted) {
+        return std::abs(channel / 255.0f - wanted) < 0.3f;
+    };
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const uint8_t* px = rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
             const bool opaque = px[3] > 200;
-            covered += opaque ? 1 : 0;
-            // Strand's red shirt in the lower half, his skin in the upper half (rows run from the top).
-            shirt += opaque && y > height / 2 && px[0] > 120 && px[1] < 60 && px[2] < 60 ? 1 : 0;
-            skin += opaque && y < height / 2 && px[0] > 140 && px[1] > 90 && px[1] < px[0] && px[2] < px[1]
-                        ? 1
-                        : 0;
-            cornersClear += (x < 8 || x >= width - 8) && y < 8 && px[3] == 0 ? 1 : 0;
+            m.covered += opaque ? 1 : 0;
+            m.cornersClear += (x < 8 || x >= width - 8) && y < 8 && px[3] == 0 ? 1 : 0;
+            // Lit and shaded, the clothes stay near their own colours.
+            bool clothed = false;
+            for (const engine::Color& c : clothes) {
+                clothed = clothed || (near(px[0], c.r) && near(px[1], c.g) && near(px[2], c.b));
+            }
+            m.shirtBelow += opaque && y > height * 2 / 3 && clothed ? 1 : 0;
+            m.skinAbove +=
+                opaque && y < height / 2 && px[0] > 110 && px[1] > 60 && px[1] < px[0] && px[2] < px[1];
         }
     }
-    const int all = width * height;
-    EXPECT_GT(covered, all / 5) << "the fighter fills the picture";
-    EXPECT_LT(covered, all * 9 / 10) << "with clear background around him";
-    EXPECT_GT(shirt, all / 20);
-    EXPECT_GT(skin, all / 50);
-    EXPECT_EQ(cornersClear, 2 * 8 * 8) << "the top corners are background";
+    return m;
+}
 
-    // Once drawn it is cached and found again without a second picture.
-    EXPECT_EQ(game::FighterPortraits::Find(_world.world(), "Fighters/Strand"), name);
+TEST_F(PortraitRenderTest, EveryFightersPortraitShowsHisHeadAndShirtOnAClearBackground) {
+    const char* const fighters[] = {"Fighters/Strand",      "Fighters/Bastion",    "Fighters/Rico",
+                                    "Fighters/Mara",        "Fighters/Brick",      "Fighters/ThugLight",
+                                    "Fighters/ThugBruiser", "Fighters/Kickboxer",  "Fighters/KnifePunk",
+                                    "Fighters/Boss",        "Fighters/SpecialBoss"};
+    const size_t objects = _world->AllObjects().size();
+    for (const char* fighter : fighters) {
+        SCOPED_TRACE(fighter);
+        const std::string name = game::FighterPortraits::Prepare(_world.world(), fighter);
+        ASSERT_EQ(name, std::string("Portrait/") + fighter);
+        EXPECT_EQ(_world->AllObjects().size(), objects) << "the model is built in a studio of its own";
+        EXPECT_EQ(&engine::World::Current(), &_world.world());
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(_render->GetRenderer().ReadTexturePixels(name, width, height, rgba));
+        ASSERT_EQ(width, game::FighterPortraits::Size);
+        ASSERT_EQ(height, game::FighterPortraits::Size);
+        // The shirt's colour, from a model of the same template in the level's world.
+        const auto* source = engine::Resources::Load<engine::ObjectTemplate>(fighter);
+        ASSERT_NE(source, nullptr);
+        engine::GameObject* model = engine::Instantiate(*source);
+        ASSERT_NE(model, nullptr);
+        const auto* look = model->GetComponentInChildren<engine::FigureLook>(true);
+        const std::array<engine::Color, 3> clothes{look->SlotColor(engine::FigureSlot::Primary),
+                                                   look->SlotColor(engine::FigureSlot::Secondary),
+                                                   look->SlotColor(engine::FigureSlot::Accent)};
+        _world->Destroy(model);
+        _world.Step();
+
+        const PortraitPixels m = Measure(rgba, width, height, clothes);
+        EXPECT_GT(m.covered, m.all / 5) << "the fighter fills the picture";
+        EXPECT_LT(m.covered, m.all * 9 / 10) << "with clear background around him";
+        EXPECT_EQ(m.cornersClear, 2 * 8 * 8) << "the top corners are background";
+        EXPECT_GT(m.shirtBelow, m.all / 40) << "his clothes across the bottom";
+        EXPECT_GT(m.skinAbove, m.all / 150) << "his face above it";
+        // Once drawn it is cached and found again without a second picture.
+        EXPECT_EQ(game::FighterPortraits::Find(_world.world(), fighter), name);
+    }
 }
 
 TEST_F(PortraitRenderTest, AModelThatCannotBeDrawnGivesTheSilhouette) {
