@@ -11,6 +11,7 @@
 #include "game/data/data_functions.h"
 #include "game/data/global_variables.h"
 #include "game/level/game_play_manager.h"
+#include "game/level/level_end_screens.h"
 #include "game/level/level_rules.h"
 
 #include <algorithm>
@@ -138,6 +139,10 @@ engine::Sequence LevelStartPanel::Activate(engine::Ref<PlayerControl> hero) {
     GamePlayManager* manager = _gamePlayManager.Get();
     if (manager != nullptr && manager->DesignLoaded()) {
         manager->ActivePlayer(hero.Get());
+        if (GamePlayMenu* menu = manager->_gamePlayMenu.Get()) {
+            menu->ShowFightCanvas();
+            menu->ActiveEffectStartGame();
+        }
     }
 }
 

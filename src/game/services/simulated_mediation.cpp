@@ -195,6 +195,8 @@ void SimulatedMediation::FinishLoad(AdFormat format) {
             _listener.revenuePaid(format, Info(format));
         }
         slot.ready = true;
+        // A banner asked for while it loaded shows once it is there, as a network's banner view does.
+        SetBannerVisible(_bannerWanted);
         return;
     }
     slot.ready = true;
@@ -245,6 +247,7 @@ void SimulatedMediation::Show(AdFormat format, const std::string& placement) {
 }
 
 void SimulatedMediation::SetBannerVisible(bool visible) {
+    _bannerWanted = visible;
     _overlay.SetBanner(visible && Slot(AdFormat::Banner).ready,
                        _networkName + "  banner  (test advertisement)");
 }

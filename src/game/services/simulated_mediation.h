@@ -96,6 +96,7 @@ private:
     std::string _shownPlacement;
     float _shownFor = 0;
     bool _closeRequested = false;
+    bool _bannerWanted = false;
 };
 
 } // namespace game
