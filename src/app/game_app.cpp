@@ -26,8 +26,8 @@
 #include "game/fighter/character_control.h"
 #include "game/fighter/fight_log.h"
 #include "game/level/game_play_manager.h"
-#include "game/level/level_end_screens.h"
 #include "game/level/level_design_script.h"
+#include "game/level/level_end_screens.h"
 #include "game/level/level_rules.h"
 #include "game/level/level_start_panel.h"
 
@@ -109,7 +109,8 @@ public:
         const game::LevelDesignScript* design = manager->_levelDesignScript.Get();
         _summary.waves = design != nullptr ? static_cast<int>(design->_waves.size()) : 0;
         _summary.orangesCollected = manager->_collectedOranges;
-        if (const game::GamePlayMenu* menu = manager->_gamePlayMenu.Get(); menu != nullptr && menu->Doubled()) {
+        if (const game::GamePlayMenu* menu = manager->_gamePlayMenu.Get();
+            menu != nullptr && menu->Doubled()) {
             _summary.doubleVideo = true;
         }
         using Outcome = game::GamePlayManager::Outcome;

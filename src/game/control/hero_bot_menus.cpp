@@ -117,9 +117,9 @@ bool HeroBot::UseMenus(engine::InputState& state, int frame) {
 
 void HeroBot::ReleaseEverything(engine::InputState& state) {
     _keys.clear();
-    for (const int key : {engine::KeyCode::V, engine::KeyCode::Z, engine::KeyCode::X, engine::KeyCode::C,
-                          engine::KeyCode::P, engine::KeyCode::LeftArrow, engine::KeyCode::RightArrow,
-                          engine::KeyCode::DownArrow}) {
+    for (const int key :
+         {engine::KeyCode::V, engine::KeyCode::Z, engine::KeyCode::X, engine::KeyCode::C, engine::KeyCode::P,
+          engine::KeyCode::LeftArrow, engine::KeyCode::RightArrow, engine::KeyCode::DownArrow}) {
         if (state.GetKey(key)) {
             state.ReleaseKey(key);
         }

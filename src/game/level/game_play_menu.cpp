@@ -308,6 +308,10 @@ void GamePlayMenu::NextLevel() {
 }
 
 void GamePlayMenu::RestartLevelExecute() {
+    // The level of a load already on its way stays the one it loads.
+    if (_loading) {
+        return;
+    }
     if (const GamePlayManager* manager = _gamePlayManager.Get()) {
         GlobalVariables::_level = manager->_currentLevel;
     }

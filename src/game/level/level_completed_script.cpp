@@ -43,7 +43,8 @@ void SetCoinPlace(engine::GameObject& object, const engine::Vec3& at) {
     }
 }
 
-engine::Tween& MoveCoin(engine::GameObject& coin, const engine::Vec3& from, const engine::Vec3& to, float seconds) {
+engine::Tween& MoveCoin(engine::GameObject& coin, const engine::Vec3& from, const engine::Vec3& to,
+                        float seconds) {
     if (coin.GetComponent<engine::RectTransform>() == nullptr) {
         coin.transform().SetPosition(from);
         return engine::Tweens::Move(coin.transform(), to, seconds);
