@@ -30,6 +30,7 @@
 #include "game/level/level_end_screens.h"
 #include "game/level/level_rules.h"
 #include "game/level/level_start_panel.h"
+#include "game/services/ad_overlay.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -157,14 +158,7 @@ private:
         if (menu != nullptr && (menu->Loading() || menu->NextLevelPending())) {
             return true;
         }
-        for (const engine::GameObject* root : world.Roots()) {
-            const engine::GameObject* panel =
-                root->Name() == "AdOverlay" ? world.FindByPath(root->Path() + "/FullScreen", false) : nullptr;
-            if (panel != nullptr && panel->ActiveInHierarchy()) {
-                return true;
-            }
-        }
-        return false;
+        return game::ShownAdvertisement(world) != nullptr;
     }
 
     engine::Ref<game::GamePlayManager> _manager;

@@ -10,6 +10,7 @@
 #include "game/level/game_play_manager.h"
 #include "game/level/level_end_screens.h"
 #include "game/level/level_start_panel.h"
+#include "game/services/ad_overlay.h"
 
 namespace game {
 
@@ -21,19 +22,6 @@ constexpr int64_t BotFinger = 4242;
 constexpr int ReadFrames = 40;
 // A tap that brought nothing (no video to watch) is tried again after this long.
 constexpr int RetryFrames = 150;
-
-const engine::GameObject* ShownAdvertisement(engine::World& world) {
-    for (const engine::GameObject* object : world.Roots()) {
-        if (object->Name() != "AdOverlay") {
-            continue;
-        }
-        const engine::GameObject* panel = world.FindByPath(object->Path() + "/FullScreen", false);
-        if (panel != nullptr && panel->ActiveInHierarchy()) {
-            return panel;
-        }
-    }
-    return nullptr;
-}
 
 bool Tappable(const engine::Button* button) {
     return button != nullptr && button->IsActiveAndEnabled() && button->IsInteractable();
