@@ -131,7 +131,7 @@ void GamePlayMenu::Update() {
 void GamePlayMenu::OnApplicationPause(bool paused) {
     const GamePlayManager* manager = _gamePlayManager.Get();
     if (!paused || manager == nullptr || !manager->HeroActivated() || manager->_gameOver ||
-        !MenuIsAlreadyOpen(FightHud) || _loading) {
+        manager->OfferShown() || !MenuIsAlreadyOpen(FightHud) || _loading) {
         return;
     }
     // No advertisement here: the player is away.
@@ -200,7 +200,10 @@ void GamePlayMenu::HUDMenu() {
 
 void GamePlayMenu::PauseMenu() {
     const GamePlayManager* manager = _gamePlayManager.Get();
-    if (MenuIsAlreadyOpen(Pause) || (manager != nullptr && manager->_gameOver) || _loading) {
+    // The offer between waves already holds the game still, and resuming would start it behind the
+    // offer.
+    if (MenuIsAlreadyOpen(Pause) || (manager != nullptr && (manager->_gameOver || manager->OfferShown())) ||
+        _loading) {
         return;
     }
     engine::Ref<GamePlayMenu> self = this;

@@ -208,12 +208,28 @@ TEST_F(FightMenus, PauseDuringASlowMotionStaysPausedUntilResumed) {
     }
 }
 
-TEST_F(FightMenus, PauseDoesNothingOnceTheFightIsDecided) {
-    StartLevel();
-    manager->PlayerDie();
-    Press(menu->_pauseButton);
-    EXPECT_FALSE(AdShowing());
-    EXPECT_FALSE(menu->MenuIsAlreadyOpen(Menu::Pause));
+// Once the hero is down or the last wave is beaten there is nothing to pause; the offer between waves
+// already holds the game still, and a resume from a pause over it would start the fight behind it.
+TEST_F(FightMenus, PauseDoesNothingWhenTheFightIsDecidedOrHeldByTheOffer) {
+    struct Case {
+        const char* name;
+        void (*hold)(game::GamePlayManager&);
+    };
+    const Case cases[] = {
+        {"hero down", [](game::GamePlayManager& m) { m.PlayerDie(); }},
+        {"offer between waves", [](game::GamePlayManager& m) { m.endWaveSuggestion.Get()->SetActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartLevel();
+        c.hold(*manager);
+        Press(menu->_pauseButton);
+        world->SetApplicationPaused(true);
+        world.Step();
+        world->SetApplicationPaused(false);
+        EXPECT_FALSE(AdShowing());
+        EXPECT_FALSE(menu->MenuIsAlreadyOpen(Menu::Pause));
+    }
 }
 
 // A revive pressed twice revives once and charges once; a second video asked for while the first
