@@ -15,7 +15,7 @@ namespace app {
 
 namespace {
 
-nlohmann::json FrameOrNull(const std::optional<int>& frame) {
+nlohmann::json NumberOrNull(const std::optional<int>& frame) {
     return frame ? nlohmann::json(*frame) : nlohmann::json(nullptr);
 }
 
@@ -28,13 +28,13 @@ std::string FightReportJson(const engine::World& world, const game::FightLog& lo
     report["scene"] = scene;
     report["seed"] = seed;
     report["frames"] = world.GetTime().frameCount;
-    report["decided_at_frame"] = FrameOrNull(log.DecidedAtFrame());
+    report["decided_at_frame"] = NumberOrNull(log.DecidedAtFrame());
     report["winner"] = log.GetWinner() == Winner::Player    ? nlohmann::json("player")
                        : log.GetWinner() == Winner::Enemies ? nlohmann::json("enemies")
                                                             : nlohmann::json(nullptr);
     if (level) {
         // A level is decided by its own end, not by the first wave's last enemy.
-        report["decided_at_frame"] = FrameOrNull(level->decidedAtFrame);
+        report["decided_at_frame"] = NumberOrNull(level->decidedAtFrame);
         report["winner"] = level->outcome == "completed"   ? nlohmann::json("player")
                            : level->outcome == "game_over" ? nlohmann::json("enemies")
                                                            : nlohmann::json(nullptr);
@@ -44,6 +44,9 @@ std::string FightReportJson(const engine::World& world, const game::FightLog& lo
         l["waves_cleared"] = level->wavesCleared;
         l["oranges_collected"] = level->orangesCollected;
         l["outcome"] = level->outcome.empty() ? nlohmann::json(nullptr) : nlohmann::json(level->outcome);
+        l["revives"] = level->revives;
+        l["double_video"] = level->doubleVideo;
+        l["next_level"] = NumberOrNull(level->nextLevel);
         report["level"] = std::move(l);
     }
     std::vector<const game::FightLog::Tally*> tallies;
@@ -65,7 +68,7 @@ std::string FightReportJson(const engine::World& world, const game::FightLog& lo
         f["health"] = fighter._currentHealth;
         f["max_health"] = fighter._maximumHealth;
         f["state"] = game::AnimStatesName(fighter._state);
-        f["dead_at_frame"] = FrameOrNull(tally->deadAtFrame);
+        f["dead_at_frame"] = NumberOrNull(tally->deadAtFrame);
         f["hits_dealt"] = tally->hitsDealt;
         f["hits_taken"] = tally->hitsTaken;
         f["damage_dealt"] = tally->damageDealt;
@@ -95,6 +98,12 @@ std::vector<std::string> FightSummaryLines(const engine::World& world, const gam
                       seconds(level->decidedAtFrame.value_or(world.GetTime().frameCount)),
                       level->wavesCleared, level->waves, level->orangesCollected);
         lines.emplace_back(text);
+        if (level->revives > 0 || level->doubleVideo || level->nextLevel) {
+            std::snprintf(text, sizeof text, "after it: %d revives, reward %s, next level %s", level->revives,
+                          level->doubleVideo ? "doubled by video" : "not doubled",
+                          level->nextLevel ? std::to_string(*level->nextLevel).c_str() : "not started");
+            lines.emplace_back(text);
+        }
     } else if (log.DecidedAtFrame()) {
         std::snprintf(text, sizeof text, "fight decided at %.1f s: %s", seconds(*log.DecidedAtFrame()),
                       log.GetWinner() == game::FightLog::Winner::Player ? "the hero won" : "the enemies won");

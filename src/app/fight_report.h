@@ -22,6 +22,11 @@ struct LevelSummary {
     // "completed", "game_over", or empty while the level runs.
     std::string outcome;
     std::optional<int> decidedAtFrame;
+    // What followed on the level's screens: revives after a game over, the reward doubled by a
+    // video, and the level played next.
+    int revives = 0;
+    bool doubleVideo = false;
+    std::optional<int> nextLevel;
 };
 
 // The fight report of --report: the run, the outcome and every fighter's tally, as JSON.

@@ -144,6 +144,41 @@ TEST(FightRuns, AutoplayedBrawlsReplayBySeedAndEndOnceDecided) {
     EXPECT_GT(hero["hits_dealt"].get<int>(), 0) << "the bot fights";
 }
 
+// Autoplayed levels go through the screens the way a player keen to go on does: a hero who goes down
+// is revived by a video (the simulated rewarded video plays to its end) and the level is finished; a
+// won level's reward is doubled by a video and the next level follows by itself. The run ends two
+// seconds after the next level started.
+TEST(FightRuns, AutoplayedLevelsGoThroughReviveAndDoubleVideosToTheNextLevel) {
+    struct Case {
+        const char* name;
+        const char* arguments;
+        bool revived;
+        int level;
+    };
+    const Case cases[] = {
+        {"lost, revived by video, finished", "--level 8 --difficulty 3 --seed 1", true, 8},
+        {"won at the first go", "--level 1 --difficulty 0 --seed 3", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string report = dir.File("report.json");
+        ASSERT_EQ(RunGame(std::string("--headless --autoplay ") + c.arguments + " --data-dir " + dir.Path() +
+                          " --report " + report),
+                  0);
+        const auto json = nlohmann::json::parse(ReadFile(report));
+        const auto& level = json["level"];
+        EXPECT_EQ(level["level"], c.level);
+        EXPECT_EQ(level["outcome"], "completed");
+        EXPECT_EQ(json["winner"], "player");
+        EXPECT_EQ(level["revives"].get<int>() > 0, c.revived) << level["revives"];
+        EXPECT_EQ(level["double_video"], true);
+        EXPECT_EQ(level["next_level"], c.level + 1);
+        EXPECT_GT(json["frames"].get<int>(), json["decided_at_frame"].get<int>() + 60 * 10)
+            << "the video and the 2.5 s wait come after the decision";
+    }
+}
+
 TEST(FightRuns, AReportThatCannotBeWrittenIsRefusedBeforeTheRun) {
     TempDir dir;
     EXPECT_EQ(RunGame("--headless --scene Brawl --frames 5 --data-dir " + dir.Path() + " --report " +

@@ -85,6 +85,9 @@ CharacterControl* HeroBot::NearestEnemy(const CharacterControl& hero) const {
 
 void HeroBot::Poll(engine::InputState& state, int frame) {
     RunDueKeys(state, frame);
+    if (UseMenus(state, frame)) {
+        return;
+    }
     CharacterControl* hero = Hero();
     CharacterControl* enemy =
         hero != nullptr && hero->_state != AnimStates::DEATH ? NearestEnemy(*hero) : nullptr;

@@ -33,6 +33,19 @@ engine::Text* AddText(engine::World& world, engine::GameObject* parent, const ch
 
 } // namespace
 
+const engine::GameObject* ShownAdvertisement(const engine::World& world) {
+    for (const engine::GameObject* root : world.Roots()) {
+        if (root->Name() != "AdOverlay") {
+            continue;
+        }
+        const engine::GameObject* panel = world.FindByPath(root->Path() + "/FullScreen", false);
+        if (panel != nullptr && panel->ActiveInHierarchy()) {
+            return panel;
+        }
+    }
+    return nullptr;
+}
+
 AdOverlay::~AdOverlay() {
     if (engine::GameObject* root = _root.Get()) {
         _world.Destroy(root);
