@@ -160,7 +160,7 @@ AudioClip::AudioClip(size_t sampleCount, std::shared_ptr<ClipJob> job)
     : _job(std::move(job)), _ready(_job == nullptr), _sampleCount(sampleCount), _sampleRate(AudioSampleRate),
       _serial(NextSerial()) {
     if (_job) {
-        _job->owner = this;
+        _job->SetOwner(this);
     }
 }
 
@@ -170,13 +170,13 @@ AudioClip::AudioClip(AudioClip&& other) noexcept
       _recipe(std::move(other._recipe)), _recipeKey(other._recipeKey) {
     other._ready = true; // what is left behind is an empty clip, not one waiting for samples
     if (_job) {
-        _job->owner = this;
+        _job->SetOwner(this);
     }
 }
 
 AudioClip::~AudioClip() {
     if (_job) {
-        _job->owner = nullptr;
+        _job->SetOwner(nullptr);
         _job->Abandon();
     }
 }
@@ -209,8 +209,8 @@ float AudioClip::Length() const {
 
 void CollectLoadedClips() {
     for (const std::shared_ptr<ClipJob>& job : CurrentClipLoader().TakeFinished()) {
-        if (job->owner != nullptr) {
-            job->owner->TakeSamples();
+        if (AudioClip* clip = job->Owner()) {
+            clip->TakeSamples();
         }
     }
 }

@@ -74,7 +74,7 @@ void AudioSystem::BeginFrame(World& world) {
         if (!channel.waiting) {
             continue;
         }
-        const AudioClip* clip = channel.waiting->owner;
+        const AudioClip* clip = channel.waiting->Owner();
         if (clip != nullptr && !clip->IsReady()) {
             continue;
         }

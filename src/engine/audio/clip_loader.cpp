@@ -79,19 +79,19 @@ void ClipLoader::Register(std::shared_ptr<ClipJob> job) {
         return;
     }
     std::erase_if(_later,
-                  [](const std::shared_ptr<ClipJob>& kept) { return kept->queued || kept->Abandoned(); });
+                  [](const std::shared_ptr<ClipJob>& kept) { return kept->IsQueued() || kept->Abandoned(); });
     _later.push_back(std::move(job));
 }
 
 void ClipLoader::Request(const std::shared_ptr<ClipJob>& job) {
-    if (!job->queued) {
+    if (!job->IsQueued()) {
         Queue(job);
     }
 }
 
 void ClipLoader::RequestAll() {
     for (std::shared_ptr<ClipJob>& job : _later) {
-        if (!job->queued && !job->Abandoned()) {
+        if (!job->IsQueued() && !job->Abandoned()) {
             Queue(std::move(job));
         }
     }
@@ -99,7 +99,7 @@ void ClipLoader::RequestAll() {
 }
 
 void ClipLoader::Queue(std::shared_ptr<ClipJob> job) {
-    job->queued = true;
+    job->SetQueued();
     {
         std::lock_guard lock(_mutex);
         (job->IsMusic() ? _music : _effects).push_back(std::move(job));
@@ -120,11 +120,6 @@ std::vector<std::shared_ptr<ClipJob>> ClipLoader::TakeFinished() {
 void ClipLoader::WaitIdle() {
     std::unique_lock lock(_mutex);
     _idle.wait(lock, [this] { return _busy == 0 && _effects.empty() && _music.empty(); });
-}
-
-size_t ClipLoader::Outstanding() {
-    std::lock_guard lock(_mutex);
-    return _effects.size() + _music.size() + _busy;
 }
 
 void ClipLoader::Run() {

@@ -151,7 +151,7 @@ TEST(ClipLoader, AClipGoneBeforeItsTurnIsNeverRendered) {
     gate.Open();
     engine::FinishLoadingClips();
     EXPECT_TRUE(log.Order().empty());
-    EXPECT_EQ(job->owner, nullptr);
+    EXPECT_EQ(job->Owner(), nullptr);
 }
 
 // Stopping the engine while the worker is busy joins it: nothing renders afterwards, and a clip that

@@ -28,7 +28,6 @@ public:
             size_t sampleCount, bool music);
 
     bool IsMusic() const { return _music; }
-    size_t SampleCount() const { return _sampleCount; }
 
     // Makes the samples when nobody has started to (true), or leaves them to the one who has (false).
     bool MakeIfQueued();
@@ -39,10 +38,12 @@ public:
     bool Abandoned() const { return _abandoned.load(std::memory_order_relaxed); }
 
     // Handed to the loader's queue (main thread only).
-    bool queued = false;
+    bool IsQueued() const { return _queued; }
+    void SetQueued() { _queued = true; }
     // The clip the samples are for, null once it is gone. Main thread only: whoever keeps a job
     // (a channel waiting to sound the clip) learns from it whether the clip is still there.
-    AudioClip* owner = nullptr;
+    AudioClip* Owner() const { return _owner; }
+    void SetOwner(AudioClip* owner) { _owner = owner; }
 
 private:
     enum class State { Queued, Making, Done };
@@ -54,6 +55,8 @@ private:
     const size_t _sampleCount;
     const bool _music;
     std::atomic<bool> _abandoned{false};
+    bool _queued = false;
+    AudioClip* _owner = nullptr;
 
     std::mutex _mutex;
     std::condition_variable _done;
@@ -84,8 +87,6 @@ public:
     std::vector<std::shared_ptr<ClipJob>> TakeFinished();
     // Blocks until the queue is empty and the worker idle.
     void WaitIdle();
-    // Jobs queued and not yet finished by the worker.
-    size_t Outstanding();
 
 private:
     void Queue(std::shared_ptr<ClipJob> job);
