@@ -15,10 +15,10 @@ class ClipJob;
 
 // A sound rendered from a synthesiser recipe (kind "AudioClip"). Loading its content file only
 // registers it: its length is known at once, while the samples are read from the clip cache or rendered
-// on the loader's worker thread (effects first, music last) and picked up by the main thread at the
-// start of a frame (CollectLoadedClips). The game's view of a sound (when it plays, when it ends)
-// depends on the length alone, so a run plays the same however fast the samples arrive. The file holds
-// one of:
+// on the loader's worker thread (effects at once, music once it is first played) and picked up by the
+// main thread at the start of a frame (CollectLoadedClips). The game's view of a sound (when it plays, when
+// it ends) depends on the length alone, so a run plays the same however fast the samples arrive. The file
+// holds one of:
 //   {"voices": [voice, ...], "peak": 0.9}                    a one-shot of mixed voices
 //   {"base": "Audio/Sfx/Hurt", "pitch": 1.5, "formant": 1.2,  another clip's voices, re-pitched:
 //    "stretch": 1.0, "seed": 2}                              pitch scales the oscillators, formant
