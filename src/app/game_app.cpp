@@ -83,7 +83,8 @@ private:
 // reward, the next level).
 class LevelWatch {
 public:
-    void AfterFrame(engine::World& world) {
+    // `log`, when there is one, gives the fighters the level is reported with once it is left.
+    void AfterFrame(engine::World& world, const game::FightLog* log) {
         const int frame = world.GetTime().frameCount;
         if (Busy(world)) {
             _busyAtFrame = frame;
@@ -99,6 +100,7 @@ public:
                 if (!_summary.nextLevel) {
                     _summary.nextLevel = found->_currentLevel;
                     _nextLevelAtFrame = frame;
+                    _summary.fighters = std::move(_fightersOnLastScreen);
                 }
                 return;
             }
@@ -127,6 +129,10 @@ public:
             _summary.decidedAtFrame = frame;
         } else if (outcome == Outcome::None) {
             _summary.decidedAtFrame.reset();
+        }
+        // The level's screens are its last frames before a next level replaces its fighters.
+        if (log != nullptr && outcome != Outcome::None) {
+            _fightersOnLastScreen = SummariseFighters(*log);
         }
     }
     bool Running() const { return _seen; }
@@ -166,6 +172,7 @@ private:
     game::GamePlayManager::Outcome _lastOutcome = game::GamePlayManager::Outcome::None;
     std::optional<int> _nextLevelAtFrame;
     int _busyAtFrame = 0;
+    std::optional<std::vector<FighterSummary>> _fightersOnLastScreen;
     LevelSummary _summary;
 };
 
@@ -303,7 +310,7 @@ int RunGame(const Options& options) {
                            : options.frames.value_or(screen->Windowed() ? -1 : DefaultHeadlessFrames);
     LevelWatch levelWatch;
     for (int i = 0; (frames < 0 || i < frames) && screen->KeepRunning(); ++i) {
-        levelWatch.AfterFrame(world);
+        levelWatch.AfterFrame(world, fightLog);
         const std::optional<int> decided = levelWatch.Running()  ? levelWatch.SettledAt()
                                            : fightLog != nullptr ? fightLog->DecidedAtFrame()
                                                                  : std::nullopt;
@@ -323,7 +330,7 @@ int RunGame(const Options& options) {
     if (!dumper.AtExit(world)) {
         return FailBadCommandLine("cannot write " + options.dumpStateFile);
     }
-    levelWatch.AfterFrame(world);
+    levelWatch.AfterFrame(world, fightLog);
     std::optional<LevelSummary> level;
     if (levelWatch.Running()) {
         level = levelWatch.Summary();

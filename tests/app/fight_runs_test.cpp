@@ -176,6 +176,17 @@ TEST(FightRuns, AutoplayedLevelsGoThroughReviveAndDoubleVideosToTheNextLevel) {
         EXPECT_EQ(level["next_level"], c.level + 1);
         EXPECT_GT(json["frames"].get<int>(), json["decided_at_frame"].get<int>() + 60 * 10)
             << "the video and the 2.5 s wait come after the decision";
+        // The fighters are the finished level's, not the next level's fresh ones.
+        int enemies = 0;
+        for (const auto& fighter : json["fighters"]) {
+            if (fighter["team"] == "enemy") {
+                ++enemies;
+                EXPECT_FALSE(fighter["dead_at_frame"].is_null()) << fighter["path"];
+            } else {
+                EXPECT_GT(fighter["hits_dealt"].get<int>(), 5);
+            }
+        }
+        EXPECT_GT(enemies, 0);
     }
 }
 
