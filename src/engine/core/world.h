@@ -84,12 +84,18 @@ public:
     }
     template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> result;
+        FindObjectsOfType(result, includeInactive);
+        return result;
+    }
+    // The same into `out` (cleared first), for searches made every frame: a kept vector does not
+    // allocate once it has grown to the scene's count.
+    template <typename T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
         for (GameObject* object : _objects) {
             if (!object->_destroyRequested && (includeInactive || object->ActiveInHierarchy())) {
-                object->GetComponents(result);
+                object->GetComponents(out);
             }
         }
-        return result;
     }
     // Root objects in creation order.
     std::vector<GameObject*> Roots() const;

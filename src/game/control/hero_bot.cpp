@@ -70,7 +70,8 @@ CharacterControl* HeroBot::NearestEnemy(const CharacterControl& hero) const {
     CharacterControl* nearest = nullptr;
     float best = 0;
     const engine::Vec3 from = hero.transform().Position();
-    for (CharacterControl* fighter : _world.FindObjectsOfType<CharacterControl>()) {
+    _world.FindObjectsOfType(_fighters);
+    for (CharacterControl* fighter : _fighters) {
         if (!fighter->_enemyControl || fighter->_state == AnimStates::DEATH || fighter->_dontRun) {
             continue;
         }
@@ -129,7 +130,8 @@ void HeroBot::Wander(engine::InputState& state, const CharacterControl* hero) {
     // Oranges lying close by first, then on along the level when the go-right hint shows.
     const Orange* nearest = nullptr;
     float best = OrangeReach;
-    for (const Orange* orange : _world.FindObjectsOfType<Orange>()) {
+    _world.FindObjectsOfType(_oranges);
+    for (const Orange* orange : _oranges) {
         const float d = glm::length(orange->transform().Position() - h);
         if (d < best) {
             nearest = orange;

@@ -3,10 +3,12 @@
 #include "engine/input/input.h"
 
 #include <deque>
+#include <vector>
 
 namespace game {
 
 class CharacterControl;
+class Orange;
 class Weapons;
 
 // Plays the hero the way a person would: it only presses keys and moves the stick axes through the
@@ -43,6 +45,9 @@ private:
     int _chainLeft = 3;
     int _guardUntil = -1;
     const CharacterControl* _watchedAttacker = nullptr;
+    // Kept between frames so the searches of the scene do not allocate.
+    mutable std::vector<CharacterControl*> _fighters;
+    std::vector<Orange*> _oranges;
 };
 
 } // namespace game
