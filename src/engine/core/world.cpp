@@ -120,6 +120,20 @@ void World::Awaken(GameObject& root) {
     }
 }
 
+std::vector<GameObject*> World::BorrowObjectList() {
+    if (_spareObjectLists.empty()) {
+        return {};
+    }
+    std::vector<GameObject*> list = std::move(_spareObjectLists.back());
+    _spareObjectLists.pop_back();
+    return list;
+}
+
+void World::ReturnObjectList(std::vector<GameObject*> list) {
+    list.clear();
+    _spareObjectLists.push_back(std::move(list));
+}
+
 void World::RegisterComponent(Component& component) {
     component._startFrame = _framesBegun;
     _components.push_back(&component);

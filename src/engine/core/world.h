@@ -186,6 +186,8 @@ private:
     void MarkDestroyRequested(GameObject& object);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
+    std::vector<GameObject*> BorrowObjectList();
+    void ReturnObjectList(std::vector<GameObject*> list);
 
     std::vector<GameObject*> _objects; // creation order
     std::vector<std::unique_ptr<GameObject>> _owned;
@@ -196,6 +198,10 @@ private:
     std::vector<std::unique_ptr<InvokeEntry>> _invokes;
     std::vector<InvokeEntry*> _dueInvokes;
     std::vector<Component*> _dueStarts;
+    // Lists lent to activation changes for their snapshot of a subtree, kept for the next one: a pooled
+    // effect switched on and off every few frames then walks its subtree without allocating. More than
+    // one is out while an OnEnable switches other objects.
+    std::vector<std::vector<GameObject*>> _spareObjectLists;
     uint64_t _nextInvokeOrder = 1;
     std::vector<std::unique_ptr<SequenceRun>> _sequences;
     uint64_t _nextSequenceId = 1;
