@@ -474,14 +474,27 @@ void World::ClearSceneObjects() {
 
 // ---- delayed calls ----
 
-void World::ScheduleInvoke(Component& owner, const std::string& name, double delay, double rate,
+void World::ScheduleInvoke(Component& owner, std::string_view name, double delay, double rate,
                            std::function<void()> call) {
-    _invokes.push_back(std::make_unique<InvokeEntry>(
-        InvokeEntry{Ref<Component>(&owner), &owner, name, _time.time + std::max(0.0, delay), rate,
-                    std::move(call), _nextInvokeOrder++, false}));
+    std::unique_ptr<InvokeEntry> entry;
+    if (_spareInvokes.empty()) {
+        entry = std::make_unique<InvokeEntry>();
+    } else {
+        entry = std::move(_spareInvokes.back());
+        _spareInvokes.pop_back();
+    }
+    entry->owner = Ref<Component>(&owner);
+    entry->ownerKey = &owner;
+    entry->name.assign(name); // a reused record keeps its string's room
+    entry->due = _time.time + std::max(0.0, delay);
+    entry->rate = rate;
+    entry->call = std::move(call);
+    entry->order = _nextInvokeOrder++;
+    entry->cancelled = false;
+    _invokes.push_back(std::move(entry));
 }
 
-void World::CancelInvoke(const Component& owner, const std::string* name) {
+void World::CancelInvoke(const Component& owner, const std::string_view* name) {
     for (auto& entry : _invokes) {
         if (entry->ownerKey == &owner && (name == nullptr || entry->name == *name)) {
             entry->cancelled = true;
@@ -489,7 +502,7 @@ void World::CancelInvoke(const Component& owner, const std::string* name) {
     }
 }
 
-bool World::IsInvoking(const Component& owner, const std::string& name) const {
+bool World::IsInvoking(const Component& owner, std::string_view name) const {
     return std::any_of(_invokes.begin(), _invokes.end(), [&](const auto& entry) {
         return !entry->cancelled && entry->ownerKey == &owner && entry->name == name;
     });
@@ -529,7 +542,23 @@ void World::RunInvokes() {
         }
         entry->call();
     }
-    std::erase_if(_invokes, [](const auto& entry) { return entry->cancelled; });
+    const size_t firstRecycled = _spareInvokes.size();
+    size_t kept = 0;
+    for (auto& entry : _invokes) {
+        if (entry->cancelled) {
+            _spareInvokes.push_back(std::move(entry));
+        } else {
+            _invokes[kept++] = std::move(entry);
+        }
+    }
+    _invokes.resize(kept);
+    // What the finished calls captured goes now, as it did when the records were freed. Letting go of
+    // a capture may schedule another call, which takes a spare from the back: hence the index walk.
+    for (size_t i = firstRecycled; i < _spareInvokes.size(); ++i) {
+        _spareInvokes[i]->owner = nullptr;
+        std::function<void()> finished = std::move(_spareInvokes[i]->call);
+        _spareInvokes[i]->call = nullptr;
+    }
 }
 
 // ---- sequences ----

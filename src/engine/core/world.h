@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -135,10 +136,10 @@ public:
     void ClearSceneObjects();
 
     // Delayed calls and sequences (see Component).
-    void ScheduleInvoke(Component& owner, const std::string& name, double delay, double rate,
+    void ScheduleInvoke(Component& owner, std::string_view name, double delay, double rate,
                         std::function<void()> call);
-    void CancelInvoke(const Component& owner, const std::string* name);
-    bool IsInvoking(const Component& owner, const std::string& name) const;
+    void CancelInvoke(const Component& owner, const std::string_view* name);
+    bool IsInvoking(const Component& owner, std::string_view name) const;
     SequenceHandle StartSequence(Component& owner, Sequence sequence);
     void StopSequence(const Component& owner, SequenceHandle handle);
     void StopSequencesOf(const Component& owner);
@@ -196,6 +197,8 @@ private:
     std::vector<GameObject*> _pendingDestroy;
     std::vector<Component*> _pendingComponentDestroy;
     std::vector<std::unique_ptr<InvokeEntry>> _invokes;
+    // Records of calls that have run or were cancelled, reused by the next Invoke.
+    std::vector<std::unique_ptr<InvokeEntry>> _spareInvokes;
     std::vector<InvokeEntry*> _dueInvokes;
     std::vector<Component*> _dueStarts;
     // Lists lent to activation changes for their snapshot of a subtree, kept for the next one: a pooled

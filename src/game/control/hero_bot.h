@@ -2,7 +2,6 @@
 
 #include "engine/input/input.h"
 
-#include <deque>
 #include <vector>
 
 namespace game {
@@ -40,7 +39,7 @@ private:
     Weapons* WeaponWorthTaking(const CharacterControl& hero, float enemyDistance) const;
 
     engine::World& _world;
-    std::deque<Press> _keys;
+    std::vector<Press> _keys; // in frame order once sorted; kept, so queueing does not allocate
     int _nextAction = 0;
     int _chainLeft = 3;
     int _guardUntil = -1;
