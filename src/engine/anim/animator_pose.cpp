@@ -14,6 +14,8 @@ using namespace animator_detail;
 
 namespace {
 
+constexpr size_t BindingsRoom = 128;
+
 Transform* FindDescendant(const Transform& root, const std::string& name) {
     for (Transform* child : root.Children()) {
         if (child->gameObject().Name() == name) {
@@ -114,6 +116,8 @@ void Animator::Bind() {
     r.bound = true;
     r.rebindPending = false;
     r.clipBindings.clear();
+    // Room for every clip a fighter plays, so binding one more mid-fight does not move the list.
+    r.clipBindings.reserve(BindingsRoom);
     r.properties.clear();
     const Skeleton* skeleton = r.controller ? r.controller->GetSkeleton() : nullptr;
     for (size_t s = 0; skeleton == nullptr && r.controller && s < r.controller->Slots().size(); ++s) {
@@ -167,16 +171,8 @@ ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
     }
     ClipBinding binding;
     binding.clip = &clip;
-    const Skeleton* own = clip.GetSkeleton();
-    for (const BoneTrack& track : clip.BoneTracks()) {
-        int bone = -1;
-        if (r.skeleton != nullptr) {
-            bone = own == r.skeleton
-                       ? track.bone
-                       : r.skeleton->BoneIndex(own->Bones()[static_cast<size_t>(track.bone)].name);
-        }
-        binding.trackBones.push_back(bone);
-        binding.mirroredBones.push_back(bone >= 0 ? r.skeleton->MirrorOf(bone) : -1);
+    if (r.skeleton != nullptr) {
+        binding.bones = &clip.MappingOnto(*r.skeleton);
     }
     for (const PropertyCurve& curve : clip.Properties()) {
         int index = -1;
@@ -311,7 +307,9 @@ void Animator::AccumulateState(size_t li, const StateInstance& instance, float w
         const float time = SampleTime(*clip, unwrapped);
         const auto& tracks = clip->BoneTracks();
         for (size_t t = 0; t < tracks.size(); ++t) {
-            const int b = instance.mirror ? binding.mirroredBones[t] : binding.trackBones[t];
+            const int b = binding.bones == nullptr ? -1
+                          : instance.mirror        ? binding.bones->mirrored[t]
+                                                   : binding.bones->bones[t];
             if (b < 0 || (masked && !l.mask[static_cast<size_t>(b)])) {
                 continue;
             }

@@ -47,9 +47,8 @@ struct LayerRuntime {
 
 struct ClipBinding {
     const AnimationClip* clip = nullptr;
-    std::vector<int> trackBones;    // per bone track: the bound bone, or -1
-    std::vector<int> mirroredBones; // the same, side-swapped
-    std::vector<int> properties;    // per property curve: index of its target, or -1
+    const AnimationClip::BoneMapping* bones = nullptr; // null while no skeleton is bound: no bone driven
+    std::vector<int> properties;                       // per property curve: index of its target, or -1
 };
 
 struct PropertyTarget {
