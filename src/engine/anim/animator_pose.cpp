@@ -15,6 +15,8 @@ using namespace animator_detail;
 namespace {
 
 constexpr size_t BindingsRoom = 128;
+constexpr size_t CurveTargetsRoom = 512;
+constexpr size_t PropertyTargetsRoom = 32;
 
 Transform* FindDescendant(const Transform& root, const std::string& name) {
     for (Transform* child : root.Children()) {
@@ -118,6 +120,9 @@ void Animator::Bind() {
     r.clipBindings.clear();
     // Room for every clip a fighter plays, so binding one more mid-fight does not move the list.
     r.clipBindings.reserve(BindingsRoom);
+    r.curveTargets.clear();
+    r.curveTargets.reserve(CurveTargetsRoom);
+    r.properties.reserve(PropertyTargetsRoom);
     r.properties.clear();
     const Skeleton* skeleton = r.controller ? r.controller->GetSkeleton() : nullptr;
     for (size_t s = 0; skeleton == nullptr && r.controller && s < r.controller->Slots().size(); ++s) {
@@ -174,6 +179,7 @@ ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
     if (r.skeleton != nullptr) {
         binding.bones = &clip.MappingOnto(*r.skeleton);
     }
+    binding.firstProperty = r.curveTargets.size();
     for (const PropertyCurve& curve : clip.Properties()) {
         int index = -1;
         for (size_t i = 0; i < r.properties.size() && index < 0; ++i) {
@@ -208,9 +214,9 @@ ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
             r.properties.push_back(std::move(target));
             index = static_cast<int>(r.properties.size() - 1);
         }
-        binding.properties.push_back(index);
+        r.curveTargets.push_back(index);
     }
-    r.clipBindings.push_back(std::move(binding));
+    r.clipBindings.push_back(binding);
     return r.clipBindings.back();
 }
 
@@ -327,8 +333,8 @@ void Animator::AccumulateState(size_t li, const StateInstance& instance, float w
         }
         const auto& curves = clip->Properties();
         for (size_t c = 0; c < curves.size(); ++c) {
-            if (binding.properties[c] >= 0) {
-                PropertyTarget& p = r.properties[static_cast<size_t>(binding.properties[c])];
+            if (const int target = r.curveTargets[binding.firstProperty + c]; target >= 0) {
+                PropertyTarget& p = r.properties[static_cast<size_t>(target)];
                 p.layerValue += w * curves[c].curve.Evaluate(time);
                 p.layerCovered += w;
             }

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/private/sequence_run.h"
+#include "engine/core/spares.h"
 
 #include <algorithm>
 #include <cassert>
@@ -16,22 +17,42 @@ std::vector<World*>& LiveWorlds() {
     return worlds;
 }
 constexpr double TimeEpsilon = 1e-7;
+constexpr size_t ScheduledRoom = 128;
+constexpr size_t InvokeNameRoom = 48;
+// A subtree snapshot's first room: a fighter with its bones and effects.
+constexpr size_t SubtreeRoom = 128;
+// Snapshots under way at once: an OnEnable that switches another tree, which switches a third, ...
+constexpr size_t SpareSubtreeLists = 8;
 } // namespace
 
 struct World::InvokeEntry {
     Ref<Component> owner;
-    const Component* ownerKey;
+    const Component* ownerKey = nullptr;
     std::string name;
-    double due;
-    double rate; // < 0: once
+    double due = 0;
+    double rate = -1; // < 0: once
     std::function<void()> call;
-    uint64_t order;
-    bool cancelled;
+    uint64_t order = 0;
+    bool cancelled = true;
 };
 
 World::World() {
     LiveWorlds().push_back(this);
     g_current = this;
+    // The lists the frame fills with delayed calls and sequences start at a busy scene's size, and the
+    // records and snapshot lists they lend are made now: a new high mid-play then takes no memory.
+    _invokes.reserve(ScheduledRoom);
+    _spareInvokes.reserve(ScheduledRoom);
+    _dueInvokes.reserve(ScheduledRoom);
+    _sequences.reserve(ScheduledRoom);
+    for (size_t i = 0; i < ScheduledRoom / 2; ++i) {
+        _spareInvokes.push_back(std::make_unique<InvokeEntry>());
+        _spareInvokes.back()->name.reserve(InvokeNameRoom);
+    }
+    _spareObjectLists.reserve(SpareSubtreeLists);
+    for (size_t i = 0; i < SpareSubtreeLists / 2; ++i) {
+        _spareObjectLists.emplace_back().reserve(SubtreeRoom);
+    }
 }
 
 World::~World() {
@@ -122,7 +143,9 @@ void World::Awaken(GameObject& root) {
 
 std::vector<GameObject*> World::BorrowObjectList() {
     if (_spareObjectLists.empty()) {
-        return {};
+        std::vector<GameObject*> list;
+        list.reserve(SubtreeRoom);
+        return list;
     }
     std::vector<GameObject*> list = std::move(_spareObjectLists.back());
     _spareObjectLists.pop_back();
@@ -476,13 +499,7 @@ void World::ClearSceneObjects() {
 
 void World::ScheduleInvoke(Component& owner, std::string_view name, double delay, double rate,
                            std::function<void()> call) {
-    std::unique_ptr<InvokeEntry> entry;
-    if (_spareInvokes.empty()) {
-        entry = std::make_unique<InvokeEntry>();
-    } else {
-        entry = std::move(_spareInvokes.back());
-        _spareInvokes.pop_back();
-    }
+    std::unique_ptr<InvokeEntry> entry = TakeSpare(_spareInvokes);
     entry->owner = Ref<Component>(&owner);
     entry->ownerKey = &owner;
     entry->name.assign(name); // a reused record keeps its string's room

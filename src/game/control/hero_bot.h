@@ -18,10 +18,11 @@ class Weapons;
 // collects the oranges lying near and follows the go-right hint to the next wave.
 class HeroBot : public engine::InputSource {
 public:
-    explicit HeroBot(engine::World& world) : _world(world) {}
+    explicit HeroBot(engine::World& world) : _world(world) { _keys.reserve(KeyQueueRoom); }
     void Poll(engine::InputState& state, int frame) override;
 
 private:
+    static constexpr size_t KeyQueueRoom = 32; // a chain of taps and the guard, queued at once
     struct Press {
         int frame;
         int key;

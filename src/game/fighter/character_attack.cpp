@@ -346,8 +346,8 @@ void CharacterControl::DrawHitBox(const engine::Vec2& collSize, std::vector<engi
 }
 
 bool CharacterControl::GroundFight() const {
-    DrawHitBox(GroundProbe, _groundProbeColliders);
-    for (engine::Collider* collider : _groundProbeColliders) {
+    DrawHitBox(GroundProbe, _probeColliders);
+    for (engine::Collider* collider : _probeColliders) {
         if (collider->gameObject().Layer() == DestroyableObjectLayer) {
             continue;
         }

@@ -322,10 +322,11 @@ public:
     uint32_t HitLayerMask = 0;
     std::vector<engine::Ref<engine::Collider>> _hitBefore;
     engine::Ref<engine::GameObject> lineWeb;
-    // What the attack box and the ground probe found, kept so the probes made every frame do not
-    // allocate. Two, because a strike's reactions may probe the ground while the strike walks its list.
+    // What the attack box and the ground, grab and lift probes found, kept so the probes made every
+    // frame do not allocate. Two, because a strike's reactions may probe while the strike walks its
+    // list; the probes themselves are plain scans.
     std::vector<engine::Collider*> _struckColliders;
-    mutable std::vector<engine::Collider*> _groundProbeColliders;
+    mutable std::vector<engine::Collider*> _probeColliders;
 
 private:
     // Makes one of the effect instances from its template: at the origin, without a parent, inactive.

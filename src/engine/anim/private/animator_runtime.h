@@ -48,7 +48,7 @@ struct LayerRuntime {
 struct ClipBinding {
     const AnimationClip* clip = nullptr;
     const AnimationClip::BoneMapping* bones = nullptr; // null while no skeleton is bound: no bone driven
-    std::vector<int> properties;                       // per property curve: index of its target, or -1
+    size_t firstProperty = 0; // where its curves' targets start in the runtime's curveTargets
 };
 
 struct PropertyTarget {
@@ -77,6 +77,9 @@ struct Animator::Runtime {
     std::vector<float> covered;
     std::vector<ClipBinding> clipBindings;
     std::vector<PropertyTarget> properties;
+    // Per property curve of each bound clip (from its binding's firstProperty on): index of its target.
+    // One list for all clips, with room reserved, so binding a clip mid-fight builds no list of its own.
+    std::vector<int> curveTargets;
     bool bound = false;
 
     Vec3 rootDelta{0, 0, 0};
