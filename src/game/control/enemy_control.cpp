@@ -15,6 +15,8 @@
 namespace game {
 
 namespace {
+// Room for the weapons lying about that a thug weighs up.
+constexpr size_t WeaponListRoom = 8;
 
 constexpr float GrabPauseMin = 0.1f, GrabPauseMax = 0.5f;
 constexpr float StopDistanceMin = 0.75f, StopDistanceMax = 1.5f;
@@ -95,6 +97,7 @@ void EnemyControl::Fields(engine::FieldVisitor& visitor) {
 }
 
 void EnemyControl::AwakeProc() {
+    _canPickableWeapons.reserve(WeaponListRoom);
     _characterControl = GetComponent<CharacterControl>();
     if (CharacterControl* fighter = _characterControl.Get()) {
         fighter->AwakeProc();

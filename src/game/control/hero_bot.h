@@ -2,7 +2,7 @@
 
 #include "engine/input/input.h"
 
-#include <deque>
+#include <vector>
 
 namespace engine {
 class Button;
@@ -11,6 +11,7 @@ class Button;
 namespace game {
 
 class CharacterControl;
+class Orange;
 class Weapons;
 
 // Plays the hero the way a person would: it only presses keys and moves the stick axes through the
@@ -23,10 +24,11 @@ class Weapons;
 // video, resume; it watches a video to its end and closes any other advertisement when it can.
 class HeroBot : public engine::InputSource {
 public:
-    explicit HeroBot(engine::World& world) : _world(world) {}
+    explicit HeroBot(engine::World& world) : _world(world) { _keys.reserve(KeyQueueRoom); }
     void Poll(engine::InputState& state, int frame) override;
 
 private:
+    static constexpr size_t KeyQueueRoom = 32; // a chain of taps and the guard, queued at once
     struct Press {
         int frame;
         int key;
@@ -51,7 +53,7 @@ private:
     void ReleaseEverything(engine::InputState& state);
 
     engine::World& _world;
-    std::deque<Press> _keys;
+    std::vector<Press> _keys; // in frame order once sorted; kept, so queueing does not allocate
     int _nextAction = 0;
     int _chainLeft = 3;
     int _guardUntil = -1;
@@ -59,6 +61,9 @@ private:
     int _screenSeenAt = -1;
     int _nextTap = 0;
     bool _watchingVideo = false;
+    // Kept between frames so the searches of the scene do not allocate.
+    mutable std::vector<CharacterControl*> _fighters;
+    std::vector<Orange*> _oranges;
 };
 
 } // namespace game
