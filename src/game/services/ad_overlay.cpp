@@ -34,13 +34,15 @@ engine::Text* AddText(engine::World& world, engine::GameObject* parent, const ch
 } // namespace
 
 const engine::GameObject* ShownAdvertisement(const engine::World& world) {
-    for (const engine::GameObject* root : world.Roots()) {
-        if (root->Name() != "AdOverlay") {
+    // Asked every frame by the bot and the menus: a walk over the objects that builds no strings.
+    for (const engine::GameObject* object : world.AllObjects()) {
+        if (object->transform().Parent() != nullptr || object->IsDestroyed() ||
+            object->Name() != "AdOverlay") {
             continue;
         }
-        const engine::GameObject* panel = world.FindByPath(root->Path() + "/FullScreen", false);
-        if (panel != nullptr && panel->ActiveInHierarchy()) {
-            return panel;
+        const engine::Transform* panel = object->transform().Find("FullScreen");
+        if (panel != nullptr && panel->gameObject().ActiveInHierarchy()) {
+            return &panel->gameObject();
         }
     }
     return nullptr;

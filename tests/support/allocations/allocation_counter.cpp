@@ -9,13 +9,15 @@
 #endif
 
 namespace {
-std::atomic<bool> g_counting{false};
+// Only the thread that started counting is counted: the frame under test runs there, while worker
+// threads (sounds loading in the background) allocate on their own time.
+thread_local bool g_counting = false;
 std::atomic<long> g_allocations{0};
 } // namespace
 
 #if KA_COUNT_ALLOCATIONS
 void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) {
+    if (g_counting) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
     }
     if (void* p = std::malloc(size == 0 ? 1 : size)) {

@@ -2,9 +2,9 @@
 
 namespace testing_support {
 
-// Counts the heap allocations made through operator new while counting is on. A program takes part by
-// building allocation_counter.cpp into itself (it replaces the global operator new). The sanitizers
-// replace operator new themselves, so there the count is not taken and Available() is false.
+// Counts the heap allocations made through operator new by the calling thread while counting is on. A program
+// takes part by building allocation_counter.cpp into itself (it replaces the global operator new). The
+// sanitizers replace operator new themselves, so there the count is not taken and Available() is false.
 class AllocationCounter {
 public:
     static bool Available();
