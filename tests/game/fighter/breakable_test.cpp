@@ -15,6 +15,7 @@
 #include "game/level/game_play_manager.h"
 #include "game/level/orange.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -209,6 +210,26 @@ TEST_F(BreakablesTest, AThrowHurtsTheFighterItMeetsAndDoublesUnderThePowerUp) {
         hero->_attackLock = false;
         world.Step(120);
     }
+}
+
+// The pieces take the place of the intact object as it breaks: in the air where a throw struck, turned
+// as it tumbled, rather than standing whole on the ground below for a frame.
+TEST_F(BreakablesTest, ThePiecesStartWhereAThrownObjectBroke) {
+    enemy->transform().SetPosition(engine::Vec3(0, 0, 2.2f));
+    world.Step();
+    BreakableObj* crate = AddBreakable(engine::Vec3(0, 0, 0.6f));
+    world.Step();
+    Lift(*hero, *crate);
+    hero->_state = AnimStates::IDLE;
+    hero->PunchCombo();
+    hero->LiftThrowed();
+    ASSERT_TRUE(StepUntilBroken(*crate));
+    const engine::Transform& object = crate->transform();
+    const engine::Transform& pieces = crate->_breakeGfx->transform();
+    EXPECT_GT(object.Position().y, 0.3f) << "it struck the thug in the air";
+    EXPECT_LT(glm::distance(pieces.Position(), object.Position()), 1e-4f);
+    EXPECT_LT(std::fabs(glm::dot(object.Rotation(), engine::QuatIdentity)), 0.999f) << "it tumbled";
+    EXPECT_GT(std::fabs(glm::dot(pieces.Rotation(), object.Rotation())), 0.9999f);
 }
 
 TEST_F(BreakablesTest, ACarriedObjectDropsWhenTheCarrierIsHitAndHurtsNobody) {
