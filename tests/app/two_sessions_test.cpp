@@ -4,6 +4,7 @@
 #include "app/game_app.h"
 #include "app/registration.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
 #include "engine/core/random.h"
@@ -11,6 +12,8 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/resources/component_registry.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/screen.h"
+#include "game/services/simulated_mediation.h"
 #include "support/temp_content.h"
 
 #include <gtest/gtest.h>
@@ -71,8 +74,9 @@ TEST(Engine, ASecondSessionInOneProcessPlaysLikeAFreshProcess) {
 }
 
 // What one run sets up is gone once its engine stops: registrations, loaded assets (which the game may
-// change: a grab set keeps its current step), layer names, values, random state and handle numbers
-// (which seed the effects' own random streams).
+// change: a grab set keeps its current step), layer names, values, random state, handle numbers
+// (which seed the effects' own random streams), the window's size and safe area, and the simulated
+// advertisements' settings.
 TEST(Engine, NothingSurvivesAStop) {
     uint32_t firstDraw = 0;
     for (int run = 0; run < 2; ++run) {
@@ -87,6 +91,9 @@ TEST(Engine, NothingSurvivesAStop) {
             firstDraw = draw;
         }
         EXPECT_EQ(draw, firstDraw) << "the random numbers start from their unseeded state";
+        EXPECT_EQ(engine::Camera::ScreenSize(), engine::Vec2(1280, 720)) << "not the last window's size";
+        EXPECT_EQ(engine::Screen::SafeArea(), (engine::Rect{0, 0, 1280, 720}));
+        EXPECT_EQ(game::SimulatedAdSettings::Current().loadSeconds, game::SimulatedAdSettings{}.loadSeconds);
         {
             engine::World world;
             EXPECT_EQ(world.CreateGameObject("First")->HandleIndex(), 0u);
@@ -100,6 +107,11 @@ TEST(Engine, NothingSurvivesAStop) {
         clip->SetRecipe(engine::SynthPatch{});
         engine::PlayerPrefs::SetInt("runs", 1);
         engine::Random::Global().Seed(99);
+        engine::Screen::SetSize(320, 240);
+        engine::Screen::SetSafeArea(engine::Rect{10, 0, 300, 240});
+        game::SimulatedAdSettings changed;
+        changed.loadSeconds = 7;
+        game::SimulatedAdSettings::Override(changed);
         engine.Stop();
     }
 }

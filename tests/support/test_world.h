@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 
 #include <cmath>
@@ -8,10 +9,14 @@
 
 namespace testing_support {
 
-// A world that steps headless frames of a fixed 1/60 s.
+// A world that steps headless frames of a fixed 1/60 s. It starts the game's random numbers afresh, as
+// the game binary does with its default seed: the tests of one program share an engine, and what an
+// earlier test drew must not decide what this one's fighters and effects roll while they set up.
 class TestWorld {
 public:
     static constexpr float FrameDelta = 1.0f / 60.0f;
+
+    TestWorld() { engine::Random::Global().Seed(0); }
 
     engine::World& world() { return _world; }
     engine::World* operator->() { return &_world; }

@@ -1,5 +1,6 @@
 #include "engine/core/camera.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 
@@ -8,7 +9,15 @@
 namespace engine {
 namespace {
 
-Vec2 g_screenSize{1280, 720};
+// The window's size belongs to the running engine, so a second start begins at the default size
+// rather than at the last window's.
+struct ScreenSizeState {
+    Vec2 size{1280, 720};
+};
+
+Vec2& CurrentScreenSize() {
+    return Engine::Current().Service<ScreenSizeState>().size;
+}
 
 Plane NormalizedPlane(const Vec4& coefficients) {
     const Vec3 normal(coefficients.x, coefficients.y, coefficients.z);
@@ -32,11 +41,11 @@ void Camera::SetClipPlanes(float nearClip, float farClip) {
 }
 
 float Camera::PixelWidth() const {
-    return std::max((_targetSize.x > 0 ? _targetSize.x : g_screenSize.x) * _viewport.z, 1.0f);
+    return std::max((_targetSize.x > 0 ? _targetSize.x : CurrentScreenSize().x) * _viewport.z, 1.0f);
 }
 
 float Camera::PixelHeight() const {
-    return std::max((_targetSize.y > 0 ? _targetSize.y : g_screenSize.y) * _viewport.w, 1.0f);
+    return std::max((_targetSize.y > 0 ? _targetSize.y : CurrentScreenSize().y) * _viewport.w, 1.0f);
 }
 
 float Camera::Aspect() const {
@@ -69,8 +78,8 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
     const Vec3 v = WorldToViewportPoint(world);
-    return Vec3(g_screenSize.x * _viewport.x + v.x * PixelWidth(),
-                g_screenSize.y * _viewport.y + v.y * PixelHeight(), v.z);
+    return Vec3(CurrentScreenSize().x * _viewport.x + v.x * PixelWidth(),
+                CurrentScreenSize().y * _viewport.y + v.y * PixelHeight(), v.z);
 }
 
 Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
@@ -82,8 +91,8 @@ Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
 }
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
-    const Vec3 viewport((screen.x - g_screenSize.x * _viewport.x) / PixelWidth(),
-                        (screen.y - g_screenSize.y * _viewport.y) / PixelHeight(), screen.z);
+    const Vec3 viewport((screen.x - CurrentScreenSize().x * _viewport.x) / PixelWidth(),
+                        (screen.y - CurrentScreenSize().y * _viewport.y) / PixelHeight(), screen.z);
     return ViewportToWorldPoint(viewport);
 }
 
@@ -94,8 +103,8 @@ Ray Camera::ViewportPointToRay(const Vec2& viewport) const {
 }
 
 Ray Camera::ScreenPointToRay(const Vec2& screen) const {
-    return ViewportPointToRay(Vec2((screen.x - g_screenSize.x * _viewport.x) / PixelWidth(),
-                                   (screen.y - g_screenSize.y * _viewport.y) / PixelHeight()));
+    return ViewportPointToRay(Vec2((screen.x - CurrentScreenSize().x * _viewport.x) / PixelWidth(),
+                                   (screen.y - CurrentScreenSize().y * _viewport.y) / PixelHeight()));
 }
 
 FrustumPlanes Camera::CalculateFrustumPlanes() const {
@@ -144,11 +153,11 @@ Camera* Camera::Main() {
 }
 
 Vec2 Camera::ScreenSize() {
-    return g_screenSize;
+    return CurrentScreenSize();
 }
 
 void Camera::SetScreenSize(const Vec2& size) {
-    g_screenSize = Vec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f));
+    CurrentScreenSize() = Vec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f));
 }
 
 void Camera::Fields(FieldVisitor& visitor) {

@@ -1,13 +1,21 @@
 #include "engine/ui/screen.h"
 
 #include "engine/core/camera.h"
+#include "engine/core/engine.h"
 
 #include <optional>
 
 namespace engine {
 namespace {
 
-std::optional<Rect> g_safeArea;
+// Set by the platform for its window: it goes with the engine that runs that window.
+struct SafeAreaState {
+    std::optional<Rect> area;
+};
+
+std::optional<Rect>& CurrentSafeArea() {
+    return Engine::Current().Service<SafeAreaState>().area;
+}
 
 } // namespace
 
@@ -21,12 +29,13 @@ int Screen::Height() {
 
 Rect Screen::SafeArea() {
     const Rect whole{0, 0, static_cast<float>(Width()), static_cast<float>(Height())};
-    if (!g_safeArea) {
+    const std::optional<Rect>& safeArea = CurrentSafeArea();
+    if (!safeArea) {
         return whole;
     }
     // A safe area left over from a larger window must never reach outside the screen.
-    const Vec2 min = glm::clamp(g_safeArea->Min(), whole.Min(), whole.Max());
-    const Vec2 max = glm::clamp(g_safeArea->Max(), min, whole.Max());
+    const Vec2 min = glm::clamp(safeArea->Min(), whole.Min(), whole.Max());
+    const Vec2 max = glm::clamp(safeArea->Max(), min, whole.Max());
     return Rect{min.x, min.y, max.x - min.x, max.y - min.y};
 }
 
@@ -35,11 +44,11 @@ void Screen::SetSize(int width, int height) {
 }
 
 void Screen::SetSafeArea(const Rect& area) {
-    g_safeArea = area;
+    CurrentSafeArea() = area;
 }
 
 void Screen::ClearSafeArea() {
-    g_safeArea.reset();
+    CurrentSafeArea().reset();
 }
 
 } // namespace engine

@@ -10,7 +10,6 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
@@ -31,8 +30,6 @@ namespace game {
 namespace {
 
 constexpr float PiecesFlickerDelay = 1.0f;
-constexpr float GroundRayLift = 1;
-constexpr float GroundRayLength = 10;
 // The pieces burst outwards and up from the centre, in units of one physics step of the game's force.
 constexpr float PieceBurst = 0.08f;
 constexpr float PieceLift = 0.12f;
@@ -102,6 +99,10 @@ void BreakableObj::Awake() {
     }
     if (engine::GameObject* pieces = _breakeGfx.Get()) {
         _flicker = pieces->GetComponent<Flicker>();
+        // Where the pieces sit in the object: at the break they take the place of the intact model.
+        const engine::Quat unturn = glm::inverse(self.Rotation());
+        _piecesOffset = unturn * (pieces->transform().Position() - self.Position());
+        _piecesTurn = unturn * pieces->transform().Rotation();
         // The pieces live on when the object is switched off at its break.
         GamePlayManager* manager = _gamePlayManager.Get();
         pieces->transform().SetParent(manager != nullptr ? &manager->transform() : nullptr, true);
@@ -224,18 +225,12 @@ void BreakableObj::PlacePieces() {
     if (pieces == nullptr) {
         return;
     }
-    const engine::Vec3 position = transform().Position();
-    // Where the object breaks, on the ground below it when there is ground: a thrown object breaks
-    // in the air, far from where it stood.
-    engine::Vec3 at = position;
-    if (EnvironmentLayer >= 0) {
-        if (auto ground =
-                engine::Physics::Raycast(position + engine::Vec3(0, GroundRayLift, 0), engine::Vec3(0, -1, 0),
-                                         GroundRayLength, 1u << EnvironmentLayer)) {
-            at = ground->point;
-        }
-    }
+    // The pieces start where the object is as it breaks, turned as it is: a thrown object bursts in
+    // the air where it struck, not as a whole one standing on the ground below.
+    const engine::Transform& self = transform();
+    const engine::Vec3 at = self.Position() + self.Rotation() * _piecesOffset;
     pieces->transform().SetPosition(at);
+    pieces->transform().SetRotation(self.Rotation() * _piecesTurn);
     pieces->SetActive(true);
     const float scale = engine::Time::FixedDeltaTime() * Config::FORCE_MULTIPLYER;
     engine::Transform& root = pieces->transform();

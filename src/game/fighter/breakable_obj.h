@@ -94,6 +94,9 @@ private:
     void DropWeapon(int direction);
 
     bool _broken = false;
+    // The pieces' place and turn in the object's own frame, taken before they leave it.
+    engine::Vec3 _piecesOffset{0, 0, 0};
+    engine::Quat _piecesTurn = engine::QuatIdentity;
     // Scratch list of the flight's new colliders, reused between frames.
     std::vector<engine::Collider*> _hits;
 };

@@ -1,5 +1,6 @@
 #include "game/services/simulated_mediation.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
 
@@ -12,8 +13,16 @@
 namespace game {
 namespace {
 
-std::optional<SimulatedAdSettings> g_override;
-std::optional<SimulatedAdSettings> g_fromFile;
+// Kept by the running engine: the file is read from the content folder of the run, and a second start
+// (perhaps on another folder) reads it again.
+struct AdSettingsState {
+    std::optional<SimulatedAdSettings> overridden;
+    std::optional<SimulatedAdSettings> fromFile;
+};
+
+AdSettingsState& AdSettings() {
+    return engine::Engine::Current().Service<AdSettingsState>();
+}
 
 const char* FormatName(AdFormat format) {
     switch (format) {
@@ -110,26 +119,27 @@ SimulatedAdSettings ReadSimulatedAdSettings(const std::string& file, std::string
 }
 
 const SimulatedAdSettings& SimulatedAdSettings::Current() {
-    if (g_override) {
-        return *g_override;
+    AdSettingsState& state = AdSettings();
+    if (state.overridden) {
+        return *state.overridden;
     }
-    if (!g_fromFile) {
+    if (!state.fromFile) {
         std::string error;
-        g_fromFile = ReadSimulatedAdSettings(engine::Resources::ContentRoot() + "/settings/ads.json", error);
+        state.fromFile =
+            ReadSimulatedAdSettings(engine::Resources::ContentRoot() + "/settings/ads.json", error);
         if (!error.empty()) {
             engine::Log::Line("ads: " + error + "; the simulated ad service uses its defaults");
         }
     }
-    return *g_fromFile;
+    return *state.fromFile;
 }
 
 void SimulatedAdSettings::Override(const SimulatedAdSettings& settings) {
-    g_override = settings;
+    AdSettings().overridden = settings;
 }
 
 void SimulatedAdSettings::Reset() {
-    g_override.reset();
-    g_fromFile.reset();
+    AdSettings() = AdSettingsState{};
 }
 
 SimulatedMediation::SimulatedMediation(engine::World& world, std::string networkName)

@@ -15,6 +15,7 @@
 #include "game/level/game_play_manager.h"
 #include "game/level/orange.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -181,7 +182,8 @@ TEST_F(BreakablesTest, EveryAttackRequestWhileCarryingThrows) {
 }
 
 // The throw's damage follows the thrower's weapon technique and doubles while his power-up runs; the
-// object breaks on the fighter it meets.
+// object breaks on the fighter it meets, and its pieces take its place there: in the air where it
+// struck, turned as it tumbled, rather than standing whole on the ground below.
 TEST_F(BreakablesTest, AThrowHurtsTheFighterItMeetsAndDoublesUnderThePowerUp) {
     for (const bool poweredUp : {false, true}) {
         SCOPED_TRACE(poweredUp ? "powered up" : "plain");
@@ -203,7 +205,13 @@ TEST_F(BreakablesTest, AThrowHurtsTheFighterItMeetsAndDoublesUnderThePowerUp) {
         ASSERT_TRUE(StepUntilBroken(*crate));
         EXPECT_FLOAT_EQ(before - enemy->_currentHealth, expected);
         EXPECT_FALSE(crate->gameObject().ActiveSelf());
-        EXPECT_TRUE(crate->_breakeGfx->ActiveSelf()); // the pieces show where it broke
+        EXPECT_TRUE(crate->_breakeGfx->ActiveSelf());
+        const engine::Transform& object = crate->transform();
+        const engine::Transform& pieces = crate->_breakeGfx->transform();
+        EXPECT_GT(object.Position().y, 0.3f) << "it struck the thug in the air";
+        EXPECT_LT(glm::distance(pieces.Position(), object.Position()), 1e-4f);
+        EXPECT_LT(std::fabs(glm::dot(object.Rotation(), engine::QuatIdentity)), 0.999f) << "it tumbled";
+        EXPECT_GT(std::fabs(glm::dot(pieces.Rotation(), object.Rotation())), 0.9999f);
         hero->_powerUpSpeedMultiplyer = 1;
         hero->_state = AnimStates::IDLE;
         hero->_attackLock = false;

@@ -12,6 +12,7 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/layers.h"
+#include "engine/core/random.h"
 #include "engine/graphics/graphics.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
@@ -85,6 +86,7 @@ bool FighterTest::AnimBool(const game::CharacterControl& fighter, const std::str
 }
 
 ::testing::AssertionResult StartDemo(engine::World& world, const std::string& scene, const std::string& demo,
+                                     uint64_t seed,
                                      const std::function<bool(engine::World&)>& beforeFirstFrame) {
     std::ifstream file(std::string(KA_CONTENT_DIR) + "/demo/" + demo);
     std::stringstream text;
@@ -93,6 +95,7 @@ bool FighterTest::AnimBool(const game::CharacterControl& fighter, const std::str
     if (!script) {
         return ::testing::AssertionFailure() << script.GetError().message;
     }
+    engine::Random::Global().Seed(seed);
     engine::Resources::SetContentRoot(KA_CONTENT_DIR);
     app::RegisterEverything();
     app::InstallEngineSystems(world);

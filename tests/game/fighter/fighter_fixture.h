@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -36,10 +37,12 @@ protected:
     game::LevelDesignScript* design = nullptr;
 };
 
-// Starts a demo as the game binary runs it: every module registered, the engine systems installed,
-// the scripted input of content/demo/<demo> added, scene `scene` loaded, `beforeFirstFrame` run (what
-// the command line does to a loaded scene) and one frame played.
+// Starts a demo as the game binary runs it: the game's random numbers seeded with `seed` (as `--seed`
+// does; whatever earlier tests drew must not change the run), every module registered, the engine
+// systems installed, the scripted input of content/demo/<demo> added, scene `scene` loaded,
+// `beforeFirstFrame` run (what the command line does to a loaded scene) and one frame played.
 ::testing::AssertionResult StartDemo(engine::World& world, const std::string& scene, const std::string& demo,
+                                     uint64_t seed = 0,
                                      const std::function<bool(engine::World&)>& beforeFirstFrame = {});
 
 } // namespace fighter_test

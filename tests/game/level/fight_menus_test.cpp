@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/control/enemy_control.h"
@@ -46,6 +47,9 @@ constexpr const char* Placements =
 class FightMenus : public testing::Test {
 protected:
     FightMenus() {
+        // Presses land where the buttons are laid out on this screen, whatever window an earlier test
+        // opened.
+        engine::Screen::SetSize(1280, 720);
         engine::PlayerPrefs::DeleteAll();
         engine::AnalyticsSink::SetCurrent(&analytics);
         settings.interstitialSeconds = 2;

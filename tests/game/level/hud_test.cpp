@@ -87,7 +87,9 @@ TEST_F(HudTest, HitsInARowCountUpAndAPauseStartsAgain) {
     world.StepSeconds(1);
     hud->HitTextEffect(1);
     EXPECT_EQ(hitTexts[0]->GetText(), "1 HIT!");
-    const float tilt = hitTexts[0]->transform().LocalEulerAngles().z;
+    // Angles read back in [0, 360): a tilt to the right reads near 360.
+    float tilt = hitTexts[0]->transform().LocalEulerAngles().z;
+    tilt = tilt > 180 ? tilt - 360 : tilt;
     EXPECT_GE(tilt, -20.5f);
     EXPECT_LE(tilt, 19.5f);
 }

@@ -4,7 +4,6 @@
 
 #include "fighter_fixture.h"
 
-#include "engine/core/random.h"
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
 #include "game/data/config.h"
@@ -47,9 +46,8 @@ std::vector<engine::Ref<game::BreakableObj>> BreakablesFrom(engine::World& world
 TEST(LevelOneDemo, BreaksTheCrateCollectsItsOrangesAndThrowsTheBarrelIntoAThug) {
     game::GlobalVariables::_level = 1;
     game::DataFunctions::SaveData(game::Config::PP_Diffuculty, 1);
-    engine::Random::Global().Seed(DemoSeed);
     engine::World level;
-    ASSERT_TRUE(fighter_test::StartDemo(level, "Level", "level1_crate_barrel.txt", PlayLevelOne));
+    ASSERT_TRUE(fighter_test::StartDemo(level, "Level", "level1_crate_barrel.txt", DemoSeed, PlayLevelOne));
     // The design loads a moment after the scene; the hero, the enemies and the oranges come with it.
     const game::GamePlayManager* manager = level.FindObjectOfType<game::GamePlayManager>();
     ASSERT_NE(manager, nullptr);
