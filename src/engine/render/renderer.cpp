@@ -11,6 +11,7 @@
 #include "engine/render/private/shaders.h"
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -29,6 +30,13 @@ bool IsFlat(int mesh) {
     return mesh == static_cast<int>(PrimitiveMesh::Plane) || mesh == static_cast<int>(PrimitiveMesh::Quad);
 }
 
+// Opaque meshes go front to back so hidden pixels fail the depth test before they are shaded: the
+// fighters' round parts first, the boxes (the floor and walls among them) after them, and the flat
+// meshes last as before, so a decal still wins over the box it lies on.
+constexpr std::array<PrimitiveMesh, 7> OpaqueOrder{
+    PrimitiveMesh::Capsule, PrimitiveMesh::Sphere, PrimitiveMesh::Cylinder, PrimitiveMesh::Cone,
+    PrimitiveMesh::Box,     PrimitiveMesh::Plane,  PrimitiveMesh::Quad};
+
 } // namespace
 
 Renderer::Renderer() : _gl(std::make_unique<gl::Api>()) {}
@@ -37,7 +45,7 @@ Renderer::~Renderer() {
     if (_gl->DeleteProgram == nullptr) {
         return;
     }
-    for (Program* p : {&_lit, &_billboard, &_ui}) {
+    for (Program* p : {&_lit, &_billboard, &_shadow, &_ui, &_uiPlain}) {
         _gl->DeleteProgram(p->id);
     }
     _gl->DeleteVertexArrays(MeshCount, _meshVao.data());
@@ -120,7 +128,9 @@ Result<void> Renderer::Init(GlProcLoader loader, bool gles, const std::string& f
     }
     KA_TRY(BuildProgram(_lit, shaders::LitVertex, shaders::LitFragment));
     KA_TRY(BuildProgram(_billboard, shaders::BillboardVertex, shaders::BillboardFragment));
+    KA_TRY(BuildProgram(_shadow, shaders::BillboardVertex, shaders::ShadowFragment));
     KA_TRY(BuildProgram(_ui, shaders::UiVertex, shaders::UiFragment));
+    KA_TRY(BuildProgram(_uiPlain, shaders::UiVertex, shaders::UiPlainFragment));
     CreateMeshBuffers();
     CreateBillboardBuffers();
     CreateUiBuffers();
@@ -255,7 +265,8 @@ void Renderer::AddMesh(const MeshDraw& draw) {
     emission.a = draw.unlit ? 1.0f : 0.0f;
     auto& list =
         draw.blend == BlendMode::Opaque && draw.color.a >= 0.999f ? _opaque[mesh] : _transparent[mesh];
-    list.push_back(Instance{draw.matrix, draw.color, emission});
+    list.push_back(
+        Instance{draw.matrix, draw.color, emission, glm::dot(center - _viewOrigin, _viewForward) + radius});
     ++_stats.meshInstances;
 }
 
@@ -302,7 +313,7 @@ void Renderer::Upload(DynamicBuffer& buffer, const void* data, size_t bytes) {
     _gl->BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
-void Renderer::DrawMeshes(const std::array<std::vector<Instance>, MeshCount>& lists, bool transparent) {
+void Renderer::DrawMeshes(std::array<std::vector<Instance>, MeshCount>& lists, bool transparent) {
     _gl->UseProgram(_lit.id);
     if (transparent) {
         _gl->Enable(GL_BLEND);
@@ -312,10 +323,17 @@ void Renderer::DrawMeshes(const std::array<std::vector<Instance>, MeshCount>& li
         _gl->Disable(GL_BLEND);
         _gl->DepthMask(GL_TRUE);
     }
-    for (int m = 0; m < MeshCount; ++m) {
-        const auto& list = lists[m];
+    static_assert(OpaqueOrder.size() == MeshCount);
+    for (int i = 0; i < MeshCount; ++i) {
+        // Blended meshes keep their submission order, which is what they have always been drawn in.
+        const int m = transparent ? i : static_cast<int>(OpaqueOrder[i]);
+        auto& list = lists[m];
         if (list.empty()) {
             continue;
+        }
+        if (!transparent) {
+            std::sort(list.begin(), list.end(),
+                      [](const Instance& a, const Instance& b) { return a.depth < b.depth; });
         }
         if (IsFlat(m)) {
             _gl->Disable(GL_CULL_FACE);
@@ -331,14 +349,14 @@ void Renderer::DrawMeshes(const std::array<std::vector<Instance>, MeshCount>& li
     _gl->Disable(GL_CULL_FACE);
 }
 
-void Renderer::DrawBillboards(const std::vector<Billboard>& list, const Vec3& axisX, const Vec3& axisY,
-                              BlendMode blend) {
+void Renderer::DrawBillboards(const Program& program, const std::vector<Billboard>& list, const Vec3& axisX,
+                              const Vec3& axisY, BlendMode blend) {
     if (list.empty()) {
         return;
     }
-    _gl->UseProgram(_billboard.id);
-    _gl->Uniform3f(_billboard.axisX, axisX.x, axisX.y, axisX.z);
-    _gl->Uniform3f(_billboard.axisY, axisY.x, axisY.y, axisY.z);
+    _gl->UseProgram(program.id);
+    _gl->Uniform3f(program.axisX, axisX.x, axisX.y, axisX.z);
+    _gl->Uniform3f(program.axisY, axisY.x, axisY.y, axisY.z);
     _gl->Enable(GL_BLEND);
     if (blend == BlendMode::Additive) {
         _gl->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
@@ -362,15 +380,29 @@ void Renderer::DrawUi(int width, int height) {
     _gl->Disable(GL_DEPTH_TEST);
     _gl->Enable(GL_BLEND);
     _gl->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    _gl->UseProgram(_ui.id);
-    _gl->Uniform2f(_ui.screen, static_cast<float>(width), static_cast<float>(height));
     _gl->ActiveTexture(GL_TEXTURE0);
     _gl->BindTexture(GL_TEXTURE_2D, _fontTexture);
-    _gl->Uniform1i(_ui.font, 0);
+    for (const Program* p : {&_ui, &_uiPlain}) {
+        _gl->UseProgram(p->id);
+        _gl->Uniform2f(p->screen, static_cast<float>(width), static_cast<float>(height));
+        _gl->Uniform1i(p->font, 0);
+    }
     _gl->BindVertexArray(_uiVao);
     Upload(_uiBuffer, vertices.data(), vertices.size() * sizeof(UiVertex));
-    _gl->DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-    ++_stats.drawCalls;
+    // Runs of quads in draw order, each with the cheapest program that draws it exactly.
+    constexpr size_t QuadVertices = 6;
+    for (size_t start = 0; start < vertices.size();) {
+        const bool plain = IsPlainUiVertex(vertices[start]);
+        size_t end = start + QuadVertices;
+        while (end < vertices.size() && IsPlainUiVertex(vertices[end]) == plain) {
+            end += QuadVertices;
+        }
+        end = std::min(end, vertices.size());
+        _gl->UseProgram(plain ? _uiPlain.id : _ui.id);
+        _gl->DrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(end - start));
+        ++_stats.drawCalls;
+        start = end;
+    }
 }
 
 void Renderer::BeginScene(const Camera* camera) {
@@ -391,6 +423,8 @@ void Renderer::BeginScene(const Camera* camera) {
     _cull = camera != nullptr;
     if (_cull) {
         _frustum = camera->CalculateFrustumPlanes();
+        _viewOrigin = camera->transform().Position();
+        _viewForward = camera->transform().Forward();
     }
 }
 
@@ -416,7 +450,7 @@ void Renderer::Draw(const Camera* camera, const std::vector<Canvas*>& canvases, 
         _gl->CullFace(GL_BACK);
         _gl->Enable(GL_DEPTH_TEST);
         _gl->DepthFunc(GL_LEQUAL);
-        for (Program* p : {&_lit, &_billboard}) {
+        for (Program* p : {&_lit, &_billboard, &_shadow}) {
             _gl->UseProgram(p->id);
             _gl->UniformMatrix4fv(p->viewProj, 1, GL_FALSE, &viewProj[0][0]);
         }
@@ -426,11 +460,11 @@ void Renderer::Draw(const Camera* camera, const std::vector<Canvas*>& canvases, 
         _gl->Uniform3f(_lit.ambient, _ambient.r, _ambient.g, _ambient.b);
 
         DrawMeshes(_opaque, false);
-        DrawBillboards(_shadows, Vec3(1, 0, 0), Vec3(0, 0, 1), BlendMode::Transparent);
+        DrawBillboards(_shadow, _shadows, Vec3(1, 0, 0), Vec3(0, 0, 1), BlendMode::Transparent);
         DrawMeshes(_transparent, true);
         const Transform& view = camera->transform();
-        DrawBillboards(_alphaBillboards, view.Right(), view.Up(), BlendMode::Transparent);
-        DrawBillboards(_additiveBillboards, view.Right(), view.Up(), BlendMode::Additive);
+        DrawBillboards(_billboard, _alphaBillboards, view.Right(), view.Up(), BlendMode::Transparent);
+        DrawBillboards(_billboard, _additiveBillboards, view.Right(), view.Up(), BlendMode::Additive);
         _gl->DepthMask(GL_TRUE);
     }
 

@@ -62,6 +62,7 @@ private:
         Mat4 matrix;
         Color color;
         Color emission; // alpha 1 = unlit
+        float depth;    // of its far side along the view, for drawing opaque meshes front to back
     };
     struct Billboard {
         Vec4 centerSize;
@@ -90,14 +91,14 @@ private:
     void CreateFontTexture(const std::string& fontDirectory);
     void ReserveDrawLists();
     void Upload(DynamicBuffer& buffer, const void* data, size_t bytes);
-    void DrawMeshes(const std::array<std::vector<Instance>, MeshCount>& lists, bool transparent);
-    void DrawBillboards(const std::vector<Billboard>& list, const Vec3& axisX, const Vec3& axisY,
-                        BlendMode blend);
+    void DrawMeshes(std::array<std::vector<Instance>, MeshCount>& lists, bool transparent);
+    void DrawBillboards(const Program& program, const std::vector<Billboard>& list, const Vec3& axisX,
+                        const Vec3& axisY, BlendMode blend);
     void DrawUi(int width, int height);
 
     std::unique_ptr<gl::Api> _gl;
     bool _gles = false;
-    Program _lit, _billboard, _ui;
+    Program _lit, _billboard, _shadow, _ui, _uiPlain;
     std::array<unsigned, MeshCount> _meshVao{}, _meshVbo{}, _meshIbo{};
     std::array<int, MeshCount> _meshIndexCount{};
     std::array<DynamicBuffer, MeshCount> _instanceBuffers;
@@ -114,6 +115,7 @@ private:
     UiBatch _uiBatch;
     FrustumPlanes _frustum{};
     bool _cull = false;
+    Vec3 _viewOrigin{0, 0, 0}, _viewForward{0, 0, 1};
     bool _haveLight = false;
     Vec3 _lightDirection{0, -1, 0};
     Color _lightColor, _ambient;

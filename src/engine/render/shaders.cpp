@@ -12,10 +12,20 @@ layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iEmission;
 uniform mat4 uViewProj;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 out vec3 vNormal;
-out vec4 vColor;
-out vec4 vEmission;
+// The instance's colour terms, so a pixel only weighs them by its normal: the base (ambient from
+// below plus emission, or the plain colour when unlit), the ambient gained facing up and the sun.
+flat out vec4 vBase;
+flat out vec3 vSky;
+flat out vec3 vSun;
 void main() {
+    bool unlit = iEmission.a >= 0.5;
+    vec3 ambient = unlit ? vec3(0.0) : iColor.rgb * uAmbient;
+    vBase = vec4((unlit ? iColor.rgb : ambient * 0.8) + iEmission.rgb, iColor.a);
+    vSky = ambient * 0.2;
+    vSun = unlit ? vec3(0.0) : iColor.rgb * uLightColor;
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec3 scale = vec3(length(iModel0.xyz), length(iModel1.xyz), length(iModel2.xyz));
     vec3 p = aPosition.xyz;
@@ -27,28 +37,21 @@ void main() {
     gl_Position = uViewProj * model * vec4(p, 1.0);
     // Inverse transpose of rotation times scale, without a matrix inverse per vertex.
     vNormal = mat3(model) * (aNormal / max(scale * scale, vec3(1e-8)));
-    vColor = iColor;
-    vEmission = iEmission;
 }
 )";
 
 const char* const LitFragment = R"(
 in vec3 vNormal;
-in vec4 vColor;
-in vec4 vEmission;
+flat in vec4 vBase;
+flat in vec3 vSky;
+flat in vec3 vSun;
 uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 out vec4 fragColor;
+// The software renderer pays for every operation here on each pixel, so the per-instance part of
+// the lighting is left to the vertex shader.
 void main() {
-    vec3 rgb = vColor.rgb;
-    if (vEmission.a < 0.5) {
-        vec3 n = normalize(vNormal);
-        float diffuse = max(dot(n, -uLightDir), 0.0);
-        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        rgb = vColor.rgb * (ambient + uLightColor * diffuse);
-    }
-    fragColor = vec4(rgb + vEmission.rgb, vColor.a);
+    vec3 n = normalize(vNormal);
+    fragColor = vec4(vBase.rgb + vSky * n.y + vSun * max(dot(n, -uLightDir), 0.0), vBase.a);
 }
 )";
 
@@ -97,6 +100,20 @@ void main() {
 }
 )";
 
+// The blob shadows' falloff alone (the billboards' last shape), for the same reason as the plain UI.
+const char* const ShadowFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float a = 1.0 - smoothstep(0.35, 1.0, length(vUv));
+    if (a <= 0.0) {
+        discard;
+    }
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
 const char* const UiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -111,6 +128,20 @@ void main() {
     vUv = aUv;
     vColor = aColor;
     vParams = aParams;
+}
+)";
+
+// Plain rectangles and glyphs, most of the HUD's pixels, without the other shapes' arithmetic
+// (the software renderer runs every branch of a shader for every pixel).
+const char* const UiPlainFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+uniform sampler2D uFont;
+out vec4 fragColor;
+void main() {
+    float a = vParams.x > 0.5 ? texture(uFont, vUv).r : 1.0;
+    fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
 

@@ -26,6 +26,12 @@ struct UiVertex {
     Vec4 params;
 };
 
+// True for a vertex of a plain rectangle or glyph without a radial fill: the quads the cheap UI
+// shader draws exactly as the full one.
+inline bool IsPlainUiVertex(const UiVertex& vertex) {
+    return vertex.params.x < static_cast<float>(UiShape::Glyph) + 0.5f && vertex.params.y >= 1.0f;
+}
+
 // Turns canvases into triangles (six vertices a quad) in draw order, without GL, so what the HUD
 // draws can be checked headless. The vertex list keeps its capacity between frames.
 class UiBatch {

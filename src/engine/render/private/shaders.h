@@ -7,7 +7,9 @@ extern const char* const LitVertex;
 extern const char* const LitFragment;
 extern const char* const BillboardVertex;
 extern const char* const BillboardFragment;
+extern const char* const ShadowFragment;
 extern const char* const UiVertex;
 extern const char* const UiFragment;
+extern const char* const UiPlainFragment;
 
 } // namespace engine::shaders
