@@ -30,6 +30,11 @@ bool IsFlat(int mesh) {
     return mesh == static_cast<int>(PrimitiveMesh::Plane) || mesh == static_cast<int>(PrimitiveMesh::Quad);
 }
 
+// Meshes whose faces each have one normal, so lighting them once per face is exact.
+bool HasFlatFaces(int mesh) {
+    return IsFlat(mesh) || mesh == static_cast<int>(PrimitiveMesh::Box);
+}
+
 // Opaque meshes go front to back so hidden pixels fail the depth test before they are shaded: the
 // fighters' round parts first, the boxes (the floor and walls among them) after them, and the flat
 // meshes last as before, so a decal still wins over the box it lies on.
@@ -45,7 +50,7 @@ Renderer::~Renderer() {
     if (_gl->DeleteProgram == nullptr) {
         return;
     }
-    for (Program* p : {&_lit, &_billboard, &_shadow, &_ui, &_uiPlain}) {
+    for (Program* p : {&_lit, &_litFlat, &_billboard, &_shadow, &_ui, &_uiPlain}) {
         _gl->DeleteProgram(p->id);
     }
     _gl->DeleteVertexArrays(MeshCount, _meshVao.data());
@@ -70,13 +75,14 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(GlProcLoader loader, bool gle
     return renderer;
 }
 
-Result<void> Renderer::BuildProgram(Program& program, const char* vertex, const char* fragment) {
+Result<void> Renderer::BuildProgram(Program& program, const char* vertex, const char* fragment,
+                                    const char* defines) {
     std::string error;
     const char* header = _gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     const auto compile = [&](GLenum type, const char* body) -> unsigned {
         const unsigned shader = _gl->CreateShader(type);
-        const char* sources[2] = {header, body};
-        _gl->ShaderSource(shader, 2, sources, nullptr);
+        const char* sources[3] = {header, defines, body};
+        _gl->ShaderSource(shader, 3, sources, nullptr);
         _gl->CompileShader(shader);
         GLint ok = 0;
         _gl->GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -127,6 +133,7 @@ Result<void> Renderer::Init(GlProcLoader loader, bool gles, const std::string& f
         return loaded;
     }
     KA_TRY(BuildProgram(_lit, shaders::LitVertex, shaders::LitFragment));
+    KA_TRY(BuildProgram(_litFlat, shaders::LitVertex, shaders::LitFlatFragment, shaders::FlatFacesDefine));
     KA_TRY(BuildProgram(_billboard, shaders::BillboardVertex, shaders::BillboardFragment));
     KA_TRY(BuildProgram(_shadow, shaders::BillboardVertex, shaders::ShadowFragment));
     KA_TRY(BuildProgram(_ui, shaders::UiVertex, shaders::UiFragment));
@@ -314,7 +321,6 @@ void Renderer::Upload(DynamicBuffer& buffer, const void* data, size_t bytes) {
 }
 
 void Renderer::DrawMeshes(std::array<std::vector<Instance>, MeshCount>& lists, bool transparent) {
-    _gl->UseProgram(_lit.id);
     if (transparent) {
         _gl->Enable(GL_BLEND);
         _gl->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -335,6 +341,7 @@ void Renderer::DrawMeshes(std::array<std::vector<Instance>, MeshCount>& lists, b
             std::sort(list.begin(), list.end(),
                       [](const Instance& a, const Instance& b) { return a.depth < b.depth; });
         }
+        _gl->UseProgram(HasFlatFaces(m) ? _litFlat.id : _lit.id);
         if (IsFlat(m)) {
             _gl->Disable(GL_CULL_FACE);
         } else {
@@ -450,14 +457,16 @@ void Renderer::Draw(const Camera* camera, const std::vector<Canvas*>& canvases, 
         _gl->CullFace(GL_BACK);
         _gl->Enable(GL_DEPTH_TEST);
         _gl->DepthFunc(GL_LEQUAL);
-        for (Program* p : {&_lit, &_billboard, &_shadow}) {
+        for (Program* p : {&_lit, &_litFlat, &_billboard, &_shadow}) {
             _gl->UseProgram(p->id);
             _gl->UniformMatrix4fv(p->viewProj, 1, GL_FALSE, &viewProj[0][0]);
         }
-        _gl->UseProgram(_lit.id);
-        _gl->Uniform3f(_lit.lightDir, _lightDirection.x, _lightDirection.y, _lightDirection.z);
-        _gl->Uniform3f(_lit.lightColor, _lightColor.r, _lightColor.g, _lightColor.b);
-        _gl->Uniform3f(_lit.ambient, _ambient.r, _ambient.g, _ambient.b);
+        for (Program* p : {&_lit, &_litFlat}) {
+            _gl->UseProgram(p->id);
+            _gl->Uniform3f(p->lightDir, _lightDirection.x, _lightDirection.y, _lightDirection.z);
+            _gl->Uniform3f(p->lightColor, _lightColor.r, _lightColor.g, _lightColor.b);
+            _gl->Uniform3f(p->ambient, _ambient.r, _ambient.g, _ambient.b);
+        }
 
         DrawMeshes(_opaque, false);
         DrawBillboards(_shadow, _shadows, Vec3(1, 0, 0), Vec3(0, 0, 1), BlendMode::Transparent);

@@ -84,7 +84,8 @@ private:
     // Set-up, in order: GL functions and programs, then the buffers of each kind of draw, the font
     // texture and the draw lists' capacity.
     Result<void> Init(GlProcLoader loader, bool gles, const std::string& fontDirectory);
-    Result<void> BuildProgram(Program& program, const char* vertex, const char* fragment);
+    Result<void> BuildProgram(Program& program, const char* vertex, const char* fragment,
+                              const char* defines = "");
     void CreateMeshBuffers();
     void CreateBillboardBuffers();
     void CreateUiBuffers();
@@ -98,7 +99,7 @@ private:
 
     std::unique_ptr<gl::Api> _gl;
     bool _gles = false;
-    Program _lit, _billboard, _shadow, _ui, _uiPlain;
+    Program _lit, _litFlat, _billboard, _shadow, _ui, _uiPlain;
     std::array<unsigned, MeshCount> _meshVao{}, _meshVbo{}, _meshIbo{};
     std::array<int, MeshCount> _meshIndexCount{};
     std::array<DynamicBuffer, MeshCount> _instanceBuffers;

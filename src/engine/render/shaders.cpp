@@ -2,6 +2,8 @@
 
 namespace engine::shaders {
 
+const char* const FlatFacesDefine = "#define FLAT_FACES 1\n";
+
 const char* const LitVertex = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -12,20 +14,26 @@ layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iEmission;
 uniform mat4 uViewProj;
+uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+#ifdef FLAT_FACES
+// Every vertex of a face of a box or a plane has the face's normal: the face is lit here once.
+flat out vec4 vColor;
+#else
 out vec3 vNormal;
 // The instance's colour terms, so a pixel only weighs them by its normal: the base (ambient from
 // below plus emission, or the plain colour when unlit), the ambient gained facing up and the sun.
 flat out vec4 vBase;
 flat out vec3 vSky;
 flat out vec3 vSun;
+#endif
 void main() {
     bool unlit = iEmission.a >= 0.5;
     vec3 ambient = unlit ? vec3(0.0) : iColor.rgb * uAmbient;
-    vBase = vec4((unlit ? iColor.rgb : ambient * 0.8) + iEmission.rgb, iColor.a);
-    vSky = ambient * 0.2;
-    vSun = unlit ? vec3(0.0) : iColor.rgb * uLightColor;
+    vec4 base = vec4((unlit ? iColor.rgb : ambient * 0.8) + iEmission.rgb, iColor.a);
+    vec3 sky = ambient * 0.2;
+    vec3 sun = unlit ? vec3(0.0) : iColor.rgb * uLightColor;
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec3 scale = vec3(length(iModel0.xyz), length(iModel1.xyz), length(iModel2.xyz));
     vec3 p = aPosition.xyz;
@@ -36,7 +44,16 @@ void main() {
     }
     gl_Position = uViewProj * model * vec4(p, 1.0);
     // Inverse transpose of rotation times scale, without a matrix inverse per vertex.
-    vNormal = mat3(model) * (aNormal / max(scale * scale, vec3(1e-8)));
+    vec3 normal = mat3(model) * (aNormal / max(scale * scale, vec3(1e-8)));
+#ifdef FLAT_FACES
+    vec3 n = normalize(normal);
+    vColor = vec4(base.rgb + sky * n.y + sun * max(dot(n, -uLightDir), 0.0), base.a);
+#else
+    vNormal = normal;
+    vBase = base;
+    vSky = sky;
+    vSun = sun;
+#endif
 }
 )";
 
@@ -52,6 +69,14 @@ out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     fragColor = vec4(vBase.rgb + vSky * n.y + vSun * max(dot(n, -uLightDir), 0.0), vBase.a);
+}
+)";
+
+const char* const LitFlatFragment = R"(
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
 }
 )";
 

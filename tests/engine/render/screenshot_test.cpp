@@ -17,6 +17,7 @@
 #include <stb_image.h>
 
 #include <filesystem>
+#include <tuple>
 
 namespace {
 
@@ -188,6 +189,98 @@ TEST_F(ScreenshotTest, FiguresAppearAtTheirProjectedPositionsAndTheHudWhereTheCa
     EXPECT_LT(
         HueShare(picture, Vec2(label.x + label.width + 60, label.y + label.height * 0.5f), 20, Hue::White),
         0.01f);
+}
+
+// HUD quads switch between the plain and the shaped UI programs; the picture keeps their order.
+TEST_F(ScreenshotTest, HudQuadsOverlapInHierarchyOrderAcrossShapes) {
+    World& w = _world.world();
+    GameObject* canvasObject = w.CreateGameObject("HUD");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>()->SetReferenceResolution(Vec2(1280, 720));
+    GameObject* parent = canvasObject;
+    // Each child is drawn over its parent: a red square, a blue circle on it, a green square on that.
+    for (const auto& [sprite, side, color] : {std::tuple{"", 400.0f, Color{0.9f, 0.1f, 0.1f, 1}},
+                                              std::tuple{"Circle", 300.0f, Color{0.1f, 0.1f, 0.9f, 1}},
+                                              std::tuple{"", 100.0f, Color{0.1f, 0.9f, 0.1f, 1}}}) {
+        parent = w.CreateGameObject(sprite, parent);
+        auto* rect = parent->AddComponent<RectTransform>();
+        rect->SetAnchors(Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
+        rect->SetSizeDelta(Vec2(side, side));
+        auto* image = parent->AddComponent<Image>();
+        image->SetSprite(sprite);
+        image->SetColor(color);
+    }
+    ASSERT_TRUE(_render->SaveScreenshot(w, _file));
+    const Picture picture = ReadPng(_file);
+    ASSERT_EQ(picture.width, 1280);
+    const Vec2 center(640, 360);
+    EXPECT_GT(HueShare(picture, center, 20, Hue::Green), 0.95f);
+    EXPECT_GT(HueShare(picture, center + Vec2(100, 0), 10, Hue::Blue), 0.95f);
+    EXPECT_GT(HueShare(picture, center + Vec2(130, 130), 8, Hue::Red), 0.95f) << "the circle is round";
+    EXPECT_GT(HueShare(picture, center + Vec2(180, 180), 10, Hue::Red), 0.95f);
+}
+
+// Boxes are lit once per face and round meshes per pixel: facing the light alike, they agree.
+TEST_F(ScreenshotTest, BoxFacesAndRoundMeshesAreLitAlike) {
+    struct Case {
+        const char* name;
+        Color color, emission;
+        bool unlit;
+    };
+    const Case cases[] = {
+        {"lit", Color{0.6f, 0.3f, 0.2f, 1}, Color{0, 0, 0, 1}, false},
+        {"lit and glowing", Color{0.3f, 0.5f, 0.2f, 1}, Color{0.2f, 0.1f, 0.3f, 1}, false},
+        {"unlit and glowing", Color{0.2f, 0.3f, 0.5f, 1}, Color{0.3f, 0.1f, 0.1f, 1}, true},
+    };
+    World& w = _world.world();
+    GameObject* cameraObject = w.CreateGameObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->transform().SetPosition(Vec3(0, 6, 0));
+    cameraObject->transform().SetEulerAngles(Vec3(90, 0, 0));
+    cameraObject->AddComponent<Camera>()->SetBackgroundColor(Color{0, 0, 0, 1});
+    GameObject* sun = w.CreateGameObject("Sun");
+    sun->transform().SetEulerAngles(Vec3(90, 0, 0)); // straight down, onto the tops
+    sun->AddComponent<Light>();
+    std::vector<MeshRenderer*> meshes;
+    for (const auto& [name, mesh, x] :
+         {std::tuple{"Box", PrimitiveMesh::Box, -1.0f}, std::tuple{"Sphere", PrimitiveMesh::Sphere, 1.0f}}) {
+        GameObject* object = w.CreateGameObject(name);
+        object->transform().SetPosition(Vec3(x, 0, 0));
+        meshes.push_back(object->AddComponent<MeshRenderer>());
+        meshes.back()->SetMesh(mesh);
+        meshes.back()->SetCastShadows(false);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (MeshRenderer* mesh : meshes) {
+            mesh->GetMaterial().SetColor(c.color);
+            mesh->GetMaterial().SetEmission(c.emission);
+            mesh->GetMaterial().SetUnlit(c.unlit);
+        }
+        ASSERT_TRUE(_render->SaveScreenshot(w, _file));
+        const Picture picture = ReadPng(_file);
+        ASSERT_EQ(picture.width, 1280);
+        const Camera* camera = Camera::Main();
+        ASSERT_NE(camera, nullptr);
+        const Vec3 boxTop = camera->WorldToScreenPoint(Vec3(-1, 0.5f, 0));
+        const Vec3 sphereTop = camera->WorldToScreenPoint(Vec3(1, 0.5f, 0));
+        // The sphere's brightest pixel faces straight up, as the box's whole top does.
+        const uint8_t* box = picture.At(static_cast<int>(boxTop.x), static_cast<int>(boxTop.y));
+        const uint8_t* brightest = nullptr;
+        for (int y = static_cast<int>(sphereTop.y) - 30; y <= static_cast<int>(sphereTop.y) + 30; ++y) {
+            for (int x = static_cast<int>(sphereTop.x) - 30; x <= static_cast<int>(sphereTop.x) + 30; ++x) {
+                const uint8_t* px = picture.At(x, y);
+                if (brightest == nullptr ||
+                    px[0] + px[1] + px[2] > brightest[0] + brightest[1] + brightest[2]) {
+                    brightest = px;
+                }
+            }
+        }
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(box[channel], brightest[channel], 3) << "channel " << channel;
+        }
+        EXPECT_GT(box[0] + box[1] + box[2], 60) << "the box is drawn at all";
+    }
 }
 
 TEST_F(ScreenshotTest, ScreenshotAtFrameWritesThatFrameOnce) {

@@ -144,6 +144,48 @@ TEST_F(UiBatchTest, CroppedShapesKeepTheirShape) {
     EXPECT_EQ(v[0].params.x, static_cast<float>(UiShape::Circle));
 }
 
+// Only plain rectangles and glyphs without a radial fill may take the cheap UI shader; everything
+// else needs the full one to look as it should.
+TEST_F(UiBatchTest, OnlyUnfilledRectanglesAndTextAreDrawnAsPlainQuads) {
+    struct Case {
+        const char* sprite;
+        FillMethod fill;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"", FillMethod::None, true},
+        {"", FillMethod::Horizontal, true},
+        {"", FillMethod::Radial360, false},
+        {"Circle", FillMethod::None, false},
+        {"Ring", FillMethod::None, false},
+        {"Rounded", FillMethod::None, false},
+        {"Vignette", FillMethod::None, false},
+        {"Arrow", FillMethod::None, false},
+        {"Circle", FillMethod::Radial360, false},
+    };
+    auto* image = _element->AddComponent<Image>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("sprite '") + c.sprite + "' fill " +
+                     std::to_string(static_cast<int>(c.fill)));
+        image->SetSprite(c.sprite);
+        image->SetFill(c.fill);
+        image->SetFillAmount(0.5f);
+        const std::vector<UiVertex>& vertices = Build();
+        ASSERT_EQ(vertices.size(), 6u);
+        for (const UiVertex& v : vertices) {
+            EXPECT_EQ(IsPlainUiVertex(v), c.plain);
+        }
+    }
+    image->SetEnabled(false);
+    auto* text = _element->AddComponent<Text>();
+    text->SetText("KO");
+    const std::vector<UiVertex>& glyphs = Build();
+    ASSERT_FALSE(glyphs.empty());
+    for (const UiVertex& v : glyphs) {
+        EXPECT_TRUE(IsPlainUiVertex(v));
+    }
+}
+
 TEST(FontAtlas, MissingFontsAreReportedNotFatal) {
     const auto font = FontAtlas::Load("/nonexistent-fonts");
     ASSERT_FALSE(font);
