@@ -135,9 +135,10 @@ Result<void> Renderer::Init(GlProcLoader loader, bool gles, const std::string& f
     KA_TRY(BuildProgram(_lit, shaders::LitVertex, shaders::LitFragment));
     KA_TRY(BuildProgram(_litFlat, shaders::LitVertex, shaders::LitFlatFragment, shaders::FlatFacesDefine));
     KA_TRY(BuildProgram(_billboard, shaders::BillboardVertex, shaders::BillboardFragment));
-    KA_TRY(BuildProgram(_shadow, shaders::BillboardVertex, shaders::ShadowFragment));
+    KA_TRY(BuildProgram(_shadow, shaders::BillboardVertex, shaders::BillboardFragment,
+                        shaders::ShadowOnlyDefine));
     KA_TRY(BuildProgram(_ui, shaders::UiVertex, shaders::UiFragment));
-    KA_TRY(BuildProgram(_uiPlain, shaders::UiVertex, shaders::UiPlainFragment));
+    KA_TRY(BuildProgram(_uiPlain, shaders::UiVertex, shaders::UiFragment, shaders::PlainQuadsDefine));
     CreateMeshBuffers();
     CreateBillboardBuffers();
     CreateUiBuffers();

@@ -3,6 +3,8 @@
 namespace engine::shaders {
 
 const char* const FlatFacesDefine = "#define FLAT_FACES 1\n";
+const char* const ShadowOnlyDefine = "#define SHADOW_ONLY 1\n";
+const char* const PlainQuadsDefine = "#define PLAIN_QUADS 1\n";
 
 const char* const LitVertex = R"(
 layout(location = 0) in vec4 aPosition;
@@ -108,6 +110,9 @@ out vec4 fragColor;
 void main() {
     float r = length(vUv);
     float a;
+#ifdef SHADOW_ONLY
+    a = 1.0 - smoothstep(0.35, 1.0, r);
+#else
     if (vShape < 0.5) {
         a = 1.0 - smoothstep(0.0, 1.0, r);
         a *= a;
@@ -118,20 +123,7 @@ void main() {
     } else {
         a = 1.0 - smoothstep(0.35, 1.0, r);
     }
-    if (a <= 0.0) {
-        discard;
-    }
-    fragColor = vec4(vColor.rgb, vColor.a * a);
-}
-)";
-
-// The blob shadows' falloff alone (the billboards' last shape), for the same reason as the plain UI.
-const char* const ShadowFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    float a = 1.0 - smoothstep(0.35, 1.0, length(vUv));
+#endif
     if (a <= 0.0) {
         discard;
     }
@@ -156,20 +148,6 @@ void main() {
 }
 )";
 
-// Plain rectangles and glyphs, most of the HUD's pixels, without the other shapes' arithmetic
-// (the software renderer runs every branch of a shader for every pixel).
-const char* const UiPlainFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vParams;
-uniform sampler2D uFont;
-out vec4 fragColor;
-void main() {
-    float a = vParams.x > 0.5 ? texture(uFont, vUv).r : 1.0;
-    fragColor = vec4(vColor.rgb, vColor.a * a);
-}
-)";
-
 const char* const UiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -178,6 +156,9 @@ uniform sampler2D uFont;
 out vec4 fragColor;
 void main() {
     float shape = vParams.x;
+#ifdef PLAIN_QUADS
+    float a = shape > 0.5 ? texture(uFont, vUv).r : 1.0;
+#else
     float a = 1.0;
     float r = length(vUv);
     float edge = max(fwidth(r), 1e-3);
@@ -213,6 +194,7 @@ void main() {
             a = 0.0;
         }
     }
+#endif
     fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";

@@ -10,9 +10,14 @@ extern const char* const LitFlatFragment;
 extern const char* const FlatFacesDefine;
 extern const char* const BillboardVertex;
 extern const char* const BillboardFragment;
-extern const char* const ShadowFragment;
 extern const char* const UiVertex;
 extern const char* const UiFragment;
-extern const char* const UiPlainFragment;
+
+// Variants for the software renderer, which runs every branch of a shader for every pixel: a
+// define put before both shaders of a program keeps only what its draws need.
+// Before BillboardFragment: the blob shadows' falloff alone.
+extern const char* const ShadowOnlyDefine;
+// Before UiFragment: plain rectangles and glyphs without a radial fill (see IsPlainUiVertex).
+extern const char* const PlainQuadsDefine;
 
 } // namespace engine::shaders
