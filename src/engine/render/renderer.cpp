@@ -50,7 +50,7 @@ Renderer::~Renderer() {
     if (_gl->DeleteProgram == nullptr) {
         return;
     }
-    for (Program* p : {&_lit, &_litFlat, &_billboard, &_shadow, &_ui, &_uiPlain}) {
+    for (Program* p : {&_lit, &_litFlat, &_billboard, &_shadow, &_ui[0], &_ui[1], &_ui[2]}) {
         _gl->DeleteProgram(p->id);
     }
     _gl->DeleteVertexArrays(MeshCount, _meshVao.data());
@@ -137,8 +137,11 @@ Result<void> Renderer::Init(GlProcLoader loader, bool gles, const std::string& f
     KA_TRY(BuildProgram(_billboard, shaders::BillboardVertex, shaders::BillboardFragment));
     KA_TRY(BuildProgram(_shadow, shaders::BillboardVertex, shaders::BillboardFragment,
                         shaders::ShadowOnlyDefine));
-    KA_TRY(BuildProgram(_ui, shaders::UiVertex, shaders::UiFragment));
-    KA_TRY(BuildProgram(_uiPlain, shaders::UiVertex, shaders::UiFragment, shaders::PlainQuadsDefine));
+    KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Plain)], shaders::UiVertex, shaders::UiFragment,
+                        shaders::PlainQuadsDefine));
+    KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Vignette)], shaders::UiVertex, shaders::UiFragment,
+                        shaders::VignetteOnlyDefine));
+    KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Full)], shaders::UiVertex, shaders::UiFragment));
     CreateMeshBuffers();
     CreateBillboardBuffers();
     CreateUiBuffers();
@@ -390,23 +393,23 @@ void Renderer::DrawUi(int width, int height) {
     _gl->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     _gl->ActiveTexture(GL_TEXTURE0);
     _gl->BindTexture(GL_TEXTURE_2D, _fontTexture);
-    for (const Program* p : {&_ui, &_uiPlain}) {
-        _gl->UseProgram(p->id);
-        _gl->Uniform2f(p->screen, static_cast<float>(width), static_cast<float>(height));
-        _gl->Uniform1i(p->font, 0);
+    for (const Program& p : _ui) {
+        _gl->UseProgram(p.id);
+        _gl->Uniform2f(p.screen, static_cast<float>(width), static_cast<float>(height));
+        _gl->Uniform1i(p.font, 0);
     }
     _gl->BindVertexArray(_uiVao);
     Upload(_uiBuffer, vertices.data(), vertices.size() * sizeof(UiVertex));
     // Runs of quads in draw order, each with the cheapest program that draws it exactly.
     constexpr size_t QuadVertices = 6;
     for (size_t start = 0; start < vertices.size();) {
-        const bool plain = IsPlainUiVertex(vertices[start]);
+        const UiShader shader = UiShaderFor(vertices[start]);
         size_t end = start + QuadVertices;
-        while (end < vertices.size() && IsPlainUiVertex(vertices[end]) == plain) {
+        while (end < vertices.size() && UiShaderFor(vertices[end]) == shader) {
             end += QuadVertices;
         }
         end = std::min(end, vertices.size());
-        _gl->UseProgram(plain ? _uiPlain.id : _ui.id);
+        _gl->UseProgram(_ui[static_cast<int>(shader)].id);
         _gl->DrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(end - start));
         ++_stats.drawCalls;
         start = end;

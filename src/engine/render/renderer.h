@@ -99,7 +99,8 @@ private:
 
     std::unique_ptr<gl::Api> _gl;
     bool _gles = false;
-    Program _lit, _litFlat, _billboard, _shadow, _ui, _uiPlain;
+    Program _lit, _litFlat, _billboard, _shadow;
+    std::array<Program, 3> _ui; // by UiShader
     std::array<unsigned, MeshCount> _meshVao{}, _meshVbo{}, _meshIbo{};
     std::array<int, MeshCount> _meshIndexCount{};
     std::array<DynamicBuffer, MeshCount> _instanceBuffers;

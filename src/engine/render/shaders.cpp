@@ -5,6 +5,7 @@ namespace engine::shaders {
 const char* const FlatFacesDefine = "#define FLAT_FACES 1\n";
 const char* const ShadowOnlyDefine = "#define SHADOW_ONLY 1\n";
 const char* const PlainQuadsDefine = "#define PLAIN_QUADS 1\n";
+const char* const VignetteOnlyDefine = "#define VIGNETTE_ONLY 1\n";
 
 const char* const LitVertex = R"(
 layout(location = 0) in vec4 aPosition;
@@ -156,8 +157,10 @@ uniform sampler2D uFont;
 out vec4 fragColor;
 void main() {
     float shape = vParams.x;
-#ifdef PLAIN_QUADS
+#if defined(PLAIN_QUADS)
     float a = shape > 0.5 ? texture(uFont, vUv).r : 1.0;
+#elif defined(VIGNETTE_ONLY)
+    float a = smoothstep((1.0 - 0.9 * vParams.w) * 0.6, 1.42, length(vUv));
 #else
     float a = 1.0;
     float r = length(vUv);

@@ -3,6 +3,7 @@
 #include "engine/core/math.h"
 #include "engine/ui/rect.h"
 
+#include <cmath>
 #include <vector>
 
 namespace engine {
@@ -26,10 +27,19 @@ struct UiVertex {
     Vec4 params;
 };
 
-// True for a vertex of a plain rectangle or glyph without a radial fill: the quads the cheap UI
-// shader draws exactly as the full one.
-inline bool IsPlainUiVertex(const UiVertex& vertex) {
-    return vertex.params.x < static_cast<float>(UiShape::Glyph) + 0.5f && vertex.params.y >= 1.0f;
+// The UI shader variant that draws a vertex's quad exactly and most cheaply: plain rectangles and
+// glyphs, and vignettes, each without a radial fill, have their own; every other quad takes the full one.
+enum class UiShader { Plain, Vignette, Full };
+
+inline UiShader UiShaderFor(const UiVertex& vertex) {
+    if (vertex.params.y < 1.0f) {
+        return UiShader::Full;
+    }
+    if (vertex.params.x < static_cast<float>(UiShape::Glyph) + 0.5f) {
+        return UiShader::Plain;
+    }
+    const bool vignette = std::fabs(vertex.params.x - static_cast<float>(UiShape::Vignette)) < 0.5f;
+    return vignette ? UiShader::Vignette : UiShader::Full;
 }
 
 // Turns canvases into triangles (six vertices a quad) in draw order, without GL, so what the HUD

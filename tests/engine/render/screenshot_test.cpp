@@ -191,12 +191,20 @@ TEST_F(ScreenshotTest, FiguresAppearAtTheirProjectedPositionsAndTheHudWhereTheCa
         0.01f);
 }
 
-// HUD quads switch between the plain and the shaped UI programs; the picture keeps their order.
+// HUD quads switch between the plain, vignette and shaped UI programs; the picture keeps their order.
 TEST_F(ScreenshotTest, HudQuadsOverlapInHierarchyOrderAcrossShapes) {
     World& w = _world.world();
     GameObject* canvasObject = w.CreateGameObject("HUD");
     canvasObject->AddComponent<RectTransform>();
     canvasObject->AddComponent<Canvas>()->SetReferenceResolution(Vec2(1280, 720));
+    // Under everything a white vignette over the whole screen, white only towards the corners.
+    GameObject* vignette = w.CreateGameObject("Vignette", canvasObject);
+    auto* vignetteRect = vignette->AddComponent<RectTransform>();
+    vignetteRect->SetAnchors(Vec2(0, 0), Vec2(1, 1));
+    vignetteRect->SetSizeDelta(Vec2(0, 0));
+    auto* vignetteImage = vignette->AddComponent<Image>();
+    vignetteImage->SetSprite("Vignette");
+    vignetteImage->SetColor(Color{1, 1, 1, 1});
     GameObject* parent = canvasObject;
     // Each child is drawn over its parent: a red square, a blue circle on it, a green square on that.
     for (const auto& [sprite, side, color] : {std::tuple{"", 400.0f, Color{0.9f, 0.1f, 0.1f, 1}},
@@ -218,6 +226,10 @@ TEST_F(ScreenshotTest, HudQuadsOverlapInHierarchyOrderAcrossShapes) {
     EXPECT_GT(HueShare(picture, center + Vec2(100, 0), 10, Hue::Blue), 0.95f);
     EXPECT_GT(HueShare(picture, center + Vec2(130, 130), 8, Hue::Red), 0.95f) << "the circle is round";
     EXPECT_GT(HueShare(picture, center + Vec2(180, 180), 10, Hue::Red), 0.95f);
+    EXPECT_GT(HueShare(picture, Vec2(8, 8), 6, Hue::White), 0.95f);
+    EXPECT_LT(HueShare(picture, center + Vec2(300, 0), 10, Hue::White), 0.05f);
+    const uint8_t* beside = picture.At(940, 360);
+    EXPECT_LT(beside[0] + beside[1] + beside[2], 80) << "the vignette is clear near the middle";
 }
 
 // Boxes are lit once per face and round meshes per pixel: facing the light alike, they agree.

@@ -144,24 +144,25 @@ TEST_F(UiBatchTest, CroppedShapesKeepTheirShape) {
     EXPECT_EQ(v[0].params.x, static_cast<float>(UiShape::Circle));
 }
 
-// Only plain rectangles and glyphs without a radial fill may take the cheap UI shader; everything
-// else needs the full one to look as it should.
-TEST_F(UiBatchTest, OnlyUnfilledRectanglesAndTextAreDrawnAsPlainQuads) {
+// Plain rectangles, glyphs and vignettes without a radial fill take their cheap UI shaders; every
+// other quad needs the full one to look as it should.
+TEST_F(UiBatchTest, EachQuadTakesTheShaderThatDrawsItsShape) {
     struct Case {
         const char* sprite;
         FillMethod fill;
-        bool plain;
+        UiShader shader;
     };
     const Case cases[] = {
-        {"", FillMethod::None, true},
-        {"", FillMethod::Horizontal, true},
-        {"", FillMethod::Radial360, false},
-        {"Circle", FillMethod::None, false},
-        {"Ring", FillMethod::None, false},
-        {"Rounded", FillMethod::None, false},
-        {"Vignette", FillMethod::None, false},
-        {"Arrow", FillMethod::None, false},
-        {"Circle", FillMethod::Radial360, false},
+        {"", FillMethod::None, UiShader::Plain},
+        {"", FillMethod::Horizontal, UiShader::Plain},
+        {"", FillMethod::Radial360, UiShader::Full},
+        {"Vignette", FillMethod::None, UiShader::Vignette},
+        {"Vignette", FillMethod::Radial360, UiShader::Full},
+        {"Circle", FillMethod::None, UiShader::Full},
+        {"Ring", FillMethod::None, UiShader::Full},
+        {"Rounded", FillMethod::None, UiShader::Full},
+        {"Arrow", FillMethod::None, UiShader::Full},
+        {"Circle", FillMethod::Radial360, UiShader::Full},
     };
     auto* image = _element->AddComponent<Image>();
     for (const Case& c : cases) {
@@ -173,7 +174,7 @@ TEST_F(UiBatchTest, OnlyUnfilledRectanglesAndTextAreDrawnAsPlainQuads) {
         const std::vector<UiVertex>& vertices = Build();
         ASSERT_EQ(vertices.size(), 6u);
         for (const UiVertex& v : vertices) {
-            EXPECT_EQ(IsPlainUiVertex(v), c.plain);
+            EXPECT_EQ(UiShaderFor(v), c.shader);
         }
     }
     image->SetEnabled(false);
@@ -182,7 +183,7 @@ TEST_F(UiBatchTest, OnlyUnfilledRectanglesAndTextAreDrawnAsPlainQuads) {
     const std::vector<UiVertex>& glyphs = Build();
     ASSERT_FALSE(glyphs.empty());
     for (const UiVertex& v : glyphs) {
-        EXPECT_TRUE(IsPlainUiVertex(v));
+        EXPECT_EQ(UiShaderFor(v), UiShader::Plain);
     }
 }
 
