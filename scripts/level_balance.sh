@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Autoplays levels over difficulties and seeds and prints win rate, median time and median oranges
 # per level and difficulty: scripts/level_balance.sh [FIRST LAST SEEDS [BUILD_DIR]] (default 1 12 10).
+# A win is a level finished without a revive; time, oranges and waves count the revived play too.
 # Each run starts from a fresh save, so the hero has no upgrades.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,7 +37,8 @@ for level in range(first, last + 1):
                 rows.append(r)
         if not rows:
             continue
-        wins = sum(1 for r in rows if r["level"]["outcome"] == "completed")
+        # The bot revives a fallen hero by video and plays on: a win is a level finished without one.
+        wins = sum(1 for r in rows if r["level"]["outcome"] == "completed" and r["level"].get("revives", 0) == 0)
         secs = statistics.median((r["decided_at_frame"] or r["frames"]) / 60 for r in rows)
         oranges = statistics.median(r["level"]["oranges_collected"] for r in rows)
         waves = statistics.median(r["level"]["waves_cleared"] for r in rows)

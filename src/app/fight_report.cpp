@@ -15,11 +15,38 @@ namespace app {
 
 namespace {
 
-nlohmann::json FrameOrNull(const std::optional<int>& frame) {
+nlohmann::json NumberOrNull(const std::optional<int>& frame) {
     return frame ? nlohmann::json(*frame) : nlohmann::json(nullptr);
 }
 
+// A level left for the next one is reported with its own fighters, not the next level's.
+std::vector<FighterSummary> FightersOf(const game::FightLog& log, const std::optional<LevelSummary>& level) {
+    return level && level->fighters ? *level->fighters : SummariseFighters(log);
+}
+
 } // namespace
+
+std::vector<FighterSummary> SummariseFighters(const game::FightLog& log) {
+    std::vector<FighterSummary> summaries;
+    for (const auto& tally : log.Tallies()) {
+        const game::CharacterControl* fighter = tally.fighter.Get();
+        if (fighter == nullptr) {
+            continue;
+        }
+        FighterSummary& summary = summaries.emplace_back();
+        summary.path = fighter->gameObject().Path();
+        summary.templatePath = fighter->gameObject().SourceTemplate();
+        summary.name = fighter->gameObject().Name();
+        summary.hero = static_cast<bool>(fighter->_playerControl);
+        summary.health = fighter->_currentHealth;
+        summary.maxHealth = fighter->_maximumHealth;
+        summary.state = game::AnimStatesName(fighter->_state);
+        summary.tally = tally;
+    }
+    std::stable_sort(summaries.begin(), summaries.end(),
+                     [](const FighterSummary& a, const FighterSummary& b) { return a.path < b.path; });
+    return summaries;
+}
 
 std::string FightReportJson(const engine::World& world, const game::FightLog& log, const std::string& scene,
                             unsigned long long seed, const std::optional<LevelSummary>& level) {
@@ -28,13 +55,13 @@ std::string FightReportJson(const engine::World& world, const game::FightLog& lo
     report["scene"] = scene;
     report["seed"] = seed;
     report["frames"] = world.GetTime().frameCount;
-    report["decided_at_frame"] = FrameOrNull(log.DecidedAtFrame());
+    report["decided_at_frame"] = NumberOrNull(log.DecidedAtFrame());
     report["winner"] = log.GetWinner() == Winner::Player    ? nlohmann::json("player")
                        : log.GetWinner() == Winner::Enemies ? nlohmann::json("enemies")
                                                             : nlohmann::json(nullptr);
     if (level) {
         // A level is decided by its own end, not by the first wave's last enemy.
-        report["decided_at_frame"] = FrameOrNull(level->decidedAtFrame);
+        report["decided_at_frame"] = NumberOrNull(level->decidedAtFrame);
         report["winner"] = level->outcome == "completed"   ? nlohmann::json("player")
                            : level->outcome == "game_over" ? nlohmann::json("enemies")
                                                            : nlohmann::json(nullptr);
@@ -44,39 +71,33 @@ std::string FightReportJson(const engine::World& world, const game::FightLog& lo
         l["waves_cleared"] = level->wavesCleared;
         l["oranges_collected"] = level->orangesCollected;
         l["outcome"] = level->outcome.empty() ? nlohmann::json(nullptr) : nlohmann::json(level->outcome);
+        l["revives"] = level->revives;
+        l["double_video"] = level->doubleVideo;
+        l["next_level"] = NumberOrNull(level->nextLevel);
         report["level"] = std::move(l);
     }
-    std::vector<const game::FightLog::Tally*> tallies;
-    for (const auto& tally : log.Tallies()) {
-        if (tally.fighter) {
-            tallies.push_back(&tally);
-        }
-    }
-    std::stable_sort(tallies.begin(), tallies.end(), [](const auto* a, const auto* b) {
-        return a->fighter->gameObject().Path() < b->fighter->gameObject().Path();
-    });
     nlohmann::ordered_json fighters = nlohmann::ordered_json::array();
-    for (const auto* tally : tallies) {
-        const game::CharacterControl& fighter = *tally->fighter;
+    for (const FighterSummary& fighter : FightersOf(log, level)) {
+        const game::FightLog::Tally& tally = fighter.tally;
         nlohmann::ordered_json f;
-        f["path"] = fighter.gameObject().Path();
-        f["template"] = fighter.gameObject().SourceTemplate();
-        f["team"] = fighter._playerControl ? "player" : "enemy";
-        f["health"] = fighter._currentHealth;
-        f["max_health"] = fighter._maximumHealth;
-        f["state"] = game::AnimStatesName(fighter._state);
-        f["dead_at_frame"] = FrameOrNull(tally->deadAtFrame);
-        f["hits_dealt"] = tally->hitsDealt;
-        f["hits_taken"] = tally->hitsTaken;
-        f["damage_dealt"] = tally->damageDealt;
-        f["damage_taken"] = tally->damageTaken;
-        f["knockdowns"] = tally->knockdowns;
-        f["grabs"] = tally->grabs;
-        f["weapon_pickups"] = tally->weaponPickups;
-        f["throws"] = tally->throws;
-        f["lifts"] = tally->lifts;
-        f["blocks"] = tally->blocks;
-        f["dodges"] = tally->dodges;
+        f["path"] = fighter.path;
+        f["template"] = fighter.templatePath;
+        f["team"] = fighter.hero ? "player" : "enemy";
+        f["health"] = fighter.health;
+        f["max_health"] = fighter.maxHealth;
+        f["state"] = fighter.state;
+        f["dead_at_frame"] = NumberOrNull(tally.deadAtFrame);
+        f["hits_dealt"] = tally.hitsDealt;
+        f["hits_taken"] = tally.hitsTaken;
+        f["damage_dealt"] = tally.damageDealt;
+        f["damage_taken"] = tally.damageTaken;
+        f["knockdowns"] = tally.knockdowns;
+        f["grabs"] = tally.grabs;
+        f["weapon_pickups"] = tally.weaponPickups;
+        f["throws"] = tally.throws;
+        f["lifts"] = tally.lifts;
+        f["blocks"] = tally.blocks;
+        f["dodges"] = tally.dodges;
         fighters.push_back(std::move(f));
     }
     report["fighters"] = std::move(fighters);
@@ -95,6 +116,12 @@ std::vector<std::string> FightSummaryLines(const engine::World& world, const gam
                       seconds(level->decidedAtFrame.value_or(world.GetTime().frameCount)),
                       level->wavesCleared, level->waves, level->orangesCollected);
         lines.emplace_back(text);
+        if (level->revives > 0 || level->doubleVideo || level->nextLevel) {
+            std::snprintf(text, sizeof text, "after it: %d revives, reward %s, next level %s", level->revives,
+                          level->doubleVideo ? "doubled by video" : "not doubled",
+                          level->nextLevel ? std::to_string(*level->nextLevel).c_str() : "not started");
+            lines.emplace_back(text);
+        }
     } else if (log.DecidedAtFrame()) {
         std::snprintf(text, sizeof text, "fight decided at %.1f s: %s", seconds(*log.DecidedAtFrame()),
                       log.GetWinner() == game::FightLog::Winner::Player ? "the hero won" : "the enemies won");
@@ -102,17 +129,16 @@ std::vector<std::string> FightSummaryLines(const engine::World& world, const gam
     } else {
         lines.emplace_back("fight not decided yet");
     }
-    for (const auto& tally : log.Tallies()) {
-        const game::CharacterControl* fighter = tally.fighter.Get();
-        if (fighter == nullptr || !fighter->_playerControl) {
+    for (const FighterSummary& fighter : FightersOf(log, level)) {
+        if (!fighter.hero) {
             continue;
         }
+        const game::FightLog::Tally& tally = fighter.tally;
         std::snprintf(
             text, sizeof text,
             "%s: %.1f of %.0f health, %d hits dealt, %d taken, %d blocked, %d dodged, %d weapons picked up",
-            fighter->gameObject().Name().c_str(), static_cast<double>(fighter->_currentHealth),
-            static_cast<double>(fighter->_maximumHealth), tally.hitsDealt, tally.hitsTaken, tally.blocks,
-            tally.dodges, tally.weaponPickups);
+            fighter.name.c_str(), static_cast<double>(fighter.health), static_cast<double>(fighter.maxHealth),
+            tally.hitsDealt, tally.hitsTaken, tally.blocks, tally.dodges, tally.weaponPickups);
         lines.emplace_back(text);
     }
     return lines;

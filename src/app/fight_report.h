@@ -4,14 +4,28 @@
 #include <string>
 #include <vector>
 
+#include "game/fighter/fight_log.h"
+
 namespace engine {
 class World;
 }
-namespace game {
-class FightLog;
-}
 
 namespace app {
+
+// One fighter's part of the report, as it stood when it was taken.
+struct FighterSummary {
+    std::string path;
+    std::string templatePath;
+    std::string name;
+    bool hero = false;
+    float health = 0;
+    float maxHealth = 0;
+    std::string state;
+    game::FightLog::Tally tally;
+};
+
+// The fighters of the log that are still in play, in the order of their paths.
+std::vector<FighterSummary> SummariseFighters(const game::FightLog& log);
 
 // A level's part of the report: which level, how far the hero got and how it ended.
 struct LevelSummary {
@@ -22,6 +36,14 @@ struct LevelSummary {
     // "completed", "game_over", or empty while the level runs.
     std::string outcome;
     std::optional<int> decidedAtFrame;
+    // What followed on the level's screens: revives after a game over, the reward doubled by a
+    // video, and the level played next.
+    int revives = 0;
+    bool doubleVideo = false;
+    std::optional<int> nextLevel;
+    // The level's fighters as they stood on its last screen, once the next level has replaced them;
+    // unset while the level's own scene is still in play.
+    std::optional<std::vector<FighterSummary>> fighters;
 };
 
 // The fight report of --report: the run, the outcome and every fighter's tally, as JSON.

@@ -27,9 +27,12 @@
 #include "game/fighter/fight_log.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_design_script.h"
+#include "game/level/level_end_screens.h"
 #include "game/level/level_rules.h"
 #include "game/level/level_start_panel.h"
+#include "game/services/ad_overlay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,40 +78,101 @@ private:
     std::ofstream _out;
 };
 
-// Follows the level flow of a level scene: how far the hero got and when the level was decided
-// (the game-over or the reward screen).
+// Follows the level flow of a level scene: how far the hero got, when the level was decided (the
+// game-over or the reward screen), and what the player did on those screens (revives, the doubled
+// reward, the next level).
 class LevelWatch {
 public:
-    void AfterFrame(engine::World& world) {
+    // `log`, when there is one, gives the fighters the level is reported with once it is left.
+    void AfterFrame(engine::World& world, const game::FightLog* log) {
+        const int frame = world.GetTime().frameCount;
+        if (Busy(world)) {
+            _busyAtFrame = frame;
+        }
         game::GamePlayManager* manager = _manager.Get();
         if (manager == nullptr) {
-            manager = world.FindObjectOfType<game::GamePlayManager>(true);
-            if (manager == nullptr || !manager->HeroActivated()) {
+            game::GamePlayManager* found = world.FindObjectOfType<game::GamePlayManager>(true);
+            if (found == nullptr || !found->HeroActivated()) {
                 return;
             }
-            _manager = manager;
+            if (_seen) {
+                // The first level left for another one: that is where the watch ends.
+                if (!_summary.nextLevel) {
+                    _summary.nextLevel = found->_currentLevel;
+                    _nextLevelAtFrame = frame;
+                    _summary.fighters = std::move(_fightersOnLastScreen);
+                }
+                return;
+            }
+            _seen = true;
+            _manager = manager = found;
         }
         _summary.level = manager->_currentLevel;
         _summary.wavesCleared = manager->WavesCleared();
         const game::LevelDesignScript* design = manager->_levelDesignScript.Get();
         _summary.waves = design != nullptr ? static_cast<int>(design->_waves.size()) : 0;
         _summary.orangesCollected = manager->_collectedOranges;
+        if (const game::GamePlayMenu* menu = manager->_gamePlayMenu.Get();
+            menu != nullptr && menu->Doubled()) {
+            _summary.doubleVideo = true;
+        }
         using Outcome = game::GamePlayManager::Outcome;
         const Outcome outcome = manager->GetOutcome();
+        if (_lastOutcome == Outcome::GameOver && outcome == Outcome::None) {
+            ++_summary.revives;
+        }
+        _lastOutcome = outcome;
         _summary.outcome = outcome == Outcome::Completed  ? "completed"
                            : outcome == Outcome::GameOver ? "game_over"
                                                           : "";
         if (outcome != Outcome::None && !_summary.decidedAtFrame) {
-            _summary.decidedAtFrame = world.GetTime().frameCount;
+            _summary.decidedAtFrame = frame;
         } else if (outcome == Outcome::None) {
             _summary.decidedAtFrame.reset();
         }
+        // The level's screens are its last frames before a next level replaces its fighters.
+        if (log != nullptr && outcome != Outcome::None) {
+            _fightersOnLastScreen = SummariseFighters(*log);
+        }
     }
-    bool Running() const { return static_cast<bool>(_manager); }
+    bool Running() const { return _seen; }
     const LevelSummary& Summary() const { return _summary; }
+    // The frame from which nothing more is expected of the level: the next level's start, or the
+    // level's decision and the end of whatever followed it on its screens.
+    std::optional<int> SettledAt() const {
+        if (_nextLevelAtFrame) {
+            return _nextLevelAtFrame;
+        }
+        if (!_summary.decidedAtFrame) {
+            return std::nullopt;
+        }
+        return std::max(*_summary.decidedAtFrame, _busyAtFrame);
+    }
 
 private:
+    // Something on the way that may still change the outcome: an advertisement on screen (a video
+    // for a revive or the doubled reward), the wait for the next level, or a scene load.
+    bool Busy(engine::World& world) const {
+        if (_nextLevelAtFrame) {
+            return false;
+        }
+        const game::GamePlayManager* manager = _manager.Get();
+        if (_seen && manager == nullptr) {
+            return true;
+        }
+        const game::GamePlayMenu* menu = manager != nullptr ? manager->_gamePlayMenu.Get() : nullptr;
+        if (menu != nullptr && (menu->Loading() || menu->NextLevelPending())) {
+            return true;
+        }
+        return game::ShownAdvertisement(world) != nullptr;
+    }
+
     engine::Ref<game::GamePlayManager> _manager;
+    bool _seen = false;
+    game::GamePlayManager::Outcome _lastOutcome = game::GamePlayManager::Outcome::None;
+    std::optional<int> _nextLevelAtFrame;
+    int _busyAtFrame = 0;
+    std::optional<std::vector<FighterSummary>> _fightersOnLastScreen;
     LevelSummary _summary;
 };
 
@@ -246,8 +310,8 @@ int RunGame(const Options& options) {
                            : options.frames.value_or(screen->Windowed() ? -1 : DefaultHeadlessFrames);
     LevelWatch levelWatch;
     for (int i = 0; (frames < 0 || i < frames) && screen->KeepRunning(); ++i) {
-        levelWatch.AfterFrame(world);
-        const std::optional<int> decided = levelWatch.Running()  ? levelWatch.Summary().decidedAtFrame
+        levelWatch.AfterFrame(world, fightLog);
+        const std::optional<int> decided = levelWatch.Running()  ? levelWatch.SettledAt()
                                            : fightLog != nullptr ? fightLog->DecidedAtFrame()
                                                                  : std::nullopt;
         if (untilDecided && decided && world.GetTime().frameCount >= *decided + AfterDecisionFrames) {
@@ -266,7 +330,7 @@ int RunGame(const Options& options) {
     if (!dumper.AtExit(world)) {
         return FailBadCommandLine("cannot write " + options.dumpStateFile);
     }
-    levelWatch.AfterFrame(world);
+    levelWatch.AfterFrame(world, fightLog);
     std::optional<LevelSummary> level;
     if (levelWatch.Running()) {
         level = levelWatch.Summary();

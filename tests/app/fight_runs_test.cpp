@@ -61,15 +61,16 @@ std::vector<FighterSnapshot> Track(const std::string& dumpLines, const std::stri
 
 enum State { IDLE = 0, HIT = 3, KNOCKINGDOWN = 4, KNOCKDOWN = 5, STANDINGUP = 6, DEATH = 13 };
 
-// The sparring demo: a three-punch chain knocks Dummy down, he gets up, and two kicks finish him; then
-// he flickers away. The same run twice is the same to the byte.
+// The sparring demo: a three-punch chain knocks Dummy down, a three-kick chain knocks him down again, and
+// two more kicks finish him once he is up; then he flickers away. The same run twice is the same to the
+// byte.
 TEST(FightRuns, TheSparringComboKnocksDummyDownAndKillsHimAfterHeGetsUp) {
     TempDir dir;
     const std::string input = std::string(KA_CONTENT_DIR) + "/demo/sparring_combo.txt";
     std::string dumps[2];
     for (int run = 0; run < 2; ++run) {
         const std::string dump = dir.File("sparring" + std::to_string(run) + ".jsonl");
-        ASSERT_EQ(RunGame("--headless --scene Sparring --frames 720 --seed 3 --input " + input +
+        ASSERT_EQ(RunGame("--headless --scene Sparring --frames 1020 --seed 3 --input " + input +
                           " --dump-every 3 --dump-state " + dump + " --data-dir " + dir.Path()),
                   0);
         dumps[run] = ReadFile(dump);
@@ -81,7 +82,7 @@ TEST(FightRuns, TheSparringComboKnocksDummyDownAndKillsHimAfterHeGetsUp) {
     const auto strand = Track(dumps[0], "Strand");
     ASSERT_EQ(dummy.size(), strand.size());
     // The order of what happens to Dummy, each phase once: hit, hit, knocked down, lying, getting up,
-    // idle, hit ... dead.
+    // idle; hit, hit, knocked down again, up; hit ... dead.
     std::vector<int> phases;
     int maxCombo = 0;
     for (size_t i = 0; i < dummy.size(); ++i) {
@@ -93,8 +94,9 @@ TEST(FightRuns, TheSparringComboKnocksDummyDownAndKillsHimAfterHeGetsUp) {
         }
         EXPECT_GE(dummy[i].health, 0);
     }
-    const std::vector<int> expected = {IDLE,      HIT,        IDLE, HIT, IDLE, KNOCKINGDOWN,
-                                       KNOCKDOWN, STANDINGUP, IDLE, HIT, IDLE, DEATH};
+    const std::vector<int> expected = {IDLE,       HIT,  IDLE, HIT,  IDLE, KNOCKINGDOWN, KNOCKDOWN,
+                                       STANDINGUP, IDLE, HIT,  IDLE, HIT,  KNOCKINGDOWN, KNOCKDOWN,
+                                       STANDINGUP, IDLE, HIT,  IDLE, DEATH};
     EXPECT_EQ(phases, expected);
     EXPECT_EQ(maxCombo, 3) << "three blows of one chain";
     EXPECT_FLOAT_EQ(dummy.back().health, 0);
@@ -140,6 +142,52 @@ TEST(FightRuns, AutoplayedBrawlsReplayBySeedAndEndOnceDecided) {
                                      [](const auto& f) { return f["team"] == "player"; });
     EXPECT_EQ(hero["template"], "Fighters/Strand");
     EXPECT_GT(hero["hits_dealt"].get<int>(), 0) << "the bot fights";
+}
+
+// Autoplayed levels go through the screens the way a player keen to go on does: a hero who goes down
+// is revived by a video (the simulated rewarded video plays to its end) and the level is finished; a
+// won level's reward is doubled by a video and the next level follows by itself. The run ends two
+// seconds after the next level started.
+TEST(FightRuns, AutoplayedLevelsGoThroughReviveAndDoubleVideosToTheNextLevel) {
+    struct Case {
+        const char* name;
+        const char* arguments;
+        bool revived;
+        int level;
+    };
+    const Case cases[] = {
+        {"lost, revived by video, finished", "--level 8 --difficulty 3 --seed 1", true, 8},
+        {"won at the first go", "--level 1 --difficulty 0 --seed 3", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string report = dir.File("report.json");
+        ASSERT_EQ(RunGame(std::string("--headless --autoplay ") + c.arguments + " --data-dir " + dir.Path() +
+                          " --report " + report),
+                  0);
+        const auto json = nlohmann::json::parse(ReadFile(report));
+        const auto& level = json["level"];
+        EXPECT_EQ(level["level"], c.level);
+        EXPECT_EQ(level["outcome"], "completed");
+        EXPECT_EQ(json["winner"], "player");
+        EXPECT_EQ(level["revives"].get<int>() > 0, c.revived) << level["revives"];
+        EXPECT_EQ(level["double_video"], true);
+        EXPECT_EQ(level["next_level"], c.level + 1);
+        EXPECT_GT(json["frames"].get<int>(), json["decided_at_frame"].get<int>() + 60 * 10)
+            << "the video and the 2.5 s wait come after the decision";
+        // The fighters are the finished level's, not the next level's fresh ones.
+        int enemies = 0;
+        for (const auto& fighter : json["fighters"]) {
+            if (fighter["team"] == "enemy") {
+                ++enemies;
+                EXPECT_FALSE(fighter["dead_at_frame"].is_null()) << fighter["path"];
+            } else {
+                EXPECT_GT(fighter["hits_dealt"].get<int>(), 5);
+            }
+        }
+        EXPECT_GT(enemies, 0);
+    }
 }
 
 TEST(FightRuns, AReportThatCannotBeWrittenIsRefusedBeforeTheRun) {

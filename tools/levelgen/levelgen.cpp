@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -24,6 +25,9 @@ const std::vector<std::string>& WeaponNames() {
     return names;
 }
 constexpr double SpecialBossEnd = 0.5;
+// Where a wave's standing enemies wait, in steps from the wave's start, and the gap between them.
+constexpr double StillEnemyStep = 5.0;
+constexpr double StillEnemyGap = 1.6;
 
 struct Group {
     std::string kind;
@@ -35,6 +39,7 @@ struct WaveRow {
     std::vector<Group> groups;
     int maxSpawn = -1;
     double endPoint = NAN;
+    double stillFrom = StillEnemyStep;
 };
 
 struct LevelRow {
@@ -76,18 +81,33 @@ bool ParseInt(const std::string& text, int& out) {
     return true;
 }
 
+bool ParseNumber(const std::string& text, double& out) {
+    size_t used = 0;
+    try {
+        out = std::stod(text, &used);
+    } catch (...) {
+        return false;
+    }
+    return used == text.size() && std::isfinite(out);
+}
+
 // "L3" three side-entering light thugs, "L2s" two standing still, "m3" at most three in play at once,
-// "@40" the wave ends at z = 40.
+// "@40" the wave ends at z = 40, ">12" its standing enemies wait 12 steps into it.
 bool ParseWave(const std::string& text, const json& kinds, WaveRow& wave, std::string& error) {
     for (const std::string& token : Words(text)) {
         if (token[0] == 'm' && token.size() > 1 && ParseInt(token.substr(1), wave.maxSpawn)) {
             continue;
         }
         if (token[0] == '@') {
-            try {
-                wave.endPoint = std::stod(token.substr(1));
-            } catch (...) {
+            if (!ParseNumber(token.substr(1), wave.endPoint)) {
                 error = "bad end point '" + token + "'";
+                return false;
+            }
+            continue;
+        }
+        if (token[0] == '>') {
+            if (!ParseNumber(token.substr(1), wave.stillFrom) || !(wave.stillFrom > 0)) {
+                error = "bad standing place '" + token + "' (steps into the wave, above 0)";
                 return false;
             }
             continue;
@@ -205,7 +225,10 @@ void AddBreakables(json& children, const json& table, int level, const std::vect
     }
 }
 
-json LevelTemplate(const LevelRow& row, const json& table, const std::string& street) {
+// Nothing, with a message, when a wave's standing enemies would wait past its end, where the camera
+// never lets the hero reach them.
+std::optional<json> LevelTemplate(const LevelRow& row, const json& table, const std::string& street,
+                                  std::string& error) {
     const double depth = table["depth"].get<double>();
     const double waveLength = table["waveLength"].get<double>();
     const double startPoint = row.special ? 0.0 : table["startPoint"].get<double>();
@@ -222,7 +245,13 @@ json LevelTemplate(const LevelRow& row, const json& table, const std::string& st
             for (int i = 0; i < g.count; ++i) {
                 if (g.still) {
                     // Standing enemies wait ahead of the hero, spread in depth.
-                    const double z = row.special ? 2.0 + 1.2 * standing : previous + 5.0 + 1.6 * standing;
+                    const double z = row.special ? 2.0 + 1.2 * standing
+                                                 : previous + w.stillFrom + StillEnemyGap * standing;
+                    if (!row.special && !(z < end)) {
+                        error = "wave " + std::to_string(waves.size() + 1) +
+                                ": a standing enemy would wait past the wave's end";
+                        return std::nullopt;
+                    }
                     const double x = (standing % 3 - 1) * depth * 0.5;
                     still.push_back({{"_enemy", path},
                                      {"_position", json::array({std::round(x * 100) / 100, 0,
@@ -285,7 +314,7 @@ json LevelTemplate(const LevelRow& row, const json& table, const std::string& st
         {"name", "Level" + std::to_string(row.level)},
         {"components", json::array({{{"type", "LevelDesignScript"}, {"fields", std::move(fields)}}})},
         {"children", std::move(children)}};
-    return {{"kind", "Template"}, {"root", std::move(root)}};
+    return json{{"kind", "Template"}, {"root", std::move(root)}};
 }
 
 std::string Text(const json& document) {
@@ -326,7 +355,12 @@ std::optional<std::map<std::string, std::string>> Generate(const std::string& ta
             return std::nullopt;
         }
         const std::string& street = streets[static_cast<size_t>(row.level - 1) % streets.size()];
-        files["Levels/Level" + std::to_string(row.level)] = Text(LevelTemplate(row, table, street));
+        const std::optional<json> level = LevelTemplate(row, table, street, error);
+        if (!level) {
+            error = "levels row " + std::to_string(expected) + ": " + error;
+            return std::nullopt;
+        }
+        files["Levels/Level" + std::to_string(row.level)] = Text(*level);
         ++expected;
     }
     return files;

@@ -19,6 +19,28 @@ Vec3 AnimationClip::RootPosition(float time) const {
     return {_data.rootX.Evaluate(time), _data.rootY.Evaluate(time), _data.rootZ.Evaluate(time)};
 }
 
+const AnimationClip::BoneMapping& AnimationClip::MappingOnto(const Skeleton& skeleton) const {
+    for (const auto& [onto, mapping] : _mappings) {
+        if (onto == &skeleton) {
+            return *mapping;
+        }
+    }
+    auto mapping = std::make_unique<BoneMapping>();
+    const Skeleton* own = _data.skeleton;
+    for (const BoneTrack& track : _data.bones) {
+        int bone = -1;
+        if (own == &skeleton) {
+            bone = track.bone;
+        } else if (own != nullptr) {
+            bone = skeleton.BoneIndex(own->Bones()[static_cast<size_t>(track.bone)].name);
+        }
+        mapping->bones.push_back(bone);
+        mapping->mirrored.push_back(bone >= 0 ? skeleton.MirrorOf(bone) : -1);
+    }
+    _mappings.emplace_back(&skeleton, std::move(mapping));
+    return *_mappings.back().second;
+}
+
 Quat AnimationClip::SampleBone(const BoneTrack& track, float time) const {
     const Quat q(track.w.Evaluate(time), track.x.Evaluate(time), track.y.Evaluate(time),
                  track.z.Evaluate(time));

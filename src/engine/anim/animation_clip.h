@@ -4,7 +4,9 @@
 #include "engine/core/asset.h"
 #include "engine/core/math.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -65,9 +67,19 @@ public:
     Vec3 RootPosition(float time) const;
     Quat SampleBone(const BoneTrack& track, float time) const;
 
+    // The bone tracks mapped onto a skeleton's bones (-1 where it has no such bone), plain and
+    // side-swapped. Worked out the first time any animator plays the clip on that skeleton and kept
+    // with the clip, so the fighters sharing a clip share the mapping.
+    struct BoneMapping {
+        std::vector<int> bones;
+        std::vector<int> mirrored;
+    };
+    const BoneMapping& MappingOnto(const Skeleton& skeleton) const;
+
 private:
     Data _data;
     bool _hasRootMotion = false;
+    mutable std::vector<std::pair<const Skeleton*, std::unique_ptr<BoneMapping>>> _mappings;
 };
 
 } // namespace engine

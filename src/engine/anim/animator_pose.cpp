@@ -14,6 +14,10 @@ using namespace animator_detail;
 
 namespace {
 
+constexpr size_t BindingsRoom = 128;
+constexpr size_t CurveTargetsRoom = 512;
+constexpr size_t PropertyTargetsRoom = 32;
+
 Transform* FindDescendant(const Transform& root, const std::string& name) {
     for (Transform* child : root.Children()) {
         if (child->gameObject().Name() == name) {
@@ -114,6 +118,11 @@ void Animator::Bind() {
     r.bound = true;
     r.rebindPending = false;
     r.clipBindings.clear();
+    // Room for every clip a fighter plays, so binding one more mid-fight does not move the list.
+    r.clipBindings.reserve(BindingsRoom);
+    r.curveTargets.clear();
+    r.curveTargets.reserve(CurveTargetsRoom);
+    r.properties.reserve(PropertyTargetsRoom);
     r.properties.clear();
     const Skeleton* skeleton = r.controller ? r.controller->GetSkeleton() : nullptr;
     for (size_t s = 0; skeleton == nullptr && r.controller && s < r.controller->Slots().size(); ++s) {
@@ -167,17 +176,10 @@ ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
     }
     ClipBinding binding;
     binding.clip = &clip;
-    const Skeleton* own = clip.GetSkeleton();
-    for (const BoneTrack& track : clip.BoneTracks()) {
-        int bone = -1;
-        if (r.skeleton != nullptr) {
-            bone = own == r.skeleton
-                       ? track.bone
-                       : r.skeleton->BoneIndex(own->Bones()[static_cast<size_t>(track.bone)].name);
-        }
-        binding.trackBones.push_back(bone);
-        binding.mirroredBones.push_back(bone >= 0 ? r.skeleton->MirrorOf(bone) : -1);
+    if (r.skeleton != nullptr) {
+        binding.bones = &clip.MappingOnto(*r.skeleton);
     }
+    binding.firstProperty = r.curveTargets.size();
     for (const PropertyCurve& curve : clip.Properties()) {
         int index = -1;
         for (size_t i = 0; i < r.properties.size() && index < 0; ++i) {
@@ -212,9 +214,9 @@ ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
             r.properties.push_back(std::move(target));
             index = static_cast<int>(r.properties.size() - 1);
         }
-        binding.properties.push_back(index);
+        r.curveTargets.push_back(index);
     }
-    r.clipBindings.push_back(std::move(binding));
+    r.clipBindings.push_back(binding);
     return r.clipBindings.back();
 }
 
@@ -311,7 +313,9 @@ void Animator::AccumulateState(size_t li, const StateInstance& instance, float w
         const float time = SampleTime(*clip, unwrapped);
         const auto& tracks = clip->BoneTracks();
         for (size_t t = 0; t < tracks.size(); ++t) {
-            const int b = instance.mirror ? binding.mirroredBones[t] : binding.trackBones[t];
+            const int b = binding.bones == nullptr ? -1
+                          : instance.mirror        ? binding.bones->mirrored[t]
+                                                   : binding.bones->bones[t];
             if (b < 0 || (masked && !l.mask[static_cast<size_t>(b)])) {
                 continue;
             }
@@ -329,8 +333,8 @@ void Animator::AccumulateState(size_t li, const StateInstance& instance, float w
         }
         const auto& curves = clip->Properties();
         for (size_t c = 0; c < curves.size(); ++c) {
-            if (binding.properties[c] >= 0) {
-                PropertyTarget& p = r.properties[static_cast<size_t>(binding.properties[c])];
+            if (const int target = r.curveTargets[binding.firstProperty + c]; target >= 0) {
+                PropertyTarget& p = r.properties[static_cast<size_t>(target)];
                 p.layerValue += w * curves[c].curve.Evaluate(time);
                 p.layerCovered += w;
             }

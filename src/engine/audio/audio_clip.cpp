@@ -1,6 +1,7 @@
 #include "engine/audio/audio_clip.h"
 
 #include "engine/audio/private/clip_cache.h"
+#include "engine/audio/private/clip_loader.h"
 #include "engine/audio/private/synth_json.h"
 #include "engine/core/engine.h"
 #include "engine/resources/resources.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 
 namespace engine {
 namespace {
@@ -29,20 +31,18 @@ ClipCacheState& CacheState() {
     return Engine::Current().Service<ClipCacheState>();
 }
 
-// The rendered samples of a recipe: from the cache when it holds a sound entry for `key`, else
-// rendered and offered to the cache.
-template <typename Render> std::vector<float> CachedRender(uint64_t key, Render render) {
+// A clip of `sampleCount` samples whose samples the loader reads from the cache entry for `key` or,
+// without a good one, renders and offers to the cache. `render` owns what it renders from: it runs on
+// the worker after the content document is gone.
+std::unique_ptr<AudioClip> QueueClip(uint64_t key, size_t sampleCount, bool music,
+                                     std::function<std::vector<float>()> render) {
     const std::string& folder = CacheState().folder;
-    if (folder.empty()) {
-        return render();
-    }
-    const std::string path = ClipCachePath(folder, key);
-    if (std::optional<std::vector<float>> cached = ReadCachedClip(path, key)) {
-        return std::move(*cached);
-    }
-    std::vector<float> samples = render();
-    (void)WriteCachedClip(path, key, samples);
-    return samples;
+    auto job = std::make_shared<ClipJob>(std::move(render),
+                                         folder.empty() ? std::string() : ClipCachePath(folder, key), key,
+                                         sampleCount, music);
+    auto clip = std::make_unique<AudioClip>(sampleCount, job);
+    CurrentClipLoader().Register(std::move(job));
+    return clip;
 }
 
 // Re-pitches a recipe: oscillators by `pitch`, filters by `formant` (keeping a voice's vowel while
@@ -110,7 +110,7 @@ std::unique_ptr<Asset> LoadDerived(const json& document, AssetLoadContext& conte
         return nullptr;
     }
     const uint64_t key = RecipeKey(document.dump(), source->RecipeKey());
-    auto clip = std::make_unique<AudioClip>(CachedRender(key, [&] { return RenderPatch(patch); }));
+    auto clip = QueueClip(key, PatchSampleCount(patch), false, [patch] { return RenderPatch(patch); });
     clip->SetRecipe(std::move(patch), key);
     return clip;
 }
@@ -128,8 +128,9 @@ std::unique_ptr<Asset> LoadClip(const json& document, AssetLoadContext& context)
         if (!sequence) {
             return nullptr;
         }
-        return std::make_unique<AudioClip>(
-            CachedRender(RecipeKey(document.dump()), [&] { return RenderSequence(*sequence); }));
+        const size_t count = SequenceSampleCount(*sequence);
+        return QueueClip(RecipeKey(document.dump()), count, true,
+                         [sequence = std::move(*sequence)] { return RenderSequence(sequence); });
     }
     for (auto it = document.begin(); it != document.end(); ++it) {
         if (it.key() != "kind" && it.key() != "voices" && it.key() != "peak") {
@@ -143,7 +144,8 @@ std::unique_ptr<Asset> LoadClip(const json& document, AssetLoadContext& context)
         return nullptr;
     }
     const uint64_t key = RecipeKey(document.dump());
-    auto clip = std::make_unique<AudioClip>(CachedRender(key, [&] { return RenderPatch(*patch); }));
+    auto clip =
+        QueueClip(key, PatchSampleCount(*patch), false, [recipe = *patch] { return RenderPatch(recipe); });
     clip->SetRecipe(std::move(*patch), key);
     return clip;
 }
@@ -151,11 +153,72 @@ std::unique_ptr<Asset> LoadClip(const json& document, AssetLoadContext& context)
 } // namespace
 
 AudioClip::AudioClip(std::vector<float> samples, int sampleRate)
-    : _samples(std::move(samples)), _sampleRate(sampleRate > 0 ? sampleRate : AudioSampleRate),
-      _serial(NextSerial()) {}
+    : _samples(std::move(samples)), _sampleCount(_samples.size()),
+      _sampleRate(sampleRate > 0 ? sampleRate : AudioSampleRate), _serial(NextSerial()) {}
+
+AudioClip::AudioClip(size_t sampleCount, std::shared_ptr<ClipJob> job)
+    : _job(std::move(job)), _ready(_job == nullptr), _sampleCount(sampleCount), _sampleRate(AudioSampleRate),
+      _serial(NextSerial()) {
+    if (_job) {
+        _job->SetOwner(this);
+    }
+}
+
+AudioClip::AudioClip(AudioClip&& other) noexcept
+    : Asset(other), _samples(std::move(other._samples)), _job(std::move(other._job)), _ready(other._ready),
+      _sampleCount(other._sampleCount), _sampleRate(other._sampleRate), _serial(other._serial),
+      _recipe(std::move(other._recipe)), _recipeKey(other._recipeKey) {
+    other._ready = true; // what is left behind is an empty clip, not one waiting for samples
+    if (_job) {
+        _job->SetOwner(this);
+    }
+}
+
+AudioClip::~AudioClip() {
+    if (_job) {
+        _job->SetOwner(nullptr);
+        _job->Abandon();
+    }
+}
+
+void AudioClip::TakeSamples() const {
+    if (!_ready) {
+        _samples = _job->Wait();
+        _ready = true;
+    }
+}
+
+void AudioClip::RequestSamples() const {
+    if (!_ready) {
+        CurrentClipLoader().Request(_job);
+    }
+}
+
+const std::vector<float>& AudioClip::Samples() const {
+    TakeSamples();
+    return _samples;
+}
+
+ClipLoader& CurrentClipLoader() {
+    return Engine::Current().Service<ClipLoader>();
+}
 
 float AudioClip::Length() const {
-    return static_cast<float>(_samples.size()) / static_cast<float>(_sampleRate);
+    return static_cast<float>(_sampleCount) / static_cast<float>(_sampleRate);
+}
+
+void CollectLoadedClips() {
+    for (const std::shared_ptr<ClipJob>& job : CurrentClipLoader().TakeFinished()) {
+        if (AudioClip* clip = job->Owner()) {
+            clip->TakeSamples();
+        }
+    }
+}
+
+void FinishLoadingClips() {
+    CurrentClipLoader().RequestAll();
+    CurrentClipLoader().WaitIdle();
+    CollectLoadedClips();
 }
 
 void SetClipCacheFolder(std::string folder) {

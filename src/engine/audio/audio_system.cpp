@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/private/clip_loader.h"
 #include "engine/resources/component_registry.h"
 
 #include <algorithm>
@@ -54,8 +55,34 @@ AudioVoice AudioSystem::Play(const AudioClip& clip, float volume, bool loop, boo
     channel.loop = loop && clip.Length() > 0;
     channel.active = true;
     ++channel.generation;
-    _output->Play(chosen, clip, OutputVolume(channel.volume), channel.loop);
+    channel.waiting = clip.IsReady() ? nullptr : clip.LoadingJob();
+    if (channel.waiting) {
+        clip.RequestSamples();
+        // Whatever the channel sounded gives way now, as it would to a loaded clip.
+        _output->Stop(chosen);
+    } else {
+        _output->Play(chosen, clip, OutputVolume(channel.volume), channel.loop);
+    }
     return {chosen, channel.generation};
+}
+
+void AudioSystem::BeginFrame(World& world) {
+    (void)world;
+    CollectLoadedClips();
+    for (int i = 0; i < ChannelCount; ++i) {
+        Channel& channel = _channels[static_cast<size_t>(i)];
+        if (!channel.waiting) {
+            continue;
+        }
+        const AudioClip* clip = channel.waiting->Owner();
+        if (clip != nullptr && !clip->IsReady()) {
+            continue;
+        }
+        channel.waiting = nullptr;
+        if (clip != nullptr && Sounding(channel)) {
+            _output->Play(i, *clip, OutputVolume(channel.volume), channel.loop);
+        }
+    }
 }
 
 void AudioSystem::Stop(AudioVoice voice) {
@@ -65,6 +92,7 @@ void AudioSystem::Stop(AudioVoice voice) {
     Channel& channel = _channels[static_cast<size_t>(voice.channel)];
     if (channel.active) {
         channel.active = false;
+        channel.waiting = nullptr;
         _output->Stop(voice.channel);
     }
 }

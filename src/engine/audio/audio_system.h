@@ -10,6 +10,7 @@
 namespace engine {
 
 class AudioClip;
+class ClipJob;
 
 // Names one started sound; reads as not playing once it ended or its channel was taken.
 struct AudioVoice {
@@ -21,6 +22,10 @@ struct AudioVoice {
 // here on the world's unscaled clock, whatever the output: a clip of length L started during a
 // frame plays for the frames whose unscaled time is less than L later. Sound goes on while the
 // time scale is 0, as players expect of a paused game's menu music.
+//
+// A clip still loading plays all the same as far as the game can tell (its length is known); the
+// device hears it from the start of the first frame that finds its samples there, if it is still
+// sounding then, or not at all. Nothing the game sees waits for a sound.
 class AudioSystem : public EngineSystem {
 public:
     static constexpr int MusicChannel = 0;
@@ -30,6 +35,9 @@ public:
     static constexpr float MixHeadroom = 0.6f;
 
     AudioSystem(World& world, std::unique_ptr<AudioOutput> output);
+
+    // Collects the clips loaded since the last frame and starts on the device those asked for before.
+    void BeginFrame(World& world) override;
 
     // Music takes the music channel (ending the music before it); an effect takes a free effect
     // channel or, when all are busy, the one that started earliest. `volume` is 0..1 before the
@@ -55,6 +63,9 @@ private:
         bool loop = false;
         uint32_t generation = 0;
         bool active = false;
+        // Set while the clip asked for is still loading; the job outlives the clip, so a channel
+        // learns from it whether the clip is still there to sound.
+        std::shared_ptr<ClipJob> waiting;
     };
     double Now() const;
     float OutputVolume(float volume) const;

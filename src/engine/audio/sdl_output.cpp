@@ -81,7 +81,9 @@ std::unique_ptr<AudioOutput> OpenSdlAudioOutput(int channelCount) {
         Log::Line(std::string("audio: no sound device (") + SDL_GetError() + "), playing silently");
         return nullptr;
     }
-    if (Mix_OpenAudio(AudioSampleRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // 512 frames (11.6 ms) keeps a hit close to its button press, and closing the device, which lets
+    // two buffers drain, costs the quit half of what 1024 did.
+    if (Mix_OpenAudio(AudioSampleRate, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
         Log::Line(std::string("audio: no sound device (") + Mix_GetError() + "), playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

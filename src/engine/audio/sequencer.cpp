@@ -93,12 +93,15 @@ Result<std::vector<SequencedNote>> ExpandTrack(const SequencerTrack& track, int 
     return notes;
 }
 
+size_t SequenceSampleCount(const StepSequence& sequence, int sampleRate) {
+    return static_cast<size_t>(
+        std::llround(SequenceSteps(sequence) * StepSeconds(sequence) * static_cast<float>(sampleRate)));
+}
+
 std::vector<float> RenderSequence(const StepSequence& sequence, int sampleRate) {
     const int steps = SequenceSteps(sequence);
     const float stepSeconds = StepSeconds(sequence);
-    const size_t length =
-        static_cast<size_t>(std::llround(steps * stepSeconds * static_cast<float>(sampleRate)));
-    std::vector<float> samples(length, 0.0f);
+    std::vector<float> samples(SequenceSampleCount(sequence, sampleRate), 0.0f);
     for (const SequencerTrack& track : sequence.tracks) {
         const auto notes = ExpandTrack(track, steps);
         if (!notes) {

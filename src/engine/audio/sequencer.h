@@ -4,6 +4,7 @@
 
 #include "engine/audio/synth.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,8 @@ int TrackLength(const SequencerTrack& track);
 int SequenceSteps(const StepSequence& sequence);
 float StepSeconds(const StepSequence& sequence);
 
+// How many samples RenderSequence makes, known without rendering.
+size_t SequenceSampleCount(const StepSequence& sequence, int sampleRate = AudioSampleRate);
 // Renders the whole loop; notes that ring past the end wrap onto the start so the loop is seamless.
 // Tracks are assumed valid (see ExpandTrack); a bad line renders silent.
 std::vector<float> RenderSequence(const StepSequence& sequence, int sampleRate = AudioSampleRate);

@@ -188,9 +188,12 @@ void Normalise(std::vector<float>& samples, float peak) {
     }
 }
 
+size_t PatchSampleCount(const SynthPatch& patch, int sampleRate) {
+    return static_cast<size_t>(std::ceil(PatchLength(patch) * static_cast<float>(sampleRate)));
+}
+
 std::vector<float> RenderPatch(const SynthPatch& patch, int sampleRate) {
-    const size_t length = static_cast<size_t>(std::ceil(PatchLength(patch) * static_cast<float>(sampleRate)));
-    std::vector<float> samples(length, 0.0f);
+    std::vector<float> samples(PatchSampleCount(patch, sampleRate), 0.0f);
     for (const SynthVoice& voice : patch.voices) {
         const size_t offset =
             static_cast<size_t>(std::max(0.0f, voice.start) * static_cast<float>(sampleRate));

@@ -53,6 +53,8 @@ void MixVoice(const SynthVoice& voice, std::vector<float>& out, size_t offset, b
 // Scales the samples so the largest magnitude equals `peak` (silence stays silence).
 void Normalise(std::vector<float>& samples, float peak);
 
+// How many samples RenderPatch makes, known without rendering.
+size_t PatchSampleCount(const SynthPatch& patch, int sampleRate = AudioSampleRate);
 std::vector<float> RenderPatch(const SynthPatch& patch, int sampleRate = AudioSampleRate);
 
 } // namespace engine

@@ -32,11 +32,11 @@ void Camera::SetClipPlanes(float nearClip, float farClip) {
 }
 
 float Camera::PixelWidth() const {
-    return std::max(g_screenSize.x * _viewport.z, 1.0f);
+    return std::max((_targetSize.x > 0 ? _targetSize.x : g_screenSize.x) * _viewport.z, 1.0f);
 }
 
 float Camera::PixelHeight() const {
-    return std::max(g_screenSize.y * _viewport.w, 1.0f);
+    return std::max((_targetSize.y > 0 ? _targetSize.y : g_screenSize.y) * _viewport.w, 1.0f);
 }
 
 float Camera::Aspect() const {

@@ -42,6 +42,11 @@ public:
     const Vec4& ViewportRect() const { return _viewport; }
     void SetViewportRect(const Vec4& rect) { _viewport = rect; }
 
+    // The size in pixels of the picture the camera draws into when that is not the screen (a render
+    // texture); zero for the screen.
+    const Vec2& TargetSize() const { return _targetSize; }
+    void SetTargetSize(const Vec2& size) { _targetSize = glm::max(size, Vec2(0, 0)); }
+
     // Width over height of the camera's viewport in pixels.
     float Aspect() const;
     float PixelWidth() const;
@@ -83,6 +88,7 @@ private:
     float _farClip = 1000;
     Color _background{0.19f, 0.3f, 0.47f, 1};
     Vec4 _viewport{0, 0, 1, 1};
+    Vec2 _targetSize{0, 0};
 };
 
 } // namespace engine

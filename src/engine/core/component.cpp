@@ -38,22 +38,21 @@ void Component::RefreshEnabledState() {
     }
 }
 
-void Component::Invoke(const std::string& name, float seconds, std::function<void()> call) {
+void Component::Invoke(std::string_view name, float seconds, std::function<void()> call) {
     GetWorld().ScheduleInvoke(*this, name, seconds, -1.0, std::move(call));
 }
 
-void Component::InvokeRepeating(const std::string& name, float delay, float rate,
-                                std::function<void()> call) {
+void Component::InvokeRepeating(std::string_view name, float delay, float rate, std::function<void()> call) {
     GetWorld().ScheduleInvoke(*this, name, delay, rate, std::move(call));
 }
 
-void Component::CancelInvoke(const std::string& name) {
+void Component::CancelInvoke(std::string_view name) {
     GetWorld().CancelInvoke(*this, &name);
 }
 void Component::CancelInvoke() {
     GetWorld().CancelInvoke(*this, nullptr);
 }
-bool Component::IsInvoking(const std::string& name) const {
+bool Component::IsInvoking(std::string_view name) const {
     return GetWorld().IsInvoking(*this, name);
 }
 

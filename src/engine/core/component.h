@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -79,11 +80,11 @@ public:
 
     // Delayed calls keyed by (this component, name), on scaled time. They keep running while the
     // object is inactive and die with the component.
-    void Invoke(const std::string& name, float seconds, std::function<void()> call);
-    void InvokeRepeating(const std::string& name, float delay, float rate, std::function<void()> call);
-    void CancelInvoke(const std::string& name);
+    void Invoke(std::string_view name, float seconds, std::function<void()> call);
+    void InvokeRepeating(std::string_view name, float delay, float rate, std::function<void()> call);
+    void CancelInvoke(std::string_view name);
     void CancelInvoke();
-    bool IsInvoking(const std::string& name) const;
+    bool IsInvoking(std::string_view name) const;
 
     // Runs the sequence's first step at once, before returning. Sequences stop when the object is
     // deactivated or destroyed, not when only this component is disabled. Refused (with an error

@@ -69,7 +69,7 @@ void GameObject::OnHierarchyActiveMaybeChanged(bool wasActiveInHierarchy) {
     }
     // Callbacks may change the hierarchy, so walk a snapshot and re-check each object.
     World::CallbackScope scope(*_world);
-    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> subtree = _world->BorrowObjectList();
     CollectSubtree(*this, subtree);
     for (GameObject* object : subtree) {
         if (object->_underConstruction || object->_destroyRequested) {
@@ -87,6 +87,7 @@ void GameObject::OnHierarchyActiveMaybeChanged(bool wasActiveInHierarchy) {
             }
         }
     }
+    _world->ReturnObjectList(std::move(subtree));
 }
 
 } // namespace engine

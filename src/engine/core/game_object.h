@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
@@ -49,7 +50,7 @@ public:
 
     template <typename T> T* GetComponent() const {
         for (const auto& c : _components) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed != nullptr && !c->_destroyed) {
+            if (auto* typed = ComponentCast<T>(c.get()); typed != nullptr && !c->_destroyed) {
                 return typed;
             }
         }
@@ -57,7 +58,7 @@ public:
     }
     template <typename T> void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : _components) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed != nullptr && !c->_destroyed) {
+            if (auto* typed = ComponentCast<T>(c.get()); typed != nullptr && !c->_destroyed) {
                 out.push_back(typed);
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -42,6 +43,10 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
+        // Coroutine frames come from a recycling pool: a fight starts short sequences (attacks,
+        // shakes, flickers) every few frames, and after the first of each size they cost no allocation.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -82,6 +87,13 @@ private:
     }
     Handle _handle;
 };
+
+namespace sequence_detail {
+// The recycling pool behind coroutine frames and the scheduler's records: blocks are kept per size
+// class on a free list of their own thread. Sizes beyond the largest class go to the heap directly.
+void* TakeBlock(std::size_t size);
+void GiveBlock(void* block, std::size_t size) noexcept;
+} // namespace sequence_detail
 
 // Waits `seconds` of scaled time.
 struct WaitForSeconds {

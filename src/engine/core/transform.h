@@ -58,6 +58,8 @@ public:
     int ChildCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const { return _children.at(index); }
     const std::vector<Transform*>& Children() const { return _children; }
+    // Room for `count` children, for a holder that will take them mid-play (a hand and its weapons).
+    void ReserveChildren(size_t count) { _children.reserve(count); }
     int SiblingIndex() const;
     bool IsChildOf(const Transform& ancestor) const;
     // Finds a descendant by a slash-separated path of names ("Model/Hips/HandR").

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/private/sequence_run.h"
+#include "engine/core/spares.h"
 
 #include <algorithm>
 #include <cassert>
@@ -16,22 +17,42 @@ std::vector<World*>& LiveWorlds() {
     return worlds;
 }
 constexpr double TimeEpsilon = 1e-7;
+constexpr size_t ScheduledRoom = 128;
+constexpr size_t InvokeNameRoom = 48;
+// A subtree snapshot's first room: a fighter with its bones and effects.
+constexpr size_t SubtreeRoom = 128;
+// Snapshots under way at once: an OnEnable that switches another tree, which switches a third, ...
+constexpr size_t SpareSubtreeLists = 8;
 } // namespace
 
 struct World::InvokeEntry {
     Ref<Component> owner;
-    const Component* ownerKey;
+    const Component* ownerKey = nullptr;
     std::string name;
-    double due;
-    double rate; // < 0: once
+    double due = 0;
+    double rate = -1; // < 0: once
     std::function<void()> call;
-    uint64_t order;
-    bool cancelled;
+    uint64_t order = 0;
+    bool cancelled = true;
 };
 
 World::World() {
     LiveWorlds().push_back(this);
     g_current = this;
+    // The lists the frame fills with delayed calls and sequences start at a busy scene's size, and the
+    // records and snapshot lists they lend are made now: a new high mid-play then takes no memory.
+    _invokes.reserve(ScheduledRoom);
+    _spareInvokes.reserve(ScheduledRoom);
+    _dueInvokes.reserve(ScheduledRoom);
+    _sequences.reserve(ScheduledRoom);
+    for (size_t i = 0; i < ScheduledRoom / 2; ++i) {
+        _spareInvokes.push_back(std::make_unique<InvokeEntry>());
+        _spareInvokes.back()->name.reserve(InvokeNameRoom);
+    }
+    _spareObjectLists.reserve(SpareSubtreeLists);
+    for (size_t i = 0; i < SpareSubtreeLists / 2; ++i) {
+        _spareObjectLists.emplace_back().reserve(SubtreeRoom);
+    }
 }
 
 World::~World() {
@@ -118,6 +139,22 @@ void World::Awaken(GameObject& root) {
             component->RefreshEnabledState();
         }
     }
+}
+
+std::vector<GameObject*> World::BorrowObjectList() {
+    if (_spareObjectLists.empty()) {
+        std::vector<GameObject*> list;
+        list.reserve(SubtreeRoom);
+        return list;
+    }
+    std::vector<GameObject*> list = std::move(_spareObjectLists.back());
+    _spareObjectLists.pop_back();
+    return list;
+}
+
+void World::ReturnObjectList(std::vector<GameObject*> list) {
+    list.clear();
+    _spareObjectLists.push_back(std::move(list));
 }
 
 void World::RegisterComponent(Component& component) {
@@ -460,14 +497,21 @@ void World::ClearSceneObjects() {
 
 // ---- delayed calls ----
 
-void World::ScheduleInvoke(Component& owner, const std::string& name, double delay, double rate,
+void World::ScheduleInvoke(Component& owner, std::string_view name, double delay, double rate,
                            std::function<void()> call) {
-    _invokes.push_back(std::make_unique<InvokeEntry>(
-        InvokeEntry{Ref<Component>(&owner), &owner, name, _time.time + std::max(0.0, delay), rate,
-                    std::move(call), _nextInvokeOrder++, false}));
+    std::unique_ptr<InvokeEntry> entry = TakeSpare(_spareInvokes);
+    entry->owner = Ref<Component>(&owner);
+    entry->ownerKey = &owner;
+    entry->name.assign(name); // a reused record keeps its string's room
+    entry->due = _time.time + std::max(0.0, delay);
+    entry->rate = rate;
+    entry->call = std::move(call);
+    entry->order = _nextInvokeOrder++;
+    entry->cancelled = false;
+    _invokes.push_back(std::move(entry));
 }
 
-void World::CancelInvoke(const Component& owner, const std::string* name) {
+void World::CancelInvoke(const Component& owner, const std::string_view* name) {
     for (auto& entry : _invokes) {
         if (entry->ownerKey == &owner && (name == nullptr || entry->name == *name)) {
             entry->cancelled = true;
@@ -475,7 +519,7 @@ void World::CancelInvoke(const Component& owner, const std::string* name) {
     }
 }
 
-bool World::IsInvoking(const Component& owner, const std::string& name) const {
+bool World::IsInvoking(const Component& owner, std::string_view name) const {
     return std::any_of(_invokes.begin(), _invokes.end(), [&](const auto& entry) {
         return !entry->cancelled && entry->ownerKey == &owner && entry->name == name;
     });
@@ -515,7 +559,23 @@ void World::RunInvokes() {
         }
         entry->call();
     }
-    std::erase_if(_invokes, [](const auto& entry) { return entry->cancelled; });
+    const size_t firstRecycled = _spareInvokes.size();
+    size_t kept = 0;
+    for (auto& entry : _invokes) {
+        if (entry->cancelled) {
+            _spareInvokes.push_back(std::move(entry));
+        } else {
+            _invokes[kept++] = std::move(entry);
+        }
+    }
+    _invokes.resize(kept);
+    // What the finished calls captured goes now, as it did when the records were freed. Letting go of
+    // a capture may schedule another call, which takes a spare from the back: hence the index walk.
+    for (size_t i = firstRecycled; i < _spareInvokes.size(); ++i) {
+        _spareInvokes[i]->owner = nullptr;
+        std::function<void()> finished = std::move(_spareInvokes[i]->call);
+        _spareInvokes[i]->call = nullptr;
+    }
 }
 
 // ---- sequences ----

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -84,12 +85,18 @@ public:
     }
     template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> result;
+        FindObjectsOfType(result, includeInactive);
+        return result;
+    }
+    // The same into `out` (cleared first), for searches made every frame: a kept vector does not
+    // allocate once it has grown to the scene's count.
+    template <typename T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
         for (GameObject* object : _objects) {
             if (!object->_destroyRequested && (includeInactive || object->ActiveInHierarchy())) {
-                object->GetComponents(result);
+                object->GetComponents(out);
             }
         }
-        return result;
     }
     // Root objects in creation order.
     std::vector<GameObject*> Roots() const;
@@ -129,10 +136,10 @@ public:
     void ClearSceneObjects();
 
     // Delayed calls and sequences (see Component).
-    void ScheduleInvoke(Component& owner, const std::string& name, double delay, double rate,
+    void ScheduleInvoke(Component& owner, std::string_view name, double delay, double rate,
                         std::function<void()> call);
-    void CancelInvoke(const Component& owner, const std::string* name);
-    bool IsInvoking(const Component& owner, const std::string& name) const;
+    void CancelInvoke(const Component& owner, const std::string_view* name);
+    bool IsInvoking(const Component& owner, std::string_view name) const;
     SequenceHandle StartSequence(Component& owner, Sequence sequence);
     void StopSequence(const Component& owner, SequenceHandle handle);
     void StopSequencesOf(const Component& owner);
@@ -180,6 +187,8 @@ private:
     void MarkDestroyRequested(GameObject& object);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
+    std::vector<GameObject*> BorrowObjectList();
+    void ReturnObjectList(std::vector<GameObject*> list);
 
     std::vector<GameObject*> _objects; // creation order
     std::vector<std::unique_ptr<GameObject>> _owned;
@@ -188,8 +197,14 @@ private:
     std::vector<GameObject*> _pendingDestroy;
     std::vector<Component*> _pendingComponentDestroy;
     std::vector<std::unique_ptr<InvokeEntry>> _invokes;
+    // Records of calls that have run or were cancelled, reused by the next Invoke.
+    std::vector<std::unique_ptr<InvokeEntry>> _spareInvokes;
     std::vector<InvokeEntry*> _dueInvokes;
     std::vector<Component*> _dueStarts;
+    // Lists lent to activation changes for their snapshot of a subtree, kept for the next one: a pooled
+    // effect switched on and off every few frames then walks its subtree without allocating. More than
+    // one is out while an OnEnable switches other objects.
+    std::vector<std::vector<GameObject*>> _spareObjectLists;
     uint64_t _nextInvokeOrder = 1;
     std::vector<std::unique_ptr<SequenceRun>> _sequences;
     uint64_t _nextSequenceId = 1;

@@ -20,4 +20,19 @@ void SubmitScene(const World& world, SceneSink& sink) {
     }
 }
 
+void SubmitTree(const GameObject& root, SceneSink& sink) {
+    if (!root.ActiveSelf() || root.IsDestroyed()) {
+        return;
+    }
+    for (const auto& component : root.Components()) {
+        if (const auto* drawable = dynamic_cast<const SceneDrawable*>(component.get());
+            drawable != nullptr && drawable->Enabled()) {
+            drawable->Submit(sink);
+        }
+    }
+    for (const Transform* child : root.transform().Children()) {
+        SubmitTree(child->gameObject(), sink);
+    }
+}
+
 } // namespace engine

@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class GameObject;
 class World;
 class Light;
 class Vignette;
@@ -51,5 +52,8 @@ public:
 // Hands every active, enabled drawable of the world to `sink`, in object creation order.
 // Allocation-free: it walks the world's object list.
 void SubmitScene(const World& world, SceneSink& sink);
+// Hands every drawable under `root` (itself included) whose object is active and which is switched on,
+// whether it has woken or not: objects built only to be pictured (a portrait's model) never start.
+void SubmitTree(const GameObject& root, SceneSink& sink);
 
 } // namespace engine

@@ -91,6 +91,13 @@ PhysicsSystem::Impl::Impl(const PhysicsSettings& physicsSettings) : settings(phy
     filter = std::make_unique<PairFilter>();
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     queryObject.setCollisionShape(&queryBox);
+    // Contacts come and go all through a fight: the lists start at a busy fight's size, so a new
+    // high of touching pairs does not grow them mid-fight.
+    constexpr size_t ContactRoom = 256;
+    previous.reserve(ContactRoom);
+    current.reserve(ContactRoom);
+    pending.reserve(ContactRoom);
+    dispatching.reserve(ContactRoom);
 }
 
 PhysicsSystem::Impl::~Impl() {

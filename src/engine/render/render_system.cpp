@@ -77,6 +77,14 @@ bool RenderSystem::SaveScreenshot(World& world, const std::string& file) {
     return Capture(width, height, file);
 }
 
+Result<void> RenderSystem::RenderToTexture(const GameObject& root, Camera& camera, const std::string& name,
+                                           int width, int height) {
+    camera.SetTargetSize(Vec2(static_cast<float>(width), static_cast<float>(height)));
+    _renderer->BeginScene(&camera);
+    SubmitTree(root, *_renderer);
+    return _renderer->DrawToTexture(name, width, height, camera);
+}
+
 Result<RenderSystem*> InstallRendering(World& world, RenderSurface& surface,
                                        const std::string& fontDirectory) {
     KA_TRY_ASSIGN(std::unique_ptr<Renderer> renderer,

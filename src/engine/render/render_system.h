@@ -26,6 +26,11 @@ public:
     bool ScreenshotPending() const { return _screenshotFrame.has_value(); }
     bool ScreenshotFailed() const { return _screenshotFailed; }
 
+    // Draws what is under `root` (see SubmitTree: it may be built only for the picture and never
+    // started) through `camera`, sized to the picture, into the render texture `name` for UI images.
+    Result<void> RenderToTexture(const GameObject& root, Camera& camera, const std::string& name, int width,
+                                 int height);
+
     Renderer& GetRenderer() { return *_renderer; }
     void EndFrame(World& world) override;
 

@@ -8,6 +8,7 @@
 #include "engine/render/font_atlas.h"
 #include "engine/render/private/gl_api.h"
 #include "engine/render/private/mesh_data.h"
+#include "engine/render/private/render_texture.h"
 #include "engine/render/private/shaders.h"
 #include "engine/ui/canvas.h"
 
@@ -47,6 +48,7 @@ constexpr std::array<PrimitiveMesh, 7> OpaqueOrder{
 Renderer::Renderer() : _gl(std::make_unique<gl::Api>()) {}
 
 Renderer::~Renderer() {
+    _textures.clear();
     if (_gl->DeleteProgram == nullptr) {
         return;
     }
@@ -123,6 +125,7 @@ Result<void> Renderer::BuildProgram(Program& program, const char* vertex, const 
     program.axisY = uniform("uAxisY");
     program.screen = uniform("uScreen");
     program.font = uniform("uFont");
+    program.image = uniform("uImage");
     return {};
 }
 
@@ -222,6 +225,9 @@ void Renderer::CreateUiBuffers() {
     _gl->VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, color)));
     _gl->EnableVertexAttribArray(3);
     _gl->VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, params)));
+    _gl->EnableVertexAttribArray(4);
+    _gl->VertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                             Offset(offsetof(UiVertex, texcoord)));
     _gl->BindVertexArray(0);
 }
 
@@ -397,23 +403,33 @@ void Renderer::DrawUi(int width, int height) {
         _gl->UseProgram(p.id);
         _gl->Uniform2f(p.screen, static_cast<float>(width), static_cast<float>(height));
         _gl->Uniform1i(p.font, 0);
+        _gl->Uniform1i(p.image, 1);
     }
     _gl->BindVertexArray(_uiVao);
     Upload(_uiBuffer, vertices.data(), vertices.size() * sizeof(UiVertex));
-    // Runs of quads in draw order, each with the cheapest program that draws it exactly.
-    constexpr size_t QuadVertices = 6;
-    for (size_t start = 0; start < vertices.size();) {
-        const UiShader shader = UiShaderFor(vertices[start]);
-        size_t end = start + QuadVertices;
-        while (end < vertices.size() && UiShaderFor(vertices[end]) == shader) {
-            end += QuadVertices;
+    // Runs of quads in draw order, each within one picture's range and with the cheapest program that
+    // draws it exactly.
+    constexpr int QuadVertices = 6;
+    for (const UiDrawRange& range : _uiBatch.Ranges()) {
+        if (range.texture != 0) {
+            _gl->ActiveTexture(GL_TEXTURE1);
+            _gl->BindTexture(GL_TEXTURE_2D, range.texture);
         }
-        end = std::min(end, vertices.size());
-        _gl->UseProgram(_ui[static_cast<int>(shader)].id);
-        _gl->DrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(end - start));
-        ++_stats.drawCalls;
-        start = end;
+        const int last = range.first + range.count;
+        for (int start = range.first; start < last;) {
+            const UiShader shader = UiShaderFor(vertices[static_cast<size_t>(start)]);
+            int end = start + QuadVertices;
+            while (end < last && UiShaderFor(vertices[static_cast<size_t>(end)]) == shader) {
+                end += QuadVertices;
+            }
+            end = std::min(end, last);
+            _gl->UseProgram(_ui[static_cast<int>(shader)].id);
+            _gl->DrawArrays(GL_TRIANGLES, start, end - start);
+            ++_stats.drawCalls;
+            start = end;
+        }
     }
+    _gl->ActiveTexture(GL_TEXTURE0);
 }
 
 void Renderer::BeginScene(const Camera* camera) {
@@ -446,7 +462,7 @@ void Renderer::Draw(const Camera* camera, const std::vector<Canvas*>& canvases, 
     const Color background = camera != nullptr ? camera->BackgroundColor() : Color{0, 0, 0, 1};
     _gl->Viewport(0, 0, width, height);
     _gl->DepthMask(GL_TRUE);
-    _gl->ClearColor(background.r, background.g, background.b, 1);
+    _gl->ClearColor(background.r, background.g, background.b, _clearAlpha ? background.a : 1);
     _gl->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (camera != nullptr) {
         const Vec4& v = camera->ViewportRect();
@@ -485,7 +501,7 @@ void Renderer::Draw(const Camera* camera, const std::vector<Canvas*>& canvases, 
         _uiBatch.AddVignette(*_vignette, static_cast<float>(width), static_cast<float>(height));
     }
     for (const Canvas* canvas : canvases) {
-        _uiBatch.AddCanvas(*canvas, _font.get());
+        _uiBatch.AddCanvas(*canvas, _font.get(), this);
     }
     DrawUi(width, height);
     _gl->BindVertexArray(0);
@@ -499,6 +515,15 @@ bool Renderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) con
     if (width <= 0 || height <= 0) {
         return false;
     }
+    ReadBound(width, height, rgba);
+    // The window's alpha is meaningless in a picture.
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        rgba[i] = 255;
+    }
+    return true;
+}
+
+void Renderer::ReadBound(int width, int height, std::vector<uint8_t>& rgba) const {
     const size_t row = static_cast<size_t>(width) * 4;
     rgba.resize(row * static_cast<size_t>(height));
     _gl->PixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -513,11 +538,6 @@ bool Renderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) con
         std::memcpy(a, b, row);
         std::memcpy(b, swap.data(), row);
     }
-    // The window's alpha is meaningless in a picture.
-    for (size_t i = 3; i < rgba.size(); i += 4) {
-        rgba[i] = 255;
-    }
-    return true;
 }
 
 } // namespace engine

@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -18,14 +20,16 @@ namespace engine {
 class Camera;
 class Canvas;
 class FontAtlas;
+class RenderTexture;
 namespace gl {
 struct Api;
 }
 
 // The forward renderer: lit primitive meshes (instanced per mesh), blob shadows, billboards, the
-// vignette and the UI, in that order, into the current GL context's default framebuffer. Every
-// per-frame list keeps its capacity, so steady play allocates nothing.
-class Renderer : public SceneSink {
+// vignette and the UI, in that order, into the current GL context's default framebuffer, or a scene
+// into a named render texture that UI images then show. Every per-frame list keeps its capacity, so
+// steady play allocates nothing.
+class Renderer : public SceneSink, public UiTextureLookup {
 public:
     struct Stats {
         int meshInstances = 0;
@@ -47,6 +51,18 @@ public:
     void Draw(const Camera* camera, const std::vector<Canvas*>& canvases, int width, int height);
     // Reads the framebuffer as RGBA rows from the top; false when the size is not positive.
     [[nodiscard]] bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+
+    // Draws the lists filled since BeginScene(&camera) through `camera` into the render texture
+    // `name`, made (or remade at a new size) `width`×`height`; the camera's background colour, alpha
+    // included, fills the rest. An error when the size is unusable or the driver cannot draw into a
+    // texture; the texture is then absent. Give the camera the texture's size (Camera::SetTargetSize)
+    // before BeginScene, so culling and projection see the picture's shape.
+    Result<void> DrawToTexture(const std::string& name, int width, int height, const Camera& camera);
+    bool HasTexture(std::string_view name) const { return FindTexture(name) != 0; }
+    unsigned FindTexture(std::string_view name) const override;
+    // A render texture's pixels as RGBA rows from the top, alpha kept; false when there is none.
+    [[nodiscard]] bool ReadTexturePixels(std::string_view name, int& width, int& height,
+                                         std::vector<uint8_t>& rgba) const;
     const Stats& LastStats() const { return _stats; }
     // Waits until the GPU has finished the frame (benchmarks measure whole frames with it).
     void Finish() const;
@@ -72,7 +88,7 @@ private:
     struct Program {
         unsigned id = 0;
         int viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, axisX = -1, axisY = -1, screen = -1,
-            font = -1;
+            font = -1, image = -1;
     };
     struct DynamicBuffer {
         unsigned id = 0;
@@ -96,6 +112,8 @@ private:
     void DrawBillboards(const Program& program, const std::vector<Billboard>& list, const Vec3& axisX,
                         const Vec3& axisY, BlendMode blend);
     void DrawUi(int width, int height);
+    // Reads the bound framebuffer, bottom row first.
+    void ReadBound(int width, int height, std::vector<uint8_t>& rgba) const;
 
     std::unique_ptr<gl::Api> _gl;
     bool _gles = false;
@@ -120,6 +138,9 @@ private:
     Vec3 _viewOrigin{0, 0, 0}, _viewForward{0, 0, 1};
     bool _haveLight = false;
     Vec3 _lightDirection{0, -1, 0};
+    // The screen's alpha means nothing, so it is cleared opaque; a picture keeps its clear alpha.
+    bool _clearAlpha = false;
+    std::map<std::string, std::unique_ptr<RenderTexture>, std::less<>> _textures;
     Color _lightColor, _ambient;
     const Vignette* _vignette = nullptr;
     Stats _stats;

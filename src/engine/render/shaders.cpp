@@ -137,15 +137,18 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aParams;
+layout(location = 4) in vec2 aTexcoord;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vParams;
+out vec2 vTexcoord;
 void main() {
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
     vUv = aUv;
     vColor = aColor;
     vParams = aParams;
+    vTexcoord = aTexcoord;
 }
 )";
 
@@ -153,15 +156,23 @@ const char* const UiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vParams;
+in vec2 vTexcoord;
 uniform sampler2D uFont;
+uniform sampler2D uImage;
 out vec4 fragColor;
 void main() {
     float shape = vParams.x;
+    vec4 base = vColor;
 #if defined(PLAIN_QUADS)
     float a = shape > 0.5 ? texture(uFont, vUv).r : 1.0;
 #elif defined(VIGNETTE_ONLY)
     float a = smoothstep((1.0 - 0.9 * vParams.w) * 0.6, 1.42, length(vUv));
 #else
+    if (shape > 6.5) {
+        // A rendered picture, cut to the outline its image's sprite names.
+        base *= texture(uImage, vTexcoord);
+        shape = vParams.w;
+    }
     float a = 1.0;
     float r = length(vUv);
     float edge = max(fwidth(r), 1e-3);
@@ -198,7 +209,7 @@ void main() {
         }
     }
 #endif
-    fragColor = vec4(vColor.rgb, vColor.a * a);
+    fragColor = vec4(base.rgb, base.a * a);
 }
 )";
 

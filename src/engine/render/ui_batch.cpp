@@ -42,11 +42,20 @@ Color Flashed(const Color& color, float flash) {
 } // namespace
 
 void UiBatch::AddQuad(const Rect& r, const Vec2& uvMin, const Vec2& uvMax, const Color& color,
-                      const Vec4& params) {
-    const UiVertex bl{{r.x, r.y}, {uvMin.x, uvMin.y}, color, params};
-    const UiVertex br{{r.x + r.width, r.y}, {uvMax.x, uvMin.y}, color, params};
-    const UiVertex tr{{r.x + r.width, r.y + r.height}, {uvMax.x, uvMax.y}, color, params};
-    const UiVertex tl{{r.x, r.y + r.height}, {uvMin.x, uvMax.y}, color, params};
+                      const Vec4& params, unsigned texture, const Vec2& texMin, const Vec2& texMax) {
+    // Untextured quads fit any range; a textured one joins the open range unless it needs another picture.
+    if (_ranges.empty() ||
+        (texture != 0 && _ranges.back().texture != 0 && _ranges.back().texture != texture)) {
+        _ranges.push_back(UiDrawRange{static_cast<int>(_vertices.size()), 0, texture});
+    } else if (texture != 0) {
+        _ranges.back().texture = texture;
+    }
+    _ranges.back().count += 6;
+    const UiVertex bl{{r.x, r.y}, {uvMin.x, uvMin.y}, color, params, {texMin.x, texMin.y}};
+    const UiVertex br{{r.x + r.width, r.y}, {uvMax.x, uvMin.y}, color, params, {texMax.x, texMin.y}};
+    const UiVertex tr{
+        {r.x + r.width, r.y + r.height}, {uvMax.x, uvMax.y}, color, params, {texMax.x, texMax.y}};
+    const UiVertex tl{{r.x, r.y + r.height}, {uvMin.x, uvMax.y}, color, params, {texMin.x, texMax.y}};
     _vertices.push_back(bl);
     _vertices.push_back(br);
     _vertices.push_back(tr);
@@ -55,11 +64,12 @@ void UiBatch::AddQuad(const Rect& r, const Vec2& uvMin, const Vec2& uvMax, const
     _vertices.push_back(tl);
 }
 
-void UiBatch::AddCanvas(const Canvas& canvas, const FontAtlas* font) {
-    AddTree(canvas.gameObject(), font, canvas.ScaleFactor());
+void UiBatch::AddCanvas(const Canvas& canvas, const FontAtlas* font, const UiTextureLookup* textures) {
+    AddTree(canvas.gameObject(), font, textures, canvas.ScaleFactor());
 }
 
-void UiBatch::AddTree(const GameObject& object, const FontAtlas* font, float canvasScale) {
+void UiBatch::AddTree(const GameObject& object, const FontAtlas* font, const UiTextureLookup* textures,
+                      float canvasScale) {
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) {
         return;
     }
@@ -68,7 +78,7 @@ void UiBatch::AddTree(const GameObject& object, const FontAtlas* font, float can
             continue;
         }
         if (const auto* image = dynamic_cast<const Image*>(component.get())) {
-            AddImage(*image);
+            AddImage(*image, textures);
         } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
             if (font != nullptr) {
                 AddText(*text, *font, canvasScale);
@@ -76,11 +86,11 @@ void UiBatch::AddTree(const GameObject& object, const FontAtlas* font, float can
         }
     }
     for (const Transform* child : object.transform().Children()) {
-        AddTree(child->gameObject(), font, canvasScale);
+        AddTree(child->gameObject(), font, textures, canvasScale);
     }
 }
 
-void UiBatch::AddImage(const Image& image) {
+void UiBatch::AddImage(const Image& image, const UiTextureLookup* textures) {
     const Color color = Flashed(image.DrawColor(), image.GetMaterial().GetFloat("_Flash"));
     if (color.a <= 0.001f) {
         return;
@@ -93,21 +103,31 @@ void UiBatch::AddImage(const Image& image) {
     if (full.width <= 0 || full.height <= 0) {
         return;
     }
-    const UiShape shape = ShapeOf(image.Sprite());
+    UiShape shape = ShapeOf(image.Sprite());
     // A vignette image fades in from a third of the way out, like the scene's own vignette at its default.
-    const float shapeParameter = shape == UiShape::Ring ? 0.7f : shape == UiShape::Vignette ? 0.5f : 0.0f;
+    float shapeParameter = shape == UiShape::Ring ? 0.7f : shape == UiShape::Vignette ? 0.5f : 0.0f;
+    const unsigned texture =
+        textures != nullptr && !image.Texture().empty() ? textures->FindTexture(image.Texture()) : 0;
+    if (texture != 0) {
+        // The picture shows through the sprite's outline; rings and vignettes have none to cut it with.
+        shapeParameter =
+            shape == UiShape::Ring || shape == UiShape::Vignette ? 0.0f : static_cast<float>(shape);
+        shape = UiShape::Texture;
+    }
     Vec4 params(static_cast<float>(shape), 2.0f, image.FillOrigin() == 1 ? 1.0f : 0.0f, shapeParameter);
+    const Vec2 texMin = image.UvMin(), texSize = image.UvMax() - image.UvMin();
     if (image.Fill() == FillMethod::Radial360) {
         params.y = fill;
-        AddQuad(full, Vec2(-1, -1), Vec2(1, 1), color, params);
+        AddQuad(full, Vec2(-1, -1), Vec2(1, 1), color, params, texture, texMin, image.UvMax());
         return;
     }
     // A linear fill crops the rectangle; the shape coordinates are cropped with it, so a filled
     // circle shows part of the circle instead of a squashed whole one.
     const Rect shown = image.FilledRect();
-    const Vec2 uvMin = (shown.Min() - full.Min()) / full.Size() * 2.0f - 1.0f;
-    const Vec2 uvMax = (shown.Max() - full.Min()) / full.Size() * 2.0f - 1.0f;
-    AddQuad(shown, uvMin, uvMax, color, params);
+    const Vec2 shownMin = (shown.Min() - full.Min()) / full.Size();
+    const Vec2 shownMax = (shown.Max() - full.Min()) / full.Size();
+    AddQuad(shown, shownMin * 2.0f - 1.0f, shownMax * 2.0f - 1.0f, color, params, texture,
+            texMin + shownMin * texSize, texMin + shownMax * texSize);
 }
 
 void UiBatch::AddText(const Text& text, const FontAtlas& font, float canvasScale) {

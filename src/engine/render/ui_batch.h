@@ -4,6 +4,7 @@
 #include "engine/ui/rect.h"
 
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -16,19 +17,48 @@ class Text;
 class Vignette;
 
 // What the UI shader draws for a vertex.
-enum class UiShape { Rect = 0, Glyph = 1, Circle = 2, Ring = 3, Rounded = 4, Vignette = 5, Arrow = 6 };
+// Texture: a rendered picture seen through the shape in params.w (Rect, Circle, Rounded or Arrow).
+enum class UiShape {
+    Rect = 0,
+    Glyph = 1,
+    Circle = 2,
+    Ring = 3,
+    Rounded = 4,
+    Vignette = 5,
+    Arrow = 6,
+    Texture = 7
+};
 
 // A UI vertex in screen pixels. `uv` runs -1..1 across a shape (atlas coordinates for glyphs);
-// params: shape, radial fill amount (>= 1 for none), radial direction (0 clockwise), shape parameter.
+// params: shape, radial fill amount (>= 1 for none), radial direction (0 clockwise), shape parameter;
+// `texcoord` is where a textured image samples its picture (0..1, origin bottom-left).
 struct UiVertex {
     Vec2 position;
     Vec2 uv;
     Color color;
     Vec4 params;
+    Vec2 texcoord{0, 0};
+};
+
+// Vertices that share one picture: the texture textured images sample there (0: none is needed).
+// The renderer draws a range in runs of quads that take the same UI shader.
+struct UiDrawRange {
+    int first = 0;
+    int count = 0;
+    unsigned texture = 0;
+};
+
+// Finds the GPU texture of a named picture (a render texture) for textured images; 0 when there is
+// no such picture, and the image then draws as its plain shape.
+class UiTextureLookup {
+public:
+    virtual ~UiTextureLookup() = default;
+    virtual unsigned FindTexture(std::string_view name) const = 0;
 };
 
 // The UI shader variant that draws a vertex's quad exactly and most cheaply: plain rectangles and
-// glyphs, and vignettes, each without a radial fill, have their own; every other quad takes the full one.
+// glyphs, and vignettes, each without a radial fill, have their own; every other quad, a textured
+// image among them (only the full one samples a picture), takes the full one.
 enum class UiShader { Plain, Vignette, Full };
 
 inline UiShader UiShaderFor(const UiVertex& vertex) {
@@ -43,23 +73,32 @@ inline UiShader UiShaderFor(const UiVertex& vertex) {
 }
 
 // Turns canvases into triangles (six vertices a quad) in draw order, without GL, so what the HUD
-// draws can be checked headless. The vertex list keeps its capacity between frames.
+// draws can be checked headless. The vertex and range lists keep their capacity between frames; a
+// new range starts only where a second picture is needed, so a HUD with one portrait binds it once.
 class UiBatch {
 public:
-    void Clear() { _vertices.clear(); }
-    // Appends a canvas tree, depth-first in hierarchy order (children over parents).
-    void AddCanvas(const Canvas& canvas, const FontAtlas* font);
+    void Clear() {
+        _vertices.clear();
+        _ranges.clear();
+    }
+    // Appends a canvas tree, depth-first in hierarchy order (children over parents). Without
+    // `textures` every image draws as its shape.
+    void AddCanvas(const Canvas& canvas, const FontAtlas* font, const UiTextureLookup* textures = nullptr);
     void AddVignette(const Vignette& vignette, float screenWidth, float screenHeight);
     const std::vector<UiVertex>& Vertices() const { return _vertices; }
+    const std::vector<UiDrawRange>& Ranges() const { return _ranges; }
 
 private:
-    void AddTree(const GameObject& object, const FontAtlas* font, float canvasScale);
-    void AddImage(const Image& image);
+    void AddTree(const GameObject& object, const FontAtlas* font, const UiTextureLookup* textures,
+                 float canvasScale);
+    void AddImage(const Image& image, const UiTextureLookup* textures);
     void AddText(const Text& text, const FontAtlas& font, float canvasScale);
     void AddQuad(const Rect& rect, const Vec2& uvMin, const Vec2& uvMax, const Color& color,
-                 const Vec4& params);
+                 const Vec4& params, unsigned texture = 0, const Vec2& texMin = Vec2(0, 0),
+                 const Vec2& texMax = Vec2(0, 0));
 
     std::vector<UiVertex> _vertices;
+    std::vector<UiDrawRange> _ranges;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/spares.h"
 #include "engine/core/transform.h"
 
 #include <algorithm>
@@ -15,14 +16,8 @@ constexpr float ProgressEpsilon = 1e-4f;
 } // namespace
 
 Tween& TweenSystem::Start(Object* target, float seconds, Tween::Apply apply) {
-    std::unique_ptr<Tween> tween;
-    if (_spare.empty()) {
-        tween = std::make_unique<Tween>();
-    } else {
-        tween = std::move(_spare.back());
-        _spare.pop_back();
-        *tween = Tween{};
-    }
+    std::unique_ptr<Tween> tween = TakeSpare(_spare);
+    *tween = Tween{};
     tween->_id = _nextId++;
     tween->_key = target;
     tween->_target = Ref<Object>(target);

@@ -8,6 +8,12 @@ void Image::SetFillAmount(float amount) {
     _fillAmount = Clamp01(amount);
 }
 
+void Image::SetUvRect(const Vec2& uvMin, const Vec2& uvMax) {
+    // Coordinates past the picture would smear its edge pixels; keep them on it.
+    _uvMin = glm::clamp(uvMin, Vec2(0, 0), Vec2(1, 1));
+    _uvMax = glm::clamp(uvMax, Vec2(0, 0), Vec2(1, 1));
+}
+
 engine::Rect Image::FilledRect() const {
     engine::Rect r = GetRectTransform().ScreenRect();
     if (_fillMethod == FillMethod::Horizontal) {
@@ -33,7 +39,11 @@ void Image::Fields(FieldVisitor& visitor) {
     int method = static_cast<int>(_fillMethod);
     visitor.Field("fillMethod", method);
     visitor.Field("fillOrigin", _fillOrigin);
+    visitor.Field("texture", _texture);
+    visitor.Field("uvMin", _uvMin);
+    visitor.Field("uvMax", _uvMax);
     if (visitor.IsReading()) {
+        SetUvRect(_uvMin, _uvMax);
         _fillAmount = Clamp01(_fillAmount);
         _fillMethod = method >= 0 && method <= 3 ? static_cast<FillMethod>(method) : FillMethod::None;
     }

@@ -13,6 +13,9 @@ enum class FillMethod { None = 0, Horizontal = 1, Vertical = 2, Radial360 = 3 };
 // A coloured picture filling its rectangle. Sprites are named shapes the renderer knows: "" (a
 // plain rectangle), "Circle", "Ring", "Rounded" (rounded corners), "Vignette" (clear in the middle,
 // the colour towards the corners), "Arrow" (pointing right); unknown names draw as a rectangle.
+// An image may instead show a named picture the renderer made (a render texture: a fighter's
+// portrait, menu art), tinted by its colour and cut to its sprite's outline; until that picture
+// exists it draws as its plain sprite.
 class Image : public Graphic {
     KA_COMPONENT(Image)
 public:
@@ -28,6 +31,13 @@ public:
     int FillOrigin() const { return _fillOrigin; }
     void SetFillOrigin(int origin) { _fillOrigin = origin; }
 
+    // The render texture shown ("" for none) and the part of it, in 0..1 from its bottom-left corner.
+    const std::string& Texture() const { return _texture; }
+    void SetTexture(std::string texture) { _texture = std::move(texture); }
+    const Vec2& UvMin() const { return _uvMin; }
+    const Vec2& UvMax() const { return _uvMax; }
+    void SetUvRect(const Vec2& uvMin, const Vec2& uvMax);
+
     // Per-image effect parameters (a flash amount) for effects that animate them.
     Material& GetMaterial() { return _material; }
     const Material& GetMaterial() const { return _material; }
@@ -35,7 +45,8 @@ public:
     // The part of the rectangle drawn for a horizontal or vertical fill (the whole one otherwise).
     engine::Rect FilledRect() const;
 
-    // Content: "sprite", "fillAmount", "fillMethod" (0..3), "fillOrigin", plus the graphic's fields.
+    // Content: "sprite", "fillAmount", "fillMethod" (0..3), "fillOrigin", "texture", "uvMin", "uvMax",
+    // plus the graphic's fields.
     void Fields(FieldVisitor& visitor) override;
 
 private:
@@ -43,6 +54,9 @@ private:
     float _fillAmount = 1;
     FillMethod _fillMethod = FillMethod::None;
     int _fillOrigin = 0;
+    std::string _texture;
+    Vec2 _uvMin{0, 0};
+    Vec2 _uvMax{1, 1};
     Material _material;
 };
 

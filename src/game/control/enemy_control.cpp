@@ -7,6 +7,7 @@
 #include "game/control/player_control.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/weapons.h"
+#include "game/level/banana.h"
 #include "game/level/game_play_manager.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 namespace game {
 
 namespace {
+// Room for the weapons lying about that a thug weighs up.
+constexpr size_t WeaponListRoom = 8;
 
 constexpr float GrabPauseMin = 0.1f, GrabPauseMax = 0.5f;
 constexpr float StopDistanceMin = 0.75f, StopDistanceMax = 1.5f;
@@ -56,6 +59,7 @@ void EnemyControl::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_flyingAttackFreq", _flyingAttackFreq);
     visitor.Field("_canPickWeapon", _canPickWeapon);
     visitor.Field("_canPickBanana", _canPickBanana);
+    visitor.Field("_pickBananaHealthPercent", _pickBananaHealthPercent);
     visitor.Field("_canLift", _canLift);
     visitor.Field("_canAttackWhilePlayerInAir", _canAttackWhilePlayerInAir);
     visitor.Field("destinationPos", destinationPos);
@@ -65,6 +69,7 @@ void EnemyControl::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_iSaw", _iSaw);
     visitor.Field("_jumpingAtackInProgress", _jumpingAtackInProgress);
     visitor.Field("_gonnaPickWeapon", _gonnaPickWeapon);
+    visitor.Field("_gonnaPickBanana", _gonnaPickBanana);
     visitor.Field("_dontMove", _dontMove);
     visitor.Field("_orangeCount", _orangeCount);
     visitor.Field("_orangeCounts", _orangeCounts);
@@ -73,6 +78,7 @@ void EnemyControl::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_canPickableWeapons", _canPickableWeapons);
     visitor.Field("bodyPos", bodyPos);
     visitor.RequireRange("_seeDistance", _seeDistance, 0.0f, 1000.0f);
+    visitor.RequireRange("_pickBananaHealthPercent", _pickBananaHealthPercent, 0.0f, 100.0f);
     struct Chance {
         const char* name;
         int value;
@@ -91,6 +97,7 @@ void EnemyControl::Fields(engine::FieldVisitor& visitor) {
 }
 
 void EnemyControl::AwakeProc() {
+    _canPickableWeapons.reserve(WeaponListRoom);
     _characterControl = GetComponent<CharacterControl>();
     if (CharacterControl* fighter = _characterControl.Get()) {
         fighter->AwakeProc();
@@ -145,7 +152,7 @@ void EnemyControl::UpdateProc() {
         }
         _iSaw = true;
     }
-    if (!Combat()) {
+    if (!GoForBanana() && !Combat()) {
         Movement();
     }
 }
@@ -238,8 +245,7 @@ void EnemyControl::Movement() {
     if (fighter == nullptr || player == nullptr) {
         return;
     }
-    engine::Transform& self = fighter->transform();
-    const engine::Vec3 position = self.Position();
+    const engine::Vec3 position = fighter->transform().Position();
     const engine::Vec3 target = player->transform().Position();
     fighter->_direction = target.z > position.z ? 1 : -1;
     Weapons* wanted = _gonnaPickWeapon.Get();
@@ -256,9 +262,19 @@ void EnemyControl::Movement() {
             target + engine::Vec3(0, 0, -static_cast<float>(fighter->_direction) * _stopDistance);
         WeaponChecker();
     }
-    const float dz = (destinationPos.z - position.z) * static_cast<float>(fighter->_direction);
+    WalkTo(destinationPos);
+}
+
+void EnemyControl::WalkTo(const engine::Vec3& destination) {
+    CharacterControl* fighter = _characterControl.Get();
+    if (fighter == nullptr) {
+        return;
+    }
+    engine::Transform& self = fighter->transform();
+    const engine::Vec3 position = self.Position();
+    const float dz = (destination.z - position.z) * static_cast<float>(fighter->_direction);
     const float sign = dz < -0.01f ? -1.0f : 1.0f;
-    engine::Vec3 towards = destinationPos - position;
+    engine::Vec3 towards = destination - position;
     towards.y = 0; // enemies walk on the ground
     const float distance = glm::length(towards);
     const bool moving = distance > ArrivedWithin;
@@ -267,6 +283,70 @@ void EnemyControl::Movement() {
         self.SetPosition(position + towards / distance * _moveSpeed * engine::Time::DeltaTime());
     }
     fighter->SetAnimFloat("Speed", sign * (moving ? 1.0f : 0.0f));
+}
+
+Banana* EnemyControl::BananaChecker() const {
+    const CharacterControl* fighter = _characterControl.Get();
+    const CharacterControl* player = _playerCharacterControl.Get();
+    if (!_canPickBanana || fighter == nullptr || player == nullptr ||
+        !(fighter->_currentHealth < fighter->_maximumHealth * _pickBananaHealthPercent / 100)) {
+        return nullptr;
+    }
+    const GamePlayManager* manager = fighter->_gamePlayManager.Get();
+    if (manager == nullptr) {
+        return nullptr;
+    }
+    const engine::Vec3 self = fighter->transform().Position();
+    // With the hero nearer than any banana the enemy is in the fight, not out for food.
+    float nearestDistance = glm::length(player->transform().Position() - self);
+    Banana* nearest = nullptr;
+    for (const auto& ref : manager->_bananaTransform) {
+        engine::GameObject* object = ref.Get();
+        Banana* banana =
+            object != nullptr && object->ActiveInHierarchy() ? object->GetComponent<Banana>() : nullptr;
+        if (banana == nullptr) {
+            continue;
+        }
+        if (const float distance = glm::length(object->transform().Position() - self);
+            distance < nearestDistance) {
+            nearest = banana;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+bool EnemyControl::GoForBanana() {
+    CharacterControl* fighter = _characterControl.Get();
+    const bool wasGoing = static_cast<bool>(_gonnaPickBanana);
+    Banana* banana = fighter != nullptr ? BananaChecker() : nullptr;
+    _gonnaPickBanana = banana;
+    if (banana == nullptr) {
+        if (wasGoing) {
+            // The banana is gone (or no longer worth it): aim at the hero again before deciding
+            // anything against the spot where it lay.
+            Movement();
+        }
+        return wasGoing;
+    }
+    // A weapon it meant to fetch is free for the others again.
+    if (Weapons* weapon = _gonnaPickWeapon.Get()) {
+        weapon->_enemyWantsToPick = false;
+        _gonnaPickWeapon = nullptr;
+    }
+    const engine::Vec3 position = fighter->transform().Position();
+    const engine::Vec3 at = banana->transform().Position();
+    if (banana->Pickable() && glm::length(at - position) <= banana->_pickUpRange) {
+        banana->PickedBy(*this);
+        _gonnaPickBanana = nullptr;
+        // Back to the hero at once: the goal of the walk must not stay where the banana was.
+        Movement();
+        return true;
+    }
+    fighter->_direction = at.z > position.z ? 1 : -1;
+    destinationPos = at;
+    WalkTo(destinationPos);
+    return true;
 }
 
 void EnemyControl::WeaponChecker() {

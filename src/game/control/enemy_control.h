@@ -9,6 +9,7 @@
 
 namespace game {
 
+class Banana;
 class CharacterControl;
 class Weapons;
 struct AttackO;
@@ -37,6 +38,9 @@ public:
     bool CantCombo();
     // Chooses a weapon to walk to (once weapons can be picked up).
     void WeaponChecker();
+    // A hurt enemy allowed to eat bananas walks to the nearest one lying nearer to it than the hero is,
+    // and eats it once within its reach; true when the frame went into that instead of the fight.
+    bool GoForBanana();
     // On screen: the enemy's position projects into the main camera's viewport.
     bool isVisitAble() const;
     // May a skill strike this enemy now.
@@ -78,6 +82,8 @@ public:
     bool _canPickWeapon = false;
     // May walk to bananas lying in the level (special bosses).
     bool _canPickBanana = false;
+    // Goes for bananas only below this share of its maximum health, in percent.
+    float _pickBananaHealthPercent = 50;
     // May lift objects it bumps into.
     bool _canLift = false;
     bool _canAttackWhilePlayerInAir = false;
@@ -88,6 +94,8 @@ public:
     bool _iSaw = false;
     bool _jumpingAtackInProgress = false;
     engine::Ref<Weapons> _gonnaPickWeapon;
+    // The banana it walks to.
+    engine::Ref<Banana> _gonnaPickBanana;
     // Set whenever the fighter leaves IDLE or is hit; cleared by the fighter's ToIDLE, which re-seeds.
     bool _dontMove = false;
     int _orangeCount = 0;
@@ -96,6 +104,12 @@ public:
     engine::Ref<CharacterControl> _playerCharacterControl;
     std::vector<engine::Ref<Weapons>> _canPickableWeapons;
     engine::Ref<engine::GameObject> bodyPos;
+
+private:
+    // The nearest banana worth walking to now, or none.
+    Banana* BananaChecker() const;
+    // Faces along `_direction` and walks towards `destination`.
+    void WalkTo(const engine::Vec3& destination);
 };
 
 // Sets an enemy's fighting habits from its skill level and kind when the enemy is created.

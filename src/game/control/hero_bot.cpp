@@ -48,17 +48,22 @@ void HeroBot::Tap(int key, int frame) {
 
 void HeroBot::RunDueKeys(engine::InputState& state, int frame) {
     // Presses are queued in frame order per action; a later action never starts before an earlier one.
-    std::stable_sort(_keys.begin(), _keys.end(),
-                     [](const Press& a, const Press& b) { return a.frame < b.frame; });
-    while (!_keys.empty() && _keys.front().frame <= frame) {
-        const Press press = _keys.front();
-        _keys.pop_front();
-        if (press.down) {
-            state.PressKey(press.key);
-        } else {
-            state.ReleaseKey(press.key);
+    // An insertion sort keeps presses of one frame in queue order, as a stable sort would, without the
+    // stable sort's buffer: the queue is a handful of presses, already nearly in order.
+    for (size_t i = 1; i < _keys.size(); ++i) {
+        for (size_t j = i; j > 0 && _keys[j].frame < _keys[j - 1].frame; --j) {
+            std::swap(_keys[j], _keys[j - 1]);
         }
     }
+    size_t due = 0;
+    for (; due < _keys.size() && _keys[due].frame <= frame; ++due) {
+        if (_keys[due].down) {
+            state.PressKey(_keys[due].key);
+        } else {
+            state.ReleaseKey(_keys[due].key);
+        }
+    }
+    _keys.erase(_keys.begin(), _keys.begin() + static_cast<std::ptrdiff_t>(due));
 }
 
 CharacterControl* HeroBot::Hero() const {
@@ -70,7 +75,8 @@ CharacterControl* HeroBot::NearestEnemy(const CharacterControl& hero) const {
     CharacterControl* nearest = nullptr;
     float best = 0;
     const engine::Vec3 from = hero.transform().Position();
-    for (CharacterControl* fighter : _world.FindObjectsOfType<CharacterControl>()) {
+    _world.FindObjectsOfType(_fighters);
+    for (CharacterControl* fighter : _fighters) {
         if (!fighter->_enemyControl || fighter->_state == AnimStates::DEATH || fighter->_dontRun) {
             continue;
         }
@@ -85,6 +91,9 @@ CharacterControl* HeroBot::NearestEnemy(const CharacterControl& hero) const {
 
 void HeroBot::Poll(engine::InputState& state, int frame) {
     RunDueKeys(state, frame);
+    if (UseMenus(state, frame)) {
+        return;
+    }
     CharacterControl* hero = Hero();
     CharacterControl* enemy =
         hero != nullptr && hero->_state != AnimStates::DEATH ? NearestEnemy(*hero) : nullptr;
@@ -129,7 +138,8 @@ void HeroBot::Wander(engine::InputState& state, const CharacterControl* hero) {
     // Oranges lying close by first, then on along the level when the go-right hint shows.
     const Orange* nearest = nullptr;
     float best = OrangeReach;
-    for (const Orange* orange : _world.FindObjectsOfType<Orange>()) {
+    _world.FindObjectsOfType(_oranges);
+    for (const Orange* orange : _oranges) {
         const float d = glm::length(orange->transform().Position() - h);
         if (d < best) {
             nearest = orange;

@@ -337,16 +337,17 @@ engine::Sequence CharacterControl::ComboStarting(int index) {
 
 // --- Hit detection ------------------------------------------------------------------------------
 
-std::vector<engine::Collider*> CharacterControl::DrawHitBox(const engine::Vec2& collSize) const {
+void CharacterControl::DrawHitBox(const engine::Vec2& collSize, std::vector<engine::Collider*>& out) const {
     const engine::Vec3 centre =
         transform().Position() +
         engine::Vec3(0, HitBoxHeight, collSize.x * static_cast<float>(_direction) / 2);
     const engine::Vec3 halfExtents(_hitZdistance, collSize.y, collSize.x / 2);
-    return engine::Physics::OverlapBox(centre, halfExtents, HitLayerMask);
+    engine::Physics::OverlapBox(centre, halfExtents, HitLayerMask, out);
 }
 
 bool CharacterControl::GroundFight() const {
-    for (engine::Collider* collider : DrawHitBox(GroundProbe)) {
+    DrawHitBox(GroundProbe, _probeColliders);
+    for (engine::Collider* collider : _probeColliders) {
         if (collider->gameObject().Layer() == DestroyableObjectLayer) {
             continue;
         }
@@ -363,9 +364,9 @@ void CharacterControl::Check4Hit() {
         return;
     }
     const AttackO& attack = *_currentAttackObject;
-    const std::vector<engine::Collider*> colliders = DrawHitBox(attack.CollSize);
+    DrawHitBox(attack.CollSize, _struckColliders);
     bool counted = false;
-    for (engine::Collider* collider : colliders) {
+    for (engine::Collider* collider : _struckColliders) {
         const bool struckBefore = std::any_of(_hitBefore.begin(), _hitBefore.end(),
                                               [collider](const auto& ref) { return ref.Get() == collider; });
         if (struckBefore) {
@@ -408,7 +409,7 @@ void CharacterControl::Check4Hit() {
         ++_comboInd;
         return;
     }
-    if (colliders.empty()) {
+    if (_struckColliders.empty()) {
         _comboInd = 0;
         return;
     }

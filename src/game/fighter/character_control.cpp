@@ -22,6 +22,13 @@
 
 namespace game {
 
+namespace {
+// Room for the weapons in reach, the colliders a strike has met and what one probe finds.
+constexpr size_t FightListRoom = 16;
+// Room in a hand for what it may hold at once besides what it has: weapons, a lifted object, effects.
+constexpr size_t HandRoom = 4;
+} // namespace
+
 CharacterControl::CharacterControl() = default;
 CharacterControl::~CharacterControl() = default;
 
@@ -214,6 +221,17 @@ engine::GameObject* CharacterControl::CreateHandEffect(const engine::Ref<engine:
 
 void CharacterControl::AwakeProc() {
     _myTransform = &transform();
+    // The lists a fight fills as it goes get their room now, not at the first weapon or hit.
+    _weaponsInRange.reserve(FightListRoom);
+    _hitBefore.reserve(FightListRoom);
+    _struckColliders.reserve(FightListRoom);
+    _probeColliders.reserve(FightListRoom);
+    _holdedWeaopons.reserve(FightListRoom);
+    for (const engine::Ref<engine::GameObject>& holder : {LeftHandWeaponHolder, RightHandWeaponHolder}) {
+        if (engine::GameObject* hand = holder.Get()) {
+            hand->transform().ReserveChildren(static_cast<size_t>(hand->transform().ChildCount()) + HandRoom);
+        }
+    }
     _myRigidbody = GetComponent<engine::Rigidbody>();
     if (engine::Animator* animator = gameObject().GetComponentInChildren<engine::Animator>(true)) {
         _animator = animator;

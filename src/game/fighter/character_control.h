@@ -133,8 +133,8 @@ public:
     void EndPowerPunchEffect();
     // Animation event at an attack's impact (and every frame of an air attack).
     void Check4Hit();
-    // The colliders in the attack box in front of the fighter, in the query's order.
-    std::vector<engine::Collider*> DrawHitBox(const engine::Vec2& collSize) const;
+    // The colliders in the attack box in front of the fighter, in the query's order, into `out`.
+    void DrawHitBox(const engine::Vec2& collSize, std::vector<engine::Collider*>& out) const;
     // True when a lying opponent is right in front.
     bool GroundFight() const;
     void PoweringUpStart();
@@ -322,6 +322,11 @@ public:
     uint32_t HitLayerMask = 0;
     std::vector<engine::Ref<engine::Collider>> _hitBefore;
     engine::Ref<engine::GameObject> lineWeb;
+    // What the attack box and the ground, grab and lift probes found, kept so the probes made every
+    // frame do not allocate. Two, because a strike's reactions may probe while the strike walks its
+    // list; the probes themselves are plain scans.
+    std::vector<engine::Collider*> _struckColliders;
+    mutable std::vector<engine::Collider*> _probeColliders;
 
 private:
     // Makes one of the effect instances from its template: at the origin, without a parent, inactive.

@@ -101,8 +101,8 @@ CharacterControl* CharacterControl::GrabFight() const {
     const engine::Vec3 position = transform().Position();
     const engine::Vec3 centre = position + engine::Vec3(GrabProbeOffset.x, GrabProbeOffset.y,
                                                         GrabProbeOffset.z * static_cast<float>(_direction));
-    for (engine::Collider* collider :
-         engine::Physics::OverlapBox(centre, GrabProbeHalfExtents, HitLayerMask)) {
+    engine::Physics::OverlapBox(centre, GrabProbeHalfExtents, HitLayerMask, _probeColliders);
+    for (engine::Collider* collider : _probeColliders) {
         engine::GameObject& target = collider->gameObject();
         if (target.Layer() == DestroyableObjectLayer) {
             continue;

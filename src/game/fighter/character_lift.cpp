@@ -31,8 +31,8 @@ BreakableObj* CharacterControl::LiftObject() {
     const engine::Vec3 centre =
         transform().Position() + engine::Vec3(LiftProbeOffset.x, LiftProbeOffset.y,
                                               LiftProbeOffset.z * static_cast<float>(_direction));
-    for (engine::Collider* collider :
-         engine::Physics::OverlapBox(centre, LiftProbeHalfExtents, HitLayerMask)) {
+    engine::Physics::OverlapBox(centre, LiftProbeHalfExtents, HitLayerMask, _probeColliders);
+    for (engine::Collider* collider : _probeColliders) {
         engine::GameObject& target = collider->gameObject();
         if (DestroyableObjectLayer < 0 || target.Layer() != DestroyableObjectLayer) {
             continue;

@@ -80,7 +80,8 @@ void FightLog::EndFrame(engine::World& world) {
     bool heroSeen = false;
     bool enemyAlive = false;
     bool enemySeen = false;
-    for (CharacterControl* fighter : world.FindObjectsOfType<CharacterControl>()) {
+    world.FindObjectsOfType(_fighters);
+    for (CharacterControl* fighter : _fighters) {
         TallyOf(*fighter); // every fighter of the fight is in the report, struck or not
         const bool alive = fighter->_state != AnimStates::DEATH;
         if (fighter->_playerControl) {

@@ -53,6 +53,7 @@ private:
     int Frame(const CharacterControl& fighter) const;
 
     std::vector<Tally> _tallies;
+    std::vector<CharacterControl*> _fighters; // kept between frames: the search does not allocate
     CharacterControl* _striker = nullptr;
     std::optional<int> _decidedAt;
     Winner _winner = Winner::None;

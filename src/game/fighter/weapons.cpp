@@ -26,6 +26,8 @@
 namespace game {
 
 namespace {
+// Room for what one throw meets, so a throw's probes and its list of hits do not allocate.
+constexpr size_t HitListRoom = 16;
 
 constexpr float HardLandingSpeed = 4;
 constexpr float VanishDelay = 0.5f;
@@ -103,6 +105,8 @@ engine::GameObject* Weapons::Model() const {
 void Weapons::Awake() {
     _myTransform = &transform();
     _myRigidBody = GetComponent<engine::Rigidbody>();
+    _pointBlankHits.reserve(HitListRoom);
+    _hitBefore.reserve(HitListRoom);
     _flickerEffect = GetComponent<Flicker>();
     if (Flicker* flicker = _flickerEffect.Get()) {
         flicker->GFX.clear();
@@ -171,7 +175,8 @@ void Weapons::Throw(int direction, uint32_t hitLayerMask) {
     }
     // A target already inside the box is hit where it stands: the weapon only drops onto it.
     bool pointBlank = false;
-    for (engine::Collider* collider : DrawHitBox(_throwAttack.CollSize)) {
+    DrawHitBox(_throwAttack.CollSize, _pointBlankHits);
+    for (engine::Collider* collider : _pointBlankHits) {
         engine::GameObject& target = collider->gameObject();
         if (target.GetComponent<BreakableObj>() != nullptr) {
             pointBlank = true;
@@ -192,8 +197,9 @@ void Weapons::AddForce(const engine::Vec2& force, float direction) {
     thrown_flight::AddForce(_myRigidBody.Get(), force, direction, thrown_flight::WeaponSpin);
 }
 
-std::vector<engine::Collider*> Weapons::DrawHitBox(const engine::Vec2& collSize) const {
-    return thrown_flight::HitBox(transform().Position(), collSize, HitLayerMask);
+void Weapons::DrawHitBox(const engine::Vec2& collSize, std::vector<engine::Collider*>& out) const {
+    engine::Physics::OverlapBox(transform().Position(), thrown_flight::HitBoxHalfExtents(collSize),
+                                HitLayerMask, out);
 }
 
 engine::Sequence Weapons::ThrowCheck4Hit() {

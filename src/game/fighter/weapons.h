@@ -43,8 +43,8 @@ public:
     void Throw(int direction, uint32_t hitLayerMask);
     // One physics step of push: x along the level times `direction`, y upwards, plus a spin.
     void AddForce(const engine::Vec2& force, float direction);
-    // The colliders in the flight hit box around the weapon, in the query's order.
-    std::vector<engine::Collider*> DrawHitBox(const engine::Vec2& collSize) const;
+    // The colliders in the flight hit box around the weapon, in the query's order, into `out`.
+    void DrawHitBox(const engine::Vec2& collSize, std::vector<engine::Collider*>& out) const;
     // One in-flight hit test.
     void Check4Hit();
     // Runs the in-flight hit test each frame until something is hit or the weapon lands.
@@ -88,6 +88,7 @@ public:
     bool _picked = false;
     bool _enemyWantsToPick = false;
     std::vector<engine::Ref<engine::Collider>> _hitBefore;
+    std::vector<engine::Collider*> _pointBlankHits; // kept: a throw's first look does not allocate
 
 private:
     void ApplyMaterial(const engine::Material& material);

@@ -37,6 +37,15 @@ void Banana::Spawn(const engine::Vec3& position, int direction) {
             engine::Random::Global().Range(DepthPushLow, DepthPushHigh) * static_cast<float>(direction));
 }
 
+void Banana::PickedBy(EnemyControl& enemy) {
+    GamePlayManager* manager = _gamePlayManager.Get();
+    if (!_pickable || !gameObject().ActiveInHierarchy() || manager == nullptr) {
+        return;
+    }
+    manager->EnemyPickedBanana(&enemy, _healthPercent, &gameObject());
+    Taken();
+}
+
 void Banana::Collected(GamePlayManager& manager) {
     manager.PickBanana(_healthPercent, &gameObject());
 }

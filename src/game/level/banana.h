@@ -4,6 +4,8 @@
 
 namespace game {
 
+class EnemyControl;
+
 // A banana knocked out of a broken object: it flies off the way of the blow and gives the hero who
 // walks over it a share of his maximum health back.
 class Banana : public Pickup {
@@ -15,6 +17,9 @@ public:
     void OnDestroy() override;
     // Places the banana at `position` and sends it off towards `direction` (1 or -1).
     void Spawn(const engine::Vec3& position, int direction);
+    // An enemy allowed to eat bananas reached this one: it heals the enemy instead of the hero.
+    // Nothing happens in the banana's first second or once it is taken.
+    void PickedBy(EnemyControl& enemy);
 
     // Percent of the collector's maximum health it restores.
     float _healthPercent = 25;

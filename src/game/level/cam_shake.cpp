@@ -50,7 +50,10 @@ void CamSlowMotionDelay::StartSlowMotionDelay(float duration) {
 engine::Sequence CamSlowMotionDelay::SlowMotion(float duration) {
     engine::Time::SetTimeScale(slowMotionTimeScale);
     co_await engine::WaitForSecondsRealtime{duration};
-    engine::Time::SetTimeScale(1);
+    // A pause (or an advertisement) that stopped time meanwhile keeps it stopped.
+    if (engine::Time::TimeScale() == slowMotionTimeScale) {
+        engine::Time::SetTimeScale(1);
+    }
 }
 
 } // namespace game

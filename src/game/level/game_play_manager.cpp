@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/graphics/figure.h"
 #include "engine/platform/url_opener.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/resources/component_registry.h"
@@ -26,6 +27,7 @@
 #include "game/level/cam_follow.h"
 #include "game/level/cam_shake.h"
 #include "game/level/color_effect_script.h"
+#include "game/level/fighter_portraits.h"
 #include "game/level/hand_pointer.h"
 #include "game/level/hud_script.h"
 #include "game/level/level_design_script.h"
@@ -237,7 +239,16 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
     _camSlowMotionDelay = FindInScene<CamSlowMotionDelay>(GetWorld());
     // 4. HUD.
     if (HUDScript* hud = _hUDScript.Get()) {
-        hud->ChangePlayerNamePortrait(hero->_name, hero->_portrait);
+        // The picture drawn from the hero's own model; the record's sprite names the placeholder.
+        const std::string picture =
+            FighterPortraits::Prepare(GetWorld(), hero->gameObject().SourceTemplate());
+        if (picture.empty()) {
+            hud->ChangePlayerNamePortrait(hero->_name, hero->_portrait);
+        } else {
+            hud->ChangePlayerNamePortrait(hero->_name, static_cast<engine::Image*>(nullptr));
+        }
+        hud->ChangePlayerPortrait(picture,
+                                  hero->gameObject().GetComponentInChildren<engine::FigureLook>(true));
         hud->ChangePlayerHealth(heroFighter->_maximumHealth, heroFighter->_currentHealth);
         hud->ChangeLevelName(_currentLevel);
         hud->ChangeLevelStatus(0);
@@ -270,6 +281,19 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
         for (const engine::ObjectTemplate* source : wave.bossEnemies) {
             if (EnemyControl* enemy = create(source, engine::Vec3(0))) {
                 wave._bossEnemies.emplace_back(enemy);
+            }
+        }
+        // Each kind of enemy's portrait is drawn now, at load, not when he is first hit.
+        for (const auto* list : {&wave.waweEnemies, &wave.bossEnemies}) {
+            for (const engine::ObjectTemplate* source : *list) {
+                if (source != nullptr) {
+                    FighterPortraits::Prepare(GetWorld(), *source);
+                }
+            }
+        }
+        for (const StillEnemy& still : wave.stillEnemies) {
+            if (still._enemy != nullptr) {
+                FighterPortraits::Prepare(GetWorld(), *still._enemy);
             }
         }
     }

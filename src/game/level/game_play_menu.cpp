@@ -69,6 +69,8 @@ void GamePlayMenu::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_reviveOrangeButton", _reviveOrangeButton);
     visitor.Field("_reviveVideoButton", _reviveVideoButton);
     visitor.Field("_revivePriceText", _revivePriceText);
+    visitor.Field("_waveItemButtons", _waveItemButtons);
+    visitor.Field("_waveOfferCloseButton", _waveOfferCloseButton);
     if (visitor.IsReading() && !(timeEffect >= 0 && timeEffect <= 10)) {
         visitor.Reject("timeEffect", "must be from 0 to 10 seconds");
     }
@@ -94,6 +96,18 @@ void GamePlayMenu::Start() {
     Wire(_reviveVideoButton, [this] { WatchVideoToRevive(); });
     Wire(nextLevelButton, [this] { NextLevel(); });
     Wire(videoButton, [this] { WatchVideoToDoubleOrange(); });
+    for (size_t item = 0; item < _waveItemButtons.size(); ++item) {
+        Wire(_waveItemButtons[item], [this, item] {
+            if (GamePlayManager* manager = _gamePlayManager.Get()) {
+                manager->OnClickWaveItem(static_cast<int>(item));
+            }
+        });
+    }
+    Wire(_waveOfferCloseButton, [this] {
+        if (GamePlayManager* manager = _gamePlayManager.Get()) {
+            manager->OnCloseSuggestionPopup();
+        }
+    });
     if (engine::GameObject* decline = buttonNoThanks.Get()) {
         Wire(engine::Ref<engine::Button>(decline->GetComponent<engine::Button>()), [this] { NextLevel(); });
     }
@@ -117,7 +131,7 @@ void GamePlayMenu::Update() {
 void GamePlayMenu::OnApplicationPause(bool paused) {
     const GamePlayManager* manager = _gamePlayManager.Get();
     if (!paused || manager == nullptr || !manager->HeroActivated() || manager->_gameOver ||
-        !MenuIsAlreadyOpen(FightHud) || _loading) {
+        manager->OfferShown() || !MenuIsAlreadyOpen(FightHud) || _loading) {
         return;
     }
     // No advertisement here: the player is away.
@@ -186,7 +200,10 @@ void GamePlayMenu::HUDMenu() {
 
 void GamePlayMenu::PauseMenu() {
     const GamePlayManager* manager = _gamePlayManager.Get();
-    if (MenuIsAlreadyOpen(Pause) || (manager != nullptr && manager->_gameOver) || _loading) {
+    // The offer between waves already holds the game still, and resuming would start it behind the
+    // offer.
+    if (MenuIsAlreadyOpen(Pause) || (manager != nullptr && (manager->_gameOver || manager->OfferShown())) ||
+        _loading) {
         return;
     }
     engine::Ref<GamePlayMenu> self = this;
@@ -294,6 +311,10 @@ void GamePlayMenu::NextLevel() {
 }
 
 void GamePlayMenu::RestartLevelExecute() {
+    // The level of a load already on its way stays the one it loads.
+    if (_loading) {
+        return;
+    }
     if (const GamePlayManager* manager = _gamePlayManager.Get()) {
         GlobalVariables::_level = manager->_currentLevel;
     }
@@ -326,7 +347,10 @@ void GamePlayMenu::LoadScene(const std::string& name) {
 }
 
 engine::Sequence GamePlayMenu::WaitForLoad(std::shared_ptr<engine::AsyncOperation> load) {
-    co_await engine::WaitUntil{[load] { return load == nullptr || load->isDone; }};
+    // A named awaiter: the new scene destroys this sequence while it waits here, and a temporary
+    // awaiter would then be destroyed twice (a compiler fault with coroutine temporaries).
+    engine::WaitUntil loaded{[load] { return load == nullptr || load->isDone; }};
+    co_await loaded;
     // A load that did not happen (a broken scene) leaves this one running; the buttons work again.
     _loading = false;
 }
@@ -347,7 +371,7 @@ void GamePlayMenu::WatchVideoToDoubleOrange() {
                 manager->DoubleOranges();
                 if (LevelCompletedScript* screen = manager->_levelCompletedScript.Get()) {
                     if (const engine::GameObject* origin = menu->coinOriginTransform.Get()) {
-                        screen->PlayEffectCoins(origin->transform().Position());
+                        screen->PlayEffectCoins(*origin);
                     }
                 }
             }
@@ -363,7 +387,9 @@ void GamePlayMenu::WatchVideoToDoubleOrange() {
 }
 
 engine::Sequence GamePlayMenu::NextLevelLater() {
+    _nextLevelPending = true;
     co_await engine::WaitForSeconds{NextLevelAfterDoubleSeconds};
+    _nextLevelPending = false;
     NextLevelExecute();
 }
 
@@ -406,6 +432,12 @@ void GamePlayMenu::MoveToTarget(engine::GameObject& banner, int target, bool hid
                 o->SetActive(false);
             }
         });
+}
+
+void GamePlayMenu::ShowFightCanvas() {
+    CloseAllMenus();
+    OpenMenu(FightHud);
+    OpenMenu(FightLayer);
 }
 
 void GamePlayMenu::ActiveEffectStartGame() {

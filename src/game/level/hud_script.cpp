@@ -5,11 +5,13 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/graphics/figure.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/data/data_keys.h"
+#include "game/level/fighter_portraits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +62,7 @@ void HUDScript::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("effectInd", effectInd);
     visitor.Field("_playerHealthTrail", _playerHealthTrail);
     visitor.Field("_enemyHealthTrail", _enemyHealthTrail);
+    visitor.Field("_enemyPortrait", _enemyPortrait);
 }
 
 void HUDScript::Awake() {
@@ -168,6 +171,12 @@ void HUDScript::ChangePlayerNamePortrait(const std::string& name, const std::str
     }
 }
 
+void HUDScript::ChangePlayerPortrait(const std::string& texture, const engine::FigureLook* look) {
+    if (engine::Image* shown = _playerPortrait.Get()) {
+        ShowPortrait(*shown, texture, look);
+    }
+}
+
 void HUDScript::ChangePlayerHealth(float max, float current) {
     SetHealth(_playerHealthBar.Get(), _playerHealthTrail.Get(), _playerTrailHold, max, current);
 }
@@ -178,6 +187,10 @@ void HUDScript::ChangeEnemyStatus(float max, float current, const std::string& n
         // A new enemy's trail starts at its own health, not the last one's.
         if (engine::Image* trail = _enemyHealthTrail.Get()) {
             trail->SetFillAmount(Share(max, current));
+        }
+        if (engine::Image* portrait = _enemyPortrait.Get(); portrait != nullptr && enemy != nullptr) {
+            ShowPortrait(*portrait, FighterPortraits::Find(GetWorld(), enemy->SourceTemplate()),
+                         enemy->GetComponentInChildren<engine::FigureLook>(true));
         }
     }
     _currentEnemyObject = enemy;

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Animator;
+class FigureLook;
 class GameObject;
 class Image;
 class Text;
@@ -29,6 +30,9 @@ public:
     void ChangePlayerNamePortrait(const std::string& name, engine::Image* portrait);
     // The same with the portrait named by its sprite, as the hero record keeps it.
     void ChangePlayerNamePortrait(const std::string& name, const std::string& portraitSprite);
+    // The hero's portrait as the picture rendered from his model, or with `texture` empty the
+    // silhouette in his look's colours.
+    void ChangePlayerPortrait(const std::string& texture, const engine::FigureLook* look);
     // A maximum of 0 or less shows an empty bar.
     void ChangePlayerHealth(float max, float current);
     void ChangeEnemyStatus(float max, float current, const std::string& name, engine::GameObject* enemy);
@@ -68,6 +72,8 @@ public:
     // health left.
     engine::Ref<engine::Image> _playerHealthTrail;
     engine::Ref<engine::Image> _enemyHealthTrail;
+    // The enemy last hit, beside his bar: his rendered portrait, or his silhouette.
+    engine::Ref<engine::Image> _enemyPortrait;
 
 private:
     static int Side(int direction) { return direction == 1 ? 0 : 1; }

@@ -5,6 +5,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
@@ -21,6 +22,40 @@ namespace {
 
 constexpr float BalanceCountSeconds = 3;
 constexpr const char* NoWeapons = "10000000";
+// Coins on a canvas fly in canvas units; the effect's distances are world units, this many each.
+constexpr float CanvasUnitsPerWorldUnit = 100;
+
+// Where a coin, or a point it flies from or to, is: on a canvas its anchored position (in world
+// units), else its world position.
+engine::Vec3 CoinPlace(const engine::GameObject& object) {
+    if (const auto* rect = object.GetComponent<engine::RectTransform>()) {
+        const engine::Vec2 at = rect->AnchoredPosition() / CanvasUnitsPerWorldUnit;
+        return {at.x, at.y, 0};
+    }
+    return object.transform().Position();
+}
+
+void SetCoinPlace(engine::GameObject& object, const engine::Vec3& at) {
+    if (auto* rect = object.GetComponent<engine::RectTransform>()) {
+        rect->SetAnchoredPosition(engine::Vec2(at.x, at.y) * CanvasUnitsPerWorldUnit);
+    } else {
+        object.transform().SetPosition(at);
+    }
+}
+
+engine::Tween& MoveCoin(engine::GameObject& coin, const engine::Vec3& from, const engine::Vec3& to,
+                        float seconds) {
+    if (coin.GetComponent<engine::RectTransform>() == nullptr) {
+        coin.transform().SetPosition(from);
+        return engine::Tweens::Move(coin.transform(), to, seconds);
+    }
+    engine::Ref<engine::GameObject> coinRef = &coin;
+    return engine::Tweens::Value(&coin, 0.0f, 1.0f, seconds, [coinRef, from, to](float k) {
+        if (engine::GameObject* c = coinRef.Get()) {
+            SetCoinPlace(*c, from + (to - from) * k);
+        }
+    });
+}
 
 } // namespace
 
@@ -148,7 +183,7 @@ void LevelCompletedScript::OnClickVideoBox(int box) {
         });
         if (at < screen->transformEffectCoin.size()) {
             if (const engine::GameObject* origin = screen->transformEffectCoin[at].Get()) {
-                screen->PlayEffectCoins(origin->transform().Position());
+                screen->PlayEffectCoins(*origin);
             }
         }
     };
@@ -157,11 +192,12 @@ void LevelCompletedScript::OnClickVideoBox(int box) {
     }
 }
 
-void LevelCompletedScript::PlayEffectCoins(const engine::Vec3& origin) {
+void LevelCompletedScript::PlayEffectCoins(const engine::GameObject& origin) {
+    const engine::Vec3 from = CoinPlace(origin);
     for (const auto& coin : coinsEffect) {
         if (engine::GameObject* object = coin.Get()) {
             object->SetActive(true);
-            object->transform().SetPosition(origin);
+            SetCoinPlace(*object, from);
             OneCoinEffect(*object);
         }
     }
@@ -171,13 +207,12 @@ void LevelCompletedScript::OneCoinEffect(engine::GameObject& coin) {
     engine::Random& random = engine::Random::Global();
     const float d = random.Range(0.25f, 1.0f);
     const float b = random.Range(1.0f, 2.0f);
-    engine::Transform& transform = coin.transform();
-    const engine::Vec3 to =
-        transform.Position() + engine::Vec3(random.Range(-0.75f, 0.75f), random.Range(0.5f, 1.0f), 0);
+    const engine::Vec3 from = CoinPlace(coin);
+    const engine::Vec3 to = from + engine::Vec3(random.Range(-0.75f, 0.75f), random.Range(0.5f, 1.0f), 0);
     engine::Ref<engine::GameObject> coinRef = &coin;
     engine::Ref<LevelCompletedScript> self = this;
-    engine::Tweens::Scale(transform, engine::Vec3(1, 1, 1), d).SetEase(engine::Ease::OutCubic);
-    engine::Tweens::Move(transform, to, d).SetEase(engine::Ease::OutCubic).OnComplete([coinRef, self, b] {
+    engine::Tweens::Scale(coin.transform(), engine::Vec3(1, 1, 1), d).SetEase(engine::Ease::OutCubic);
+    MoveCoin(coin, from, to, d).SetEase(engine::Ease::OutCubic).OnComplete([coinRef, self, to, b] {
         engine::GameObject* c = coinRef.Get();
         LevelCompletedScript* screen = self.Get();
         const engine::GameObject* target = screen != nullptr ? screen->targetCoin.Get() : nullptr;
@@ -187,20 +222,18 @@ void LevelCompletedScript::OneCoinEffect(engine::GameObject& coin) {
             }
             return;
         }
-        engine::Tweens::Move(c->transform(), target->transform().Position(), b)
-            .SetEase(engine::Ease::InCubic)
-            .OnComplete([coinRef, self] {
-                if (LevelCompletedScript* s = self.Get()) {
-                    if (GamePlayManager* manager = s->gamePlayManager.Get()) {
-                        if (MakeNoise* noise = manager->_makeNoise.Get()) {
-                            noise->PlaySFX("Pick");
-                        }
+        MoveCoin(*c, to, CoinPlace(*target), b).SetEase(engine::Ease::InCubic).OnComplete([coinRef, self] {
+            if (LevelCompletedScript* s = self.Get()) {
+                if (GamePlayManager* manager = s->gamePlayManager.Get()) {
+                    if (MakeNoise* noise = manager->_makeNoise.Get()) {
+                        noise->PlaySFX("Pick");
                     }
                 }
-                if (engine::GameObject* done = coinRef.Get()) {
-                    done->SetActive(false);
-                }
-            });
+            }
+            if (engine::GameObject* done = coinRef.Get()) {
+                done->SetActive(false);
+            }
+        });
     });
 }
 

@@ -66,6 +66,11 @@ public:
     bool Loading() const { return _loading; }
     // The ready and fight banners.
     void ActiveEffectStartGame();
+    // What the menu's play action shows of this canvas: the fight HUD and its second layer.
+    void ShowFightCanvas();
+    // The doubled reward was paid and the next level follows by itself.
+    bool Doubled() const { return _doubled; }
+    bool NextLevelPending() const { return _nextLevelPending; }
 
     engine::Ref<UIFader> _uIfader;
     std::vector<engine::Ref<engine::GameObject>> _menus;
@@ -87,6 +92,10 @@ public:
     engine::Ref<engine::Button> _reviveOrangeButton;
     engine::Ref<engine::Button> _reviveVideoButton;
     engine::Ref<engine::Text> _revivePriceText;
+    // The level's offer between waves: its heal and power buttons and its close button, which the
+    // player always has, so the offer never holds the fight up.
+    std::vector<engine::Ref<engine::Button>> _waveItemButtons;
+    engine::Ref<engine::Button> _waveOfferCloseButton;
 
 private:
     engine::Sequence Intro();
@@ -99,6 +108,7 @@ private:
 
     bool _loading = false;
     bool _doubled = false;
+    bool _nextLevelPending = false;
 };
 
 // The reward screen: opens the next level, shows the collected oranges and the balance, runs the
@@ -115,7 +125,8 @@ public:
     void CheckNextLevelExists(int level);
     void FillValues(int collectedOranges, int bonus, int totalOranges);
     void OnClickVideoBox(int box);
-    void PlayEffectCoins(const engine::Vec3& origin);
+    // The coins fly from `origin` (a canvas point or a world object) to `targetCoin`.
+    void PlayEffectCoins(const engine::GameObject& origin);
     void OneCoinEffect(engine::GameObject& coin);
     void OnClickBuyWeapon(int slot);
     void LoadData();

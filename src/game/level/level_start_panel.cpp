@@ -11,6 +11,7 @@
 #include "game/data/data_functions.h"
 #include "game/data/global_variables.h"
 #include "game/level/game_play_manager.h"
+#include "game/level/level_end_screens.h"
 #include "game/level/level_rules.h"
 
 #include <algorithm>
@@ -131,13 +132,20 @@ engine::Sequence LevelStartPanel::Activate(engine::Ref<PlayerControl> hero) {
     // The hero's fighter sets up its controller on its first frame; the design loads shortly after
     // the scene starts.
     co_await engine::NextFrame{};
-    co_await engine::WaitUntil{[this] {
+    // Named: a scene change that destroys this sequence while it waits here would destroy a temporary
+    // awaiter twice (a compiler fault with coroutine temporaries).
+    engine::WaitUntil designReady{[this] {
         const GamePlayManager* manager = _gamePlayManager.Get();
         return manager == nullptr || manager->DesignLoaded() || manager->DesignFailed();
     }};
+    co_await designReady;
     GamePlayManager* manager = _gamePlayManager.Get();
     if (manager != nullptr && manager->DesignLoaded()) {
         manager->ActivePlayer(hero.Get());
+        if (GamePlayMenu* menu = manager->_gamePlayMenu.Get()) {
+            menu->ShowFightCanvas();
+            menu->ActiveEffectStartGame();
+        }
     }
 }
 

@@ -90,6 +90,11 @@ void Pickup::Update() {
     if (glm::length(hero->transform().Position() - transform().Position()) > _pickUpRange) {
         return;
     }
+    Collected(*manager);
+    Taken();
+}
+
+void Pickup::Taken() {
     if (engine::GameObject* effect = _pickUpEffect.Get()) {
         // The effect plays on where the pickup was, after the pickup itself is gone.
         effect->transform().SetParent(nullptr, true);
@@ -102,7 +107,6 @@ void Pickup::Update() {
             }
         });
     }
-    Collected(*manager);
     gameObject().SetActive(false);
 }
 

@@ -43,6 +43,8 @@ protected:
     virtual float EdgeMargin() const { return 0; }
     // Pays the hero; the pickup is switched off afterwards.
     virtual void Collected(GamePlayManager& manager) = 0;
+    // Shows the pick-up effect where the pickup lies and takes the pickup out of play.
+    void Taken();
 
 private:
     void ClampToPlayArea(const GamePlayManager& manager);

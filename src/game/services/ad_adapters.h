@@ -3,8 +3,8 @@
 #include "engine/core/component.h"
 #include "engine/core/sequence.h"
 #include "game/services/ads_config.h"
+#include "game/services/mediation_adapter.h"
 #include "game/services/mediation_sdk.h"
-#include "game/services/position_ads.h"
 
 #include <functional>
 #include <memory>
@@ -12,62 +12,23 @@
 
 namespace game {
 
-class AdmobManager;
-
-// A shown advertisement that has not reported its close after this many real seconds is taken as
-// failed, so that a flow waiting on it goes on.
-constexpr float LostAdSeconds = 60;
-
-// Runs the waiting callback in `slot`, if any, leaving the slot empty first (so a callback that asks
-// for the next advertisement finds the slot free).
-inline void RunOnce(std::function<void()>& slot) {
-    if (slot) {
-        std::function<void()> call = std::move(slot);
-        slot = nullptr;
-        call();
-    }
-}
-
-// The placement table of the ad front allows an interstitial at `p` now, the last one having closed
-// at `lastTime` (scaled seconds since start).
-bool PlacementAllows(const engine::Component& adapter, PositionAds p, float lastTime);
-
 // The AppLovin MAX adapter: keeps an interstitial, a rewarded video, the bottom banner and an app-open
 // advertisement loaded, shows them for the ad front, hands back the callers' completion and reward
 // at the right moment, retries failed loads after 2, 4, 8 ... s and reports paid impressions.
-class AdsManagerMAX : public engine::Behaviour {
+class AdsManagerMAX : public MediationAdapter {
     KA_COMPONENT(AdsManagerMAX)
 public:
     static constexpr const char* NetworkName = "AppLovin MAX";
 
-    void Awake() override;
-    void Update() override;
+    AdsManagerMAX() : MediationAdapter(NetworkName, "MAX_SDK") {}
 
     // Takes the five ids from the record, empty ones included, and initialises the service.
     void StartInit(const DataConfig& dataConfig);
-    // `actionDone` runs exactly once: at once when no interstitial is shown, else one frame after it
-    // closes or fails to show.
-    void ShowInterstial(PositionAds p, std::function<void()> actionDone);
-    // `actionDone` is the reward, given one frame after the video closes; it never runs when no video
-    // is ready.
-    void ShowRewardVideo(std::function<void()> actionDone, const std::string& position);
-    void ShowBanner();
-    void HideBanner();
     // App-open advertisement.
     void ShowAdIfReady();
-    void LoadInterstitial();
+    void LoadInterstitial() override;
     void LoadRewardedAd();
     void DelayInitBanner();
-    void LogEventFirebase(const std::string& str);
-    bool RewardedIsReady() const;
-    bool IsIntertitialReady() const;
-    bool IsIntertitialReadyToShow(PositionAds p) const;
-    bool CheckInternet() const;
-    bool Started() const { return _started; }
-    MediationSdk* Sdk() const { return _sdk.get(); }
-    // Requests that reached this adapter, for diagnostics.
-    int InterstitialRequests() const { return _interstitialRequests; }
-    int RewardedRequests() const { return _rewardedRequests; }
     int AppOpenRequests() const { return _appOpenRequests; }
 
     std::string MaxSdkKey;
@@ -75,91 +36,61 @@ public:
     std::string BannerAdUnitId;
     std::string InterstitialAdUnitId;
     std::string RewardedAdUnitId;
-    float lastTime = -100;
-    int interstitialRetryAttempt = 0;
-    int rewardedRetryAttempt = 0;
     int bannerRetryAttempt = 0;
-    bool isCreateBanner = false;
-    // The waiting flows; while one is set a new request is answered at once (no second advertisement).
-    std::function<void()> actionFullAds;
-    std::function<void()> actionRewarded;
-    std::string forceAdsPosition;
-    std::string rewardAdsPosition;
+
+protected:
+    void OnInitialised() override;
+    void OnLoaded(AdFormat format, const AdInfo& info) override;
+    void OnLoadFailed(AdFormat format, const std::string& error) override;
+    void OnRevenuePaid(AdFormat format, const AdInfo& info) override;
+    // MAX is asked for the next rewarded video after each display, reward, close and failure and when
+    // a request finds none, and for the next app-open ad when one has gone.
+    void OnDisplayed(AdFormat format) override;
+    void OnRewardEarned() override;
+    void OnAdGone(AdFormat format) override;
+    void OnRewardedNotReady() override;
 
 private:
-    void Listen();
     void SetUpFormats();
-    void OnHidden(AdFormat format);
-    void OnDisplayFailed(AdFormat format);
-    engine::Sequence InterstitialClosed();
-    engine::Sequence InterstitialFailed();
-    engine::Sequence RewardClosed();
-    void CloseGate();
-    void ReopenGate(float seconds);
+    void ScheduleLoadRewardedAd(float seconds);
 
-    std::unique_ptr<MediationSdk> _sdk;
-    bool _started = false;
-    int _interstitialRequests = 0;
-    int _rewardedRequests = 0;
     int _appOpenRequests = 0;
-    float _shownFor = -1;
-    AdFormat _shownFormat = AdFormat::Interstitial;
 };
 
 // The ironSource adapter: the MAX adapter's plan without app-open and revenue threshold; it mutes the
 // game while a full-screen advertisement plays and gives the volume back after it.
-class AdsManagerIronsource : public engine::Behaviour {
+class AdsManagerIronsource : public MediationAdapter {
     KA_COMPONENT(AdsManagerIronsource)
 public:
     static constexpr const char* NetworkName = "ironSource";
 
-    void Awake() override;
-    void Update() override;
+    AdsManagerIronsource() : MediationAdapter(NetworkName, "Ironsource") {}
 
     void StartInit(const DataConfig& dataConfig);
-    void ShowInterstial(PositionAds p, std::function<void()> actionDone);
-    void ShowRewardVideo(std::function<void()> actionDone, const std::string& position);
-    void ShowBanner();
-    void HideBanner();
-    void LoadInterstitial();
-    bool RewardedIsReady() const;
-    bool IsIntertitialReady() const;
-    bool CheckInternet() const;
-    bool Started() const { return _started; }
-    MediationSdk* Sdk() const { return _sdk.get(); }
-    int InterstitialRequests() const { return _interstitialRequests; }
-    int RewardedRequests() const { return _rewardedRequests; }
+    void LoadInterstitial() override;
 
     std::string app_key;
     std::string bannerAdUnit;
     std::string IntertitialAdUnit;
     std::string rewaredAdUnit;
-    float lastTime = -100;
-    int interstitialRetryAttempt = 0;
-    int rewardedRetryAttempt = 0;
-    bool isCreateBanner = false;
+    // The master volume from before the advertisement, given back when it has gone.
     float soundVolume = 1;
-    std::function<void()> actionFullAds;
-    std::function<void()> actionRewarded;
-    std::string forceAdsPosition;
-    std::string rewardAdsPosition;
+
+protected:
+    // The volume is taken at the request, silenced while the advertisement plays and given back when
+    // it has gone.
+    void OnShowRequest() override;
+    void OnDisplayed(AdFormat format) override;
+    void OnAdGone(AdFormat format) override;
+    void OnInitialised() override;
+    void OnLoaded(AdFormat format, const AdInfo& info) override;
+    void OnLoadFailed(AdFormat format, const std::string& error) override;
+    void OnClicked(AdFormat format) override;
+    void OnRevenuePaid(AdFormat format, const AdInfo& info) override;
 
 private:
-    void Listen();
-    engine::Sequence InterstitialClosed();
-    engine::Sequence InterstitialFailed();
-    engine::Sequence RewardClosed();
-    void CloseGate();
-    void ReopenGate(float seconds);
     float MasterVolume() const;
     void SetMasterVolume(float volume);
-
-    std::unique_ptr<MediationSdk> _sdk;
-    bool _started = false;
-    int _interstitialRequests = 0;
-    int _rewardedRequests = 0;
-    float _shownFor = -1;
-    AdFormat _shownFormat = AdFormat::Interstitial;
 };
 
 // The AdMob app-open adapter; owns the gate that keeps an app-open advertisement from following

@@ -33,6 +33,21 @@ engine::Text* AddText(engine::World& world, engine::GameObject* parent, const ch
 
 } // namespace
 
+const engine::GameObject* ShownAdvertisement(const engine::World& world) {
+    // Asked every frame by the bot and the menus: a walk over the objects that builds no strings.
+    for (const engine::GameObject* object : world.AllObjects()) {
+        if (object->transform().Parent() != nullptr || object->IsDestroyed() ||
+            object->Name() != "AdOverlay") {
+            continue;
+        }
+        const engine::Transform* panel = object->transform().Find("FullScreen");
+        if (panel != nullptr && panel->gameObject().ActiveInHierarchy()) {
+            return &panel->gameObject();
+        }
+    }
+    return nullptr;
+}
+
 AdOverlay::~AdOverlay() {
     if (engine::GameObject* root = _root.Get()) {
         _world.Destroy(root);

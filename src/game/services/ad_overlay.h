@@ -18,6 +18,10 @@ namespace game {
 // with the network and format, a countdown and, once allowed, a close button; and the banner, a strip
 // along the bottom of the screen. While a full-screen advertisement shows, the game stands still as a
 // phone's does behind one: the time scale is 0 and is given back when it closes.
+// The full-screen advertisement on screen (its panel, with "Close" below it once allowed) as a player
+// sees it, whichever network put it there; null when none shows.
+const engine::GameObject* ShownAdvertisement(const engine::World& world);
+
 class AdOverlay {
 public:
     explicit AdOverlay(engine::World& world) : _world(world) {}

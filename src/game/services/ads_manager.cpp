@@ -103,16 +103,7 @@ void AdsManager::OnApplicationPause(bool paused) {
     if (config == nullptr || config->isShowOpenAds != 1) {
         return;
     }
-    // Each branch checks the adapter it calls.
-    if (dataConfig.IndexOpenAds == 1) {
-        if (AdmobManager* admob = admobManager.Get()) {
-            admob->ShowAdIfAvailable();
-        }
-    } else if (dataConfig.IndexOpenAds == 0) {
-        if (AdsManagerMAX* max = adsManagerMax.Get()) {
-            max->ShowAdIfReady();
-        }
-    }
+    ShowOpenAd();
 }
 
 void AdsManager::StartInit(const std::string& data, const std::string& strucAds) {
@@ -150,15 +141,17 @@ void AdsManager::StartInit(const std::string& data, const std::string& strucAds)
     }
 }
 
+MediationAdapter* AdsManager::Network() const {
+    if (dataConfig.IndexSDK != 0) {
+        return adsManagerIronsource.Get();
+    }
+    return adsManagerMax.Get();
+}
+
 void AdsManager::ShowInterstial(PositionAds pos, std::function<void()> actionDone) {
     std::function<void()> done = Once(std::move(actionDone));
-    if (dataConfig.IndexSDK != 0) {
-        if (AdsManagerIronsource* ironsource = adsManagerIronsource.Get()) {
-            ironsource->ShowInterstial(pos, done);
-            return;
-        }
-    } else if (AdsManagerMAX* max = adsManagerMax.Get()) {
-        max->ShowInterstial(pos, done);
+    if (MediationAdapter* network = Network()) {
+        network->ShowInterstial(pos, done);
         return;
     }
     // No adapter to ask: the caller goes on.
@@ -169,35 +162,22 @@ void AdsManager::ShowInterstial(PositionAds pos, std::function<void()> actionDon
 
 void AdsManager::ShowRewardVideo(std::function<void()> actionDone, const std::string& pos) {
     std::function<void()> reward = Once(std::move(actionDone));
-    if (dataConfig.IndexSDK != 0) {
-        if (AdsManagerIronsource* ironsource = adsManagerIronsource.Get()) {
-            ironsource->ShowRewardVideo(reward, pos);
-            return;
-        }
-    } else if (AdsManagerMAX* max = adsManagerMax.Get()) {
-        max->ShowRewardVideo(reward, pos);
+    if (MediationAdapter* network = Network()) {
+        network->ShowRewardVideo(reward, pos);
         return;
     }
     engine::Toast::Current().Show("No internet connection!");
 }
 
 void AdsManager::ShowBanner() {
-    if (dataConfig.IndexSDK != 0) {
-        if (AdsManagerIronsource* ironsource = adsManagerIronsource.Get()) {
-            ironsource->ShowBanner();
-        }
-    } else if (AdsManagerMAX* max = adsManagerMax.Get()) {
-        max->ShowBanner();
+    if (MediationAdapter* network = Network()) {
+        network->ShowBanner();
     }
 }
 
 void AdsManager::HideBanner() {
-    if (dataConfig.IndexSDK != 0) {
-        if (AdsManagerIronsource* ironsource = adsManagerIronsource.Get()) {
-            ironsource->HideBanner();
-        }
-    } else if (AdsManagerMAX* max = adsManagerMax.Get()) {
-        max->HideBanner();
+    if (MediationAdapter* network = Network()) {
+        network->HideBanner();
     }
 }
 

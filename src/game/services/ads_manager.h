@@ -19,6 +19,7 @@ namespace game {
 class AdmobManager;
 class AdsManagerIronsource;
 class AdsManagerMAX;
+class MediationAdapter;
 
 // The one entry point through which every screen asks for advertisements and sends analytics
 // events. Lives on the services object of the splash scene, which survives every scene change; the
@@ -75,6 +76,9 @@ private:
     engine::Sequence Splash();
     void ShowOpenAd();
     void StartWithBuiltInAds();
+    // The adapter that serves requests: MAX for IndexSDK 0, ironSource for any other; null when that
+    // adapter is missing.
+    MediationAdapter* Network() const;
 
     bool _initStarted = false;
 };

@@ -147,6 +147,7 @@ void SimulatedMediation::Initialise(const std::string& sdkKey) {
 
 void SimulatedMediation::Load(AdFormat format, const std::string& adUnitId) {
     FormatSlot& slot = Slot(format);
+    ++slot.requests;
     if (slot.loading || slot.ready) {
         return;
     }
@@ -188,13 +189,16 @@ void SimulatedMediation::FinishLoad(AdFormat format) {
         return;
     }
     if (format == AdFormat::Banner) {
+        // Ready before the notifications, so that a banner shown from them appears; one asked for
+        // while it was still loading appears now, as a network's own banner view does.
+        slot.ready = true;
         if (_listener.loaded) {
             _listener.loaded(format, Info(format));
         }
         if (_listener.revenuePaid) {
             _listener.revenuePaid(format, Info(format));
         }
-        slot.ready = true;
+        SetBannerVisible(_bannerWanted);
         return;
     }
     slot.ready = true;
@@ -245,6 +249,7 @@ void SimulatedMediation::Show(AdFormat format, const std::string& placement) {
 }
 
 void SimulatedMediation::SetBannerVisible(bool visible) {
+    _bannerWanted = visible;
     _overlay.SetBanner(visible && Slot(AdFormat::Banner).ready,
                        _networkName + "  banner  (test advertisement)");
 }

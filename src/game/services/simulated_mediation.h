@@ -64,6 +64,9 @@ public:
     // The player's close button; ignored before it shows.
     void Close();
     bool Showing() const { return _showing; }
+    // Every load asked of the service for `format`, those it ignored (one already loading or ready)
+    // included.
+    int LoadRequests(AdFormat format) const { return Slot(format).requests; }
     const AdOverlay& Overlay() const { return _overlay; }
 
 private:
@@ -72,6 +75,7 @@ private:
         bool loading = false;
         bool ready = false;
         float loadLeft = 0;
+        int requests = 0;
     };
     FormatSlot& Slot(AdFormat format) { return _slots[static_cast<int>(format)]; }
     const FormatSlot& Slot(AdFormat format) const { return _slots[static_cast<int>(format)]; }
@@ -96,6 +100,7 @@ private:
     std::string _shownPlacement;
     float _shownFor = 0;
     bool _closeRequested = false;
+    bool _bannerWanted = false;
 };
 
 } // namespace game

@@ -1,3 +1,5 @@
+#include "clip_gate.h"
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -211,5 +213,65 @@ TEST_F(AudioSourceTest, WhenEveryOneShotRingsTheOldestGivesWay) {
         EXPECT_TRUE(sounding(i)) << i;
     }
 }
+
+// What happens to a sound asked for while its clip is still loading, frame by frame.
+struct LateClip {
+    const char* name;
+    bool loop;
+    int framesUntilLoaded; // after the play request
+    int stopAtFrame;       // -1: never stopped
+    bool clipGone;         // the clip is destroyed before its samples arrive
+    bool heard;
+};
+
+class LateClipTest : public AudioSourceTest, public ::testing::WithParamInterface<LateClip> {};
+
+// The game's view of the sound (playing for the clip's length) never waits for the samples; the
+// device hears it from the first frame that finds them there, if it still sounds by then.
+TEST_P(LateClipTest, PlaysForTheGameAtOnceAndIsHeardOnceLoadedIfStillSounding) {
+    const LateClip& c = GetParam();
+    constexpr size_t count = engine::AudioSampleRate / 2; // half a second, 30 frames
+    audio_testing::ClipGate gate;
+    auto job = audio_testing::MakeJob(gate.Render(count), count);
+    auto clip = std::make_unique<engine::AudioClip>(count, job);
+    engine::CurrentClipLoader().Register(job);
+    engine::AudioSource* source = NewSource(clip.get());
+    source->SetLoop(c.loop);
+    world.Step();
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    for (int frame = 0; frame < c.framesUntilLoaded; ++frame) {
+        if (frame == c.stopAtFrame) {
+            source->Stop();
+        }
+        EXPECT_EQ(source->IsPlaying(), (c.stopAtFrame < 0 || frame < c.stopAtFrame) && (c.loop || frame < 30))
+            << frame;
+        world.Step();
+    }
+    if (c.clipGone) {
+        source->SetClip(nullptr);
+        clip.reset();
+    }
+    gate.Open();
+    engine::CurrentClipLoader().WaitIdle();
+    EXPECT_EQ(log.plays, 0) << "the device hears nothing before a frame collects the samples";
+    world.Step();
+    EXPECT_EQ(log.plays, c.heard ? 1 : 0);
+    if (c.heard) {
+        EXPECT_EQ(log.channels.at(1).clip, clip.get());
+        EXPECT_EQ(log.channels.at(1).loop, c.loop);
+    }
+    world.Step(40);
+    EXPECT_EQ(log.plays, c.heard ? 1 : 0) << "a sound is started on the device once";
+    EXPECT_EQ(source->IsPlaying(), c.loop && c.stopAtFrame < 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LateClipTest,
+                         ::testing::Values(LateClip{"LoadedWhilePlaying", false, 5, -1, false, true},
+                                           LateClip{"LoadedAfterItEnded", false, 40, -1, false, false},
+                                           LateClip{"StoppedBeforeLoaded", false, 5, 2, false, false},
+                                           LateClip{"LoopLoadedLate", true, 100, -1, false, true},
+                                           LateClip{"ClipGoneBeforeLoaded", true, 5, -1, true, false}),
+                         [](const ::testing::TestParamInfo<LateClip>& info) { return info.param.name; });
 
 } // namespace

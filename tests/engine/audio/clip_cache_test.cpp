@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -28,6 +29,8 @@ protected:
         engine::Resources::Clear();
         engine::AudioClip* clip = engine::Resources::Load<engine::AudioClip>(path);
         EXPECT_NE(clip, nullptr);
+        // Every clip the load brought in (a derived clip's base too) has its entry by now.
+        engine::FinishLoadingClips();
         return clip != nullptr ? clip->Samples() : std::vector<float>();
     }
     // The one entry the folder holds.
@@ -68,6 +71,16 @@ TEST_F(ClipCacheTest, ARecipeChangeOrADerivedClipGetsAnEntryOfItsOwn) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 4);
 }
 
+// Appends a sample to an entry and mends its count and checksum to match.
+void GrowByOneSample(std::string& bytes) {
+    const float sample = 0.5f;
+    bytes.append(reinterpret_cast<const char*>(&sample), sizeof sample);
+    const uint64_t count = (bytes.size() - 32) / sizeof(float);
+    const uint64_t checksum = engine::HashBytes(bytes.data() + 32, bytes.size() - 32);
+    std::memcpy(bytes.data() + 16, &count, sizeof count);
+    std::memcpy(bytes.data() + 24, &checksum, sizeof checksum);
+}
+
 struct Damage {
     const char* name;
     std::function<void(std::string&)> apply;
@@ -99,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"FlippedKeyByte", [](std::string& b) { b[9] ^= 0x01; }},
                       Damage{"FlippedCountByte", [](std::string& b) { b[16] ^= 0x01; }},
                       Damage{"HugeCount", [](std::string& b) { b[23] = '\x7f'; }},
-                      Damage{"FlippedMagic", [](std::string& b) { b[0] = 'X'; }}),
+                      Damage{"FlippedMagic", [](std::string& b) { b[0] = 'X'; }},
+                      // Whole and well formed, but the game was promised the recipe's length.
+                      Damage{"OneSampleLongerThanItsRecipe", [](std::string& b) { GrowByOneSample(b); }}),
     [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
 TEST_F(ClipCacheTest, AFolderThatCannotBeWrittenOnlyCostsTheRender) {

@@ -1,6 +1,7 @@
 #include "offscreen_window.h"
 
 #include "engine/core/camera.h"
+#include "engine/core/world.h"
 #include "engine/graphics/figure.h"
 #include "engine/graphics/light.h"
 #include "engine/graphics/mesh_renderer.h"
@@ -93,6 +94,18 @@ protected:
                 .string();
     }
     void TearDown() override { std::filesystem::remove(_file); }
+
+    // A square image in the middle of `parent`, drawn over it.
+    Image& AddCenteredSquare(GameObject& parent, const char* sprite, float side, const Color& color) {
+        GameObject* object = _world.world().CreateGameObject(sprite, &parent);
+        auto* rect = object->AddComponent<RectTransform>();
+        rect->SetAnchors(Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
+        rect->SetSizeDelta(Vec2(side, side));
+        auto* image = object->AddComponent<Image>();
+        image->SetSprite(sprite);
+        image->SetColor(color);
+        return *image;
+    }
 
     void BuildArena() {
         World& w = _world.world();
@@ -210,13 +223,7 @@ TEST_F(ScreenshotTest, HudQuadsOverlapInHierarchyOrderAcrossShapes) {
     for (const auto& [sprite, side, color] : {std::tuple{"", 400.0f, Color{0.9f, 0.1f, 0.1f, 1}},
                                               std::tuple{"Circle", 300.0f, Color{0.1f, 0.1f, 0.9f, 1}},
                                               std::tuple{"", 100.0f, Color{0.1f, 0.9f, 0.1f, 1}}}) {
-        parent = w.CreateGameObject(sprite, parent);
-        auto* rect = parent->AddComponent<RectTransform>();
-        rect->SetAnchors(Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
-        rect->SetSizeDelta(Vec2(side, side));
-        auto* image = parent->AddComponent<Image>();
-        image->SetSprite(sprite);
-        image->SetColor(color);
+        parent = &AddCenteredSquare(*parent, sprite, side, color).gameObject();
     }
     ASSERT_TRUE(_render->SaveScreenshot(w, _file));
     const Picture picture = ReadPng(_file);
@@ -230,6 +237,45 @@ TEST_F(ScreenshotTest, HudQuadsOverlapInHierarchyOrderAcrossShapes) {
     EXPECT_LT(HueShare(picture, center + Vec2(300, 0), 10, Hue::White), 0.05f);
     const uint8_t* beside = picture.At(940, 360);
     EXPECT_LT(beside[0] + beside[1] + beside[2], 80) << "the vignette is clear near the middle";
+}
+
+// A picture drawn into a texture shows through its image's outline, the right way up, between the
+// plain quads under and over it, which the cheaper UI shader draws.
+TEST_F(ScreenshotTest, ATexturedImageShowsItsPictureInItsPlaceAmongPlainQuads) {
+    {
+        // The picture: a green wall filling its top half over a blue background.
+        World studio;
+        GameObject* stage = studio.CreateUnderConstruction("Studio", nullptr);
+        GameObject* wall = studio.CreateUnderConstruction("Wall", stage);
+        wall->transform().SetPosition(Vec3(0, 10, 5));
+        auto* mesh = wall->AddComponent<MeshRenderer>();
+        mesh->SetMesh(PrimitiveMesh::Box);
+        mesh->SetSize(Vec3(40, 20, 1));
+        mesh->GetMaterial().SetColor(Color{0.1f, 0.9f, 0.1f, 1});
+        mesh->GetMaterial().SetUnlit(true);
+        GameObject* eye = studio.CreateUnderConstruction("Eye", stage);
+        auto* camera = eye->AddComponent<Camera>();
+        camera->SetBackgroundColor(Color{0.1f, 0.1f, 0.9f, 1});
+        ASSERT_TRUE(_render->RenderToTexture(*stage, *camera, "Picture", 128, 128));
+    }
+    World& w = _world.world();
+    GameObject* canvasObject = w.CreateGameObject("HUD");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>()->SetReferenceResolution(Vec2(1280, 720));
+    // A red square, the picture on it cut to a rounded square, a white square on the picture.
+    Image& under = AddCenteredSquare(*canvasObject, "", 500, Color{0.9f, 0.1f, 0.1f, 1});
+    Image& shown = AddCenteredSquare(under.gameObject(), "Rounded", 400, Color{1, 1, 1, 1});
+    shown.SetTexture("Picture");
+    AddCenteredSquare(shown.gameObject(), "", 60, Color{1, 1, 1, 1});
+    ASSERT_TRUE(_render->SaveScreenshot(w, _file));
+    const Picture picture = ReadPng(_file);
+    ASSERT_EQ(picture.width, 1280);
+    const Vec2 center(640, 360);
+    EXPECT_GT(HueShare(picture, center + Vec2(0, 120), 20, Hue::Green), 0.95f) << "the wall above";
+    EXPECT_GT(HueShare(picture, center + Vec2(0, -120), 20, Hue::Blue), 0.95f) << "the background below";
+    EXPECT_GT(HueShare(picture, center, 20, Hue::White), 0.95f) << "the square over the picture";
+    EXPECT_GT(HueShare(picture, center + Vec2(195, 195), 3, Hue::Red), 0.95f) << "the rounded corner";
+    EXPECT_GT(HueShare(picture, center + Vec2(225, 0), 15, Hue::Red), 0.95f);
 }
 
 // Boxes are lit once per face and round meshes per pixel: facing the light alike, they agree.

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace {
 
 using namespace engine;
@@ -37,9 +40,9 @@ protected:
         rect->SetAnchoredPosition(Vec2(100, 200));
         rect->SetSizeDelta(Vec2(400, 100));
     }
-    const std::vector<UiVertex>& Build() {
+    const std::vector<UiVertex>& Build(const UiTextureLookup* textures = nullptr) {
         _batch.Clear();
-        _batch.AddCanvas(*_canvas, _font);
+        _batch.AddCanvas(*_canvas, _font, textures);
         return _batch.Vertices();
     }
     static Rect Bounds(const std::vector<UiVertex>& vertices) {
@@ -144,34 +147,53 @@ TEST_F(UiBatchTest, CroppedShapesKeepTheirShape) {
     EXPECT_EQ(v[0].params.x, static_cast<float>(UiShape::Circle));
 }
 
-// Plain rectangles, glyphs and vignettes without a radial fill take their cheap UI shaders; every
-// other quad needs the full one to look as it should.
+// Render textures by name, as the renderer would hand them out.
+class FakeTextures : public UiTextureLookup {
+public:
+    std::map<std::string, unsigned, std::less<>> ids{{"Portrait/Strand", 7}, {"Portrait/Dummy", 9}};
+    unsigned FindTexture(std::string_view name) const override {
+        const auto found = ids.find(name);
+        return found != ids.end() ? found->second : 0;
+    }
+};
+
+// Plain rectangles, glyphs and vignettes without a radial fill or a picture take their cheap UI
+// shaders; every other quad needs the full one to look as it should.
 TEST_F(UiBatchTest, EachQuadTakesTheShaderThatDrawsItsShape) {
     struct Case {
         const char* sprite;
         FillMethod fill;
+        const char* texture;
         UiShader shader;
     };
     const Case cases[] = {
-        {"", FillMethod::None, UiShader::Plain},
-        {"", FillMethod::Horizontal, UiShader::Plain},
-        {"", FillMethod::Radial360, UiShader::Full},
-        {"Vignette", FillMethod::None, UiShader::Vignette},
-        {"Vignette", FillMethod::Radial360, UiShader::Full},
-        {"Circle", FillMethod::None, UiShader::Full},
-        {"Ring", FillMethod::None, UiShader::Full},
-        {"Rounded", FillMethod::None, UiShader::Full},
-        {"Arrow", FillMethod::None, UiShader::Full},
-        {"Circle", FillMethod::Radial360, UiShader::Full},
+        {"", FillMethod::None, "", UiShader::Plain},
+        {"", FillMethod::Horizontal, "", UiShader::Plain},
+        {"", FillMethod::Radial360, "", UiShader::Full},
+        {"Vignette", FillMethod::None, "", UiShader::Vignette},
+        {"Vignette", FillMethod::Radial360, "", UiShader::Full},
+        {"Circle", FillMethod::None, "", UiShader::Full},
+        {"Ring", FillMethod::None, "", UiShader::Full},
+        {"Rounded", FillMethod::None, "", UiShader::Full},
+        {"Arrow", FillMethod::None, "", UiShader::Full},
+        {"Circle", FillMethod::Radial360, "", UiShader::Full},
+        // Only the full shader samples a picture, whatever outline cuts it.
+        {"", FillMethod::None, "Portrait/Strand", UiShader::Full},
+        {"", FillMethod::Horizontal, "Portrait/Strand", UiShader::Full},
+        {"Rounded", FillMethod::None, "Portrait/Strand", UiShader::Full},
+        {"Vignette", FillMethod::None, "Portrait/Strand", UiShader::Full},
+        {"", FillMethod::None, "Portrait/Nobody", UiShader::Plain},
     };
     auto* image = _element->AddComponent<Image>();
+    const FakeTextures textures;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("sprite '") + c.sprite + "' fill " +
-                     std::to_string(static_cast<int>(c.fill)));
+                     std::to_string(static_cast<int>(c.fill)) + " texture '" + c.texture + "'");
         image->SetSprite(c.sprite);
         image->SetFill(c.fill);
         image->SetFillAmount(0.5f);
-        const std::vector<UiVertex>& vertices = Build();
+        image->SetTexture(c.texture);
+        const std::vector<UiVertex>& vertices = Build(&textures);
         ASSERT_EQ(vertices.size(), 6u);
         for (const UiVertex& v : vertices) {
             EXPECT_EQ(UiShaderFor(v), c.shader);
@@ -185,6 +207,90 @@ TEST_F(UiBatchTest, EachQuadTakesTheShaderThatDrawsItsShape) {
     for (const UiVertex& v : glyphs) {
         EXPECT_EQ(UiShaderFor(v), UiShader::Plain);
     }
+}
+
+TEST_F(UiBatchTest, TexturedImagesSampleTheirPictureThroughTheirOutline) {
+    auto* image = _element->AddComponent<Image>();
+    image->SetSprite("Rounded");
+    image->SetTexture("Portrait/Strand");
+    image->SetUvRect(Vec2(0.25f, 0), Vec2(0.75f, 1));
+    const FakeTextures textures;
+    struct Case {
+        const char* name;
+        FillMethod fill;
+        float amount;
+        Rect drawn;
+        Vec2 texMin, texMax;
+    };
+    const Case cases[] = {
+        {"whole", FillMethod::None, 1, Rect{100, 200, 400, 100}, Vec2(0.25f, 0), Vec2(0.75f, 1)},
+        {"left half", FillMethod::Horizontal, 0.5f, Rect{100, 200, 200, 100}, Vec2(0.25f, 0), Vec2(0.5f, 1)},
+        {"bottom quarter", FillMethod::Vertical, 0.25f, Rect{100, 200, 400, 25}, Vec2(0.25f, 0),
+         Vec2(0.75f, 0.25f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        image->SetFill(c.fill);
+        image->SetFillAmount(c.amount);
+        const std::vector<UiVertex>& v = Build(&textures);
+        ASSERT_EQ(v.size(), 6u);
+        EXPECT_EQ(Bounds(v), c.drawn);
+        Vec2 lo(9), hi(-9);
+        for (const UiVertex& vertex : v) {
+            EXPECT_EQ(vertex.params.x, static_cast<float>(UiShape::Texture));
+            EXPECT_EQ(vertex.params.w, static_cast<float>(UiShape::Rounded)) << "cut to the sprite's outline";
+            lo = glm::min(lo, vertex.texcoord);
+            hi = glm::max(hi, vertex.texcoord);
+            // Each corner samples the picture where it sits in the rectangle.
+            const Vec2 along = (vertex.position - Vec2(100, 200)) / Vec2(400, 100);
+            EXPECT_NEAR(vertex.texcoord.x, 0.25f + along.x * 0.5f, 1e-5f);
+            EXPECT_NEAR(vertex.texcoord.y, along.y, 1e-5f);
+        }
+        EXPECT_NEAR(lo.x, c.texMin.x, 1e-5f);
+        EXPECT_NEAR(lo.y, c.texMin.y, 1e-5f);
+        EXPECT_NEAR(hi.x, c.texMax.x, 1e-5f);
+        EXPECT_NEAR(hi.y, c.texMax.y, 1e-5f);
+        ASSERT_EQ(_batch.Ranges().size(), 1u);
+        EXPECT_EQ(_batch.Ranges()[0].texture, 7u);
+    }
+}
+
+TEST_F(UiBatchTest, APictureNotYetDrawnShowsThePlainShape) {
+    auto* image = _element->AddComponent<Image>();
+    image->SetSprite("Circle");
+    const FakeTextures textures;
+    for (const char* texture : {"Portrait/Nobody", ""}) {
+        image->SetTexture(texture);
+        const std::vector<UiVertex>& v = Build(&textures);
+        ASSERT_EQ(v.size(), 6u) << texture;
+        EXPECT_EQ(v[0].params.x, static_cast<float>(UiShape::Circle)) << texture;
+        EXPECT_EQ(_batch.Ranges()[0].texture, 0u);
+    }
+    image->SetTexture("Portrait/Strand");
+    EXPECT_EQ(Build()[0].params.x, static_cast<float>(UiShape::Circle)) << "a batch without textures";
+}
+
+TEST_F(UiBatchTest, ARangeBreaksOnlyWhereAnotherPictureIsNeeded) {
+    // Drawn in order: a frame, Strand, a bar, Strand again, Dummy, a bar.
+    const char* const textures[] = {"", "Portrait/Strand", "", "Portrait/Strand", "Portrait/Dummy", ""};
+    for (const char* texture : textures) {
+        GameObject* piece = _world->CreateGameObject("Piece", _canvasObject);
+        auto* rect = piece->AddComponent<RectTransform>();
+        rect->SetAnchors(Vec2(0, 0), Vec2(0, 0));
+        rect->SetSizeDelta(Vec2(10, 10));
+        piece->AddComponent<Image>()->SetTexture(texture);
+    }
+    const FakeTextures lookup;
+    const std::vector<UiVertex>& v = Build(&lookup);
+    const std::vector<UiDrawRange>& ranges = _batch.Ranges();
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].first, 0);
+    EXPECT_EQ(ranges[0].count, 6 * 4);
+    EXPECT_EQ(ranges[0].texture, 7u);
+    EXPECT_EQ(ranges[1].first, 6 * 4);
+    EXPECT_EQ(ranges[1].count, 6 * 2);
+    EXPECT_EQ(ranges[1].texture, 9u);
+    EXPECT_EQ(static_cast<size_t>(ranges[1].first + ranges[1].count), v.size());
 }
 
 TEST(FontAtlas, MissingFontsAreReportedNotFatal) {

@@ -5,7 +5,11 @@
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
 #include "game/control/enemy_control.h"
+#include "game/level/banana.h"
+#include "game/level/game_play_manager.h"
 #include "support/temp_content.h"
+
+#include <algorithm>
 
 namespace fighter_test {
 namespace {
@@ -163,6 +167,110 @@ TEST_F(EnemyAi, OnlyOneEnemyGoesForAWeapon) {
     EXPECT_EQ(enemyDriver->_gonnaPickWeapon.Get(), nullptr) << "the bat needs both hands";
 }
 
+// A hurt enemy that may eat bananas, 3 m from the hero, and a banana lying where the test says.
+class EnemyBananas : public EnemyAi {
+protected:
+    EnemyBananas() {
+        enemy->transform().SetPosition(engine::Vec3(0, 0, 3));
+        enemyDriver->_iSaw = true;
+        enemyDriver->_canPickBanana = true;
+        // No action on the way: the walk is what is under test.
+        enemyDriver->_attackFreq = 0;
+    }
+    // Drops a banana at depth 0 and `z`, and waits with the enemy held still until it can be eaten.
+    game::Banana* LayBanana(float z, float healthPercent = 30) {
+        const auto* source = engine::Resources::Load<engine::ObjectTemplate>("Banana");
+        EXPECT_NE(source, nullptr);
+        if (source == nullptr) {
+            return nullptr;
+        }
+        engine::GameObject* object =
+            engine::Instantiate(*source, engine::Vec3(0, 0.3f, z), engine::QuatIdentity);
+        auto* banana = object->GetComponent<game::Banana>();
+        banana->_healthPercent = healthPercent;
+        banana->Spawn(engine::Vec3(0, 0.3f, z), 0);
+        enemyDriver->SetEnabled(false);
+        world.StepSeconds(1.2f);
+        enemyDriver->SetEnabled(true);
+        EXPECT_TRUE(banana->Pickable());
+        return banana;
+    }
+    void Hurt(float share) { enemy->_currentHealth = enemy->_maximumHealth * share; }
+};
+
+TEST_F(EnemyBananas, OnlyAHurtEnemyAllowedToEatThemGoesForTheNearestBananaAndEatsIt) {
+    struct Case {
+        const char* what;
+        bool canPick;
+        float health; // share of the maximum
+        float bananaZ;
+        bool eats;
+    };
+    for (const Case& c :
+         {Case{"hurt, allowed, banana beyond it", true, 0.3f, 5.5f, true},
+          Case{"just below the threshold", true, 0.49f, 5.5f, true}, Case{"healthy", true, 0.8f, 5.5f, false},
+          Case{"at the threshold", true, 0.5f, 5.5f, false},
+          Case{"an ordinary enemy", false, 0.3f, 5.5f, false},
+          Case{"the hero is nearer than the banana", true, 0.3f, -1.8f, false}}) {
+        enemy->transform().SetPosition(engine::Vec3(0, 0, 3));
+        enemy->_state = AnimStates::IDLE;
+        enemyDriver->_dontMove = false;
+        enemyDriver->_canPickBanana = c.canPick;
+        game::Banana* banana = LayBanana(c.bananaZ);
+        ASSERT_NE(banana, nullptr);
+        Hurt(c.health);
+        const float before = enemy->_currentHealth;
+        float nearest = 100;
+        for (int frame = 0; frame < 180 && banana->gameObject().ActiveSelf(); ++frame) {
+            world.Step();
+            nearest = std::min(nearest,
+                               glm::length(enemy->transform().Position() - banana->transform().Position()));
+        }
+        EXPECT_EQ(!banana->gameObject().ActiveSelf(), c.eats) << c.what;
+        if (c.eats) {
+            // It walked up to within the banana's reach, ate it, and it healed by the banana's share.
+            EXPECT_LE(nearest, banana->_pickUpRange) << c.what;
+            EXPECT_FLOAT_EQ(enemy->_currentHealth, before + enemy->_maximumHealth * 0.3f) << c.what;
+            EXPECT_TRUE(manager->_bananaTransform.empty()) << c.what;
+            EXPECT_FALSE(enemyDriver->_gonnaPickBanana) << c.what;
+            // Then it is back after the hero.
+            EXPECT_EQ(enemy->_direction, -1) << c.what;
+        } else {
+            EXPECT_FLOAT_EQ(enemy->_currentHealth, before) << c.what;
+            EXPECT_FALSE(enemyDriver->_gonnaPickBanana) << c.what;
+            EXPECT_EQ(manager->_bananaTransform.size(), 1u) << c.what;
+            world->Destroy(&banana->gameObject());
+            world.Step();
+        }
+    }
+}
+
+TEST_F(EnemyBananas, ABananaTheHeroTakesFirstIsNotChasedFurther) {
+    game::Banana* banana = LayBanana(5.5f);
+    ASSERT_NE(banana, nullptr);
+    Hurt(0.3f);
+    const float before = enemy->_currentHealth;
+    world.Step(10);
+    ASSERT_EQ(enemyDriver->_gonnaPickBanana.Get(), banana);
+    EXPECT_EQ(enemy->_direction, 1) << "it turned its back on the hero for the banana";
+    // The hero gets there first, from the side.
+    engine::Vec3 at = banana->transform().Position();
+    at.y = 0;
+    hero->transform().SetPosition(at + engine::Vec3(1, 0, 0));
+    world.Step(2);
+    ASSERT_FALSE(banana->gameObject().ActiveSelf());
+    EXPECT_FALSE(enemyDriver->_gonnaPickBanana);
+    // It goes for the hero now: its goal is the stop distance in front of him, not where the banana lay.
+    for (int frame = 0; frame < 10; ++frame) {
+        world.Step();
+        const engine::Vec3 heroAt = hero->transform().Position();
+        const engine::Vec3 goal =
+            heroAt - engine::Vec3(0, 0, static_cast<float>(enemy->_direction) * enemyDriver->_stopDistance);
+        EXPECT_LT(glm::length(enemyDriver->destinationPos - goal), 0.05f) << "frame " << frame;
+    }
+    EXPECT_FLOAT_EQ(enemy->_currentHealth, before);
+}
+
 TEST_F(EnemyAi, AnEnemyWithoutItsHeroIdles) {
     enemyDriver->_playerCharacterControl = nullptr;
     enemyDriver->_attackFreq = 100;
@@ -224,7 +332,8 @@ TEST(EnemyContent, ChancesAndDistancesOutOfRangeAreContentErrors) {
     const Case cases[] = {{R"({"_seeDistance": -1})", "_seeDistance"},
                           {R"({"_grabFreq": 101})", "_grabFreq"},
                           {R"({"_eskivFreq": -5})", "_eskivFreq"},
-                          {R"({"_combatRate": [2, 1]})", "_combatRate"}};
+                          {R"({"_combatRate": [2, 1]})", "_combatRate"},
+                          {R"({"_pickBananaHealthPercent": 120})", "_pickBananaHealthPercent"}};
     int i = 0;
     for (const Case& c : cases) {
         const std::string path = "Enemy" + std::to_string(i++);

@@ -4,6 +4,7 @@
 #include "engine/physics/collider.h"
 
 #include <functional>
+#include <vector>
 
 namespace fighter_test {
 namespace {
@@ -97,7 +98,9 @@ TEST_F(Attacks, ABlowOnALyingEnemyDoesNotAdvanceTheChain) {
 
 TEST_F(Attacks, TheHitBoxLiesOnTheSideTheFighterFaces) {
     auto finds = [this](const game::CharacterControl& target) {
-        for (engine::Collider* c : hero->DrawHitBox(engine::Vec2(1.3f, 0.7f))) {
+        std::vector<engine::Collider*> found{nullptr}; // the box's list replaces what was there
+        hero->DrawHitBox(engine::Vec2(1.3f, 0.7f), found);
+        for (engine::Collider* c : found) {
             if (&c->gameObject() == &target.gameObject()) {
                 return true;
             }

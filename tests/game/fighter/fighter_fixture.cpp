@@ -84,8 +84,8 @@ bool FighterTest::AnimBool(const game::CharacterControl& fighter, const std::str
     return fighter._animator ? fighter._animator->GetBool(name) : false;
 }
 
-::testing::AssertionResult StartDemo(engine::World& world, const std::string& scene,
-                                     const std::string& demo) {
+::testing::AssertionResult StartDemo(engine::World& world, const std::string& scene, const std::string& demo,
+                                     const std::function<bool(engine::World&)>& beforeFirstFrame) {
     std::ifstream file(std::string(KA_CONTENT_DIR) + "/demo/" + demo);
     std::stringstream text;
     text << file.rdbuf();
@@ -100,6 +100,9 @@ bool FighterTest::AnimBool(const game::CharacterControl& fighter, const std::str
         std::make_unique<engine::ScriptedInput>(std::move(*script)));
     if (!engine::SceneManager::LoadBuildList() || !engine::SceneManager::LoadScene(world, scene)) {
         return ::testing::AssertionFailure() << "cannot load scene " << scene;
+    }
+    if (beforeFirstFrame && !beforeFirstFrame(world)) {
+        return ::testing::AssertionFailure() << "cannot set up scene " << scene;
     }
     world.Frame(testing_support::TestWorld::FrameDelta);
     return ::testing::AssertionSuccess();

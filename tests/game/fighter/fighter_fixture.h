@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace game {
@@ -36,7 +37,9 @@ protected:
 };
 
 // Starts a demo as the game binary runs it: every module registered, the engine systems installed,
-// the scripted input of content/demo/<demo> added, scene `scene` loaded and one frame played.
-::testing::AssertionResult StartDemo(engine::World& world, const std::string& scene, const std::string& demo);
+// the scripted input of content/demo/<demo> added, scene `scene` loaded, `beforeFirstFrame` run (what
+// the command line does to a loaded scene) and one frame played.
+::testing::AssertionResult StartDemo(engine::World& world, const std::string& scene, const std::string& demo,
+                                     const std::function<bool(engine::World&)>& beforeFirstFrame = {});
 
 } // namespace fighter_test

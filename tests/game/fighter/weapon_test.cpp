@@ -6,10 +6,14 @@
 #include "engine/core/world.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/resources/object_template.h"
+#include "engine/resources/resources.h"
 #include "game/control/player_control.h"
+#include "game/data/config.h"
 #include "game/level/game_play_manager.h"
 
 #include <algorithm>
+#include <map>
 
 namespace fighter_test {
 namespace {
@@ -310,6 +314,47 @@ TEST_F(WeaponsTest, ALyingWeaponIsKeptInsideTheWalkableBand) {
     world.Step(2);
     EXPECT_FLOAT_EQ(weapon->transform().Position().x, 2);
     EXPECT_FLOAT_EQ(weapon->transform().Position().z, 0.3f);
+}
+
+// Every weapon of the list has its template, loads, and can be given to a fighter from the start.
+TEST_F(FighterTest, EveryWeaponTemplateLoadsAndStartingWeaponsGoToTheirHands) {
+    for (size_t number = 1; number < game::Config::WeaponNames.size(); ++number) {
+        const std::string path = "items/" + game::Config::WeaponNames[number];
+        SCOPED_TRACE(path);
+        const auto* source = engine::Resources::Load<engine::ObjectTemplate>(path);
+        ASSERT_NE(source, nullptr);
+    }
+    struct Case {
+        int both, left, right;
+        std::map<std::string, Hand> expected; // weapon name -> hand
+    };
+    const Case cases[] = {
+        {1, 6, 6, {{"1BaseBallBat", Hand::Both}}}, // a two-handed weapon fills both hands alone
+        {0, 6, 2, {{"6Knife", Hand::Left}, {"2Wrench", Hand::Right}}},
+        {0, 3, 0, {{"3Crowbar", Hand::Left}}},
+    };
+    for (const Case& c : cases) {
+        game::CharacterControl* thug = Spawn("Fighters/ThugBruiser", engine::Vec3(0, 0, 4));
+        ASSERT_NE(thug, nullptr);
+        thug->_bothtHandWeapon = c.both;
+        thug->_leftHandWeapon = c.left;
+        thug->_rightHandWeapon = c.right;
+        Activate(*thug);
+        world.Step();
+        ASSERT_EQ(thug->_holdedWeaopons.size(), c.expected.size());
+        for (const auto& ref : thug->_holdedWeaopons) {
+            const auto found = c.expected.find(ref->gameObject().Name());
+            ASSERT_NE(found, c.expected.end()) << ref->gameObject().Name();
+            EXPECT_EQ(ref->holdedHand, found->second);
+            EXPECT_TRUE(ref->_picked);
+            const auto& holder =
+                found->second == Hand::Left ? thug->LeftHandWeaponHolder : thug->RightHandWeaponHolder;
+            EXPECT_EQ(ref->transform().Parent(), &holder->transform());
+        }
+        thug->DropWeapon();
+        world->Destroy(&thug->gameObject());
+        world.Step();
+    }
 }
 
 } // namespace

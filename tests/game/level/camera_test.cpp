@@ -132,14 +132,27 @@ protected:
     game::CamSlowMotionDelay* slow = nullptr;
 };
 
-TEST_F(SlowMotionTest, EndsOnRealTimeEvenWhilePaused) {
-    slow->StartSlowMotionDelay(0.5f);
-    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.2f);
-    engine::Time::SetTimeScale(0); // a pause opened during the slow motion
-    world.StepSeconds(0.4f);
-    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0);
-    world.StepSeconds(0.15f);
-    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1);
+// The slow motion ends on real time, however slow the game runs; a pause (or an advertisement)
+// that stopped time meanwhile keeps it stopped, so the fight never runs on behind the pause screen.
+TEST_F(SlowMotionTest, EndsOnRealTimeAndLeavesAPauseStanding) {
+    struct Case {
+        const char* name;
+        bool paused;
+        float after;
+    };
+    for (const Case c : {Case{"running", false, 1}, Case{"paused meanwhile", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        slow->StartSlowMotionDelay(0.5f);
+        EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.2f);
+        if (c.paused) {
+            engine::Time::SetTimeScale(0);
+        }
+        world.StepSeconds(0.4f);
+        EXPECT_FLOAT_EQ(engine::Time::TimeScale(), c.paused ? 0 : 0.2f);
+        world.StepSeconds(0.15f);
+        EXPECT_FLOAT_EQ(engine::Time::TimeScale(), c.after);
+        engine::Time::SetTimeScale(1);
+    }
 }
 
 TEST_F(SlowMotionTest, TheLaterRequestWins) {

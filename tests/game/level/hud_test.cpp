@@ -1,5 +1,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/graphics/figure.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/level/game_over_script.h"
@@ -54,6 +55,26 @@ protected:
     engine::Text* hitTexts[2] = {};
     engine::Text* infoTexts[2] = {};
 };
+
+TEST_F(HudTest, TheEnemyPortraitShowsTheEnemyLastHitInHisColours) {
+    auto* portrait = Add<engine::Image>("EnemyPortrait");
+    auto* shoulders =
+        world->CreateGameObject("Shoulders", &portrait->gameObject())->AddComponent<engine::Image>();
+    hud->_enemyPortrait = portrait;
+    const engine::Color colours[] = {{0.9f, 0.1f, 0.1f, 1}, {0.1f, 0.8f, 0.2f, 1}};
+    engine::GameObject* enemies[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        enemies[i] = world->CreateGameObject("Enemy" + std::to_string(i));
+        auto* look = world->CreateGameObject("Model", enemies[i])->AddComponent<engine::FigureLook>();
+        look->SetSlotColor(engine::FigureSlot::Primary, colours[i]);
+    }
+    world.Step();
+    for (int i : {0, 1, 0}) {
+        hud->ChangeEnemyStatus(10, 5, "Thug", enemies[i]);
+        EXPECT_EQ(shoulders->GetColor(), colours[i]) << "headless, the silhouette of enemy " << i;
+        EXPECT_EQ(portrait->Texture(), "");
+    }
+}
 
 TEST_F(HudTest, HitsInARowCountUpAndAPauseStartsAgain) {
     EXPECT_EQ(hitTexts[0]->GetText(), "") << "emptied at creation";

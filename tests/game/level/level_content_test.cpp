@@ -10,10 +10,12 @@
 #include "support/temp_content.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -43,10 +45,13 @@ TEST(LevelContent, CommittedLevelsMatchTheGenerator) {
     }
 }
 
+// A small level table of light thugs whose waves are `waveLength` long, with these rows.
+std::string Table(int waveLength, const std::string& rows) {
+    return R"({"kinds": {"L": "Fighters/ThugLight"}, "bossKinds": [], "depth": 2, "startPoint": 0, "waveLength": )" +
+           std::to_string(waveLength) + R"(, "crateSeconds": 5, "streetLength": 50, "levels": )" + rows + "}";
+}
+
 TEST(LevelContent, TableFaultsNameTheirRow) {
-    const std::string head =
-        R"({"kinds": {"L": "Fighters/ThugLight"}, "bossKinds": [], "depth": 2, "startPoint": 0,
-                                 "waveLength": 10, "crateSeconds": 5, "streetLength": 50, "levels": )";
     struct Case {
         const char* rows;
         const char* fragment;
@@ -54,10 +59,36 @@ TEST(LevelContent, TableFaultsNameTheirRow) {
     for (const Case c :
          {Case{R"(["1: L2 | "])", "row 1: a wave needs"}, Case{R"(["1: Q2"])", "row 1: bad wave entry 'Q2'"},
           Case{R"(["1: L2", "3: L1"])", "row 2: rows must run"},
-          Case{R"(["1: L2 ; w 0:40"])", "bad weapon '0:40'"}, Case{R"(["1: L2 ; zz"])", "unknown option"}}) {
+          Case{R"(["1: L2 ; w 0:40"])", "bad weapon '0:40'"}, Case{R"(["1: L2 ; zz"])", "unknown option"},
+          Case{R"(["1: L2s >0"])", "bad standing place '>0'"},
+          Case{R"(["1: L2s >6x"])", "bad standing place"},
+          Case{R"(["1: L1 | L2s >9"])", "row 1: wave 2: a standing enemy would wait past the wave's end"}}) {
         std::string error;
-        EXPECT_FALSE(levelgen::Generate(head + c.rows + "}", error)) << c.rows;
+        EXPECT_FALSE(levelgen::Generate(Table(10, c.rows), error)) << c.rows;
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+    }
+}
+
+// Where a wave's standing enemies wait: five steps into it unless the row says otherwise, each next
+// one a little further.
+TEST(LevelContent, StandingEnemiesWaitWhereTheirWaveSays) {
+    struct Case {
+        const char* row;
+        std::vector<double> places;
+    };
+    for (const Case& c :
+         {Case{"1: L2s", {5.0, 6.6}}, Case{"1: L2s >12", {12.0, 13.6}}, Case{"1: L1 | L1s >2.5", {22.5}}}) {
+        std::string error;
+        const auto files = levelgen::Generate(Table(20, std::string("[\"") + c.row + "\"]"), error);
+        ASSERT_TRUE(files) << error;
+        const auto level = nlohmann::json::parse(files->at("Levels/Level1"));
+        std::vector<double> places;
+        for (const auto& wave : level["root"]["components"][0]["fields"]["_waves"]) {
+            for (const auto& still : wave.value("stillEnemies", nlohmann::json::array())) {
+                places.push_back(still["_position"][2].get<double>());
+            }
+        }
+        EXPECT_EQ(places, c.places) << c.row;
     }
 }
 

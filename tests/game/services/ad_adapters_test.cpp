@@ -1,3 +1,4 @@
+#include "engine/audio/audio_system.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/button.h"
 #include "game/services/revenue_events.h"
@@ -15,6 +16,16 @@ using game::SimulatedMediation;
 constexpr const char* MaxRecord =
     R"({"IndexSDK": 0, "IndexOpenAds": 0, "ApplovinSDKKey": "k", "IdFAApplovin": "fa", "IdRWApplovin": "rw",
         "IdBNApplovin": "bn", "IdOAApplovin": "oa"})";
+constexpr const char* IronsourceRecord =
+    R"({"IndexSDK": 1, "IndexOpenAds": 0, "IrsSDKKey": "irs", "IdFAIrs": "fa", "IdRWIrs": "rw", "IdBNIrs": "bn"})";
+// A network as the front's record selects it.
+struct Network {
+    const char* name;
+    const char* record;
+    bool max;
+};
+constexpr Network OnMax{"MAX", MaxRecord, true};
+constexpr Network OnIronsource{"ironSource", IronsourceRecord, false};
 constexpr const char* Placements =
     R"({"StructAds": {"gameplay_settings": {"IsShow": 1, "TimeShow": 30}, "gameplay_win": {"IsShow": 1, "TimeShow": 0}}})";
 
@@ -36,7 +47,25 @@ protected:
         world.Step(60 * 8);
         return ads;
     }
+    // Starts the front on `record` with the remote banner flag and waits until every format is
+    // loaded, with the services object of an earlier start gone.
+    game::AdsManager& StartOn(const char* record, int isShowBanner = 0) {
+        if (services != nullptr) {
+            world->Destroy(services);
+            world.Step();
+        }
+        SimulatedAdSettings::Override(settings);
+        game::AdsManager& ads = Start();
+        Config().isShowBanner = isShowBanner;
+        ads.StartInit(record, Placements);
+        world.Step(60 * 8);
+        return ads;
+    }
     SimulatedMediation& MaxSim() const { return *static_cast<SimulatedMediation*>(Max().Sdk()); }
+    SimulatedMediation& IronsourceSim() const {
+        return *static_cast<SimulatedMediation*>(Ironsource().Sdk());
+    }
+    SimulatedMediation& Sim(const Network& network) const { return network.max ? MaxSim() : IronsourceSim(); }
     int Count(const std::string& name) const {
         int n = 0;
         for (const auto& event : analytics.Events()) {
@@ -183,6 +212,102 @@ TEST_F(AdAdaptersTest, RevenueThresholdReportsTheTotalAndRestartsIt) {
     game::ReportPaidImpression(info, "abcdefgh");
     EXPECT_EQ(Count("ad_revenue_with_threshold"), 1);
     EXPECT_EQ(events.front().name, "paid_ad_impression");
+}
+
+// ironSource mutes the game from the request until the advertisement has gone, whichever way it goes,
+// and keeps the next one coming.
+TEST_F(AdAdaptersTest, IronsourceGivesTheVolumeBackAndCompletesOnceWhateverBecomesOfTheAdvertisement) {
+    enum class Outcome { Watched, ClosedEarly, ShowFails, CloseLost };
+    struct Case {
+        const char* name;
+        game::AdFormat format;
+        Outcome outcome;
+        int calls;
+    };
+    const Case cases[] = {
+        {"interstitial watched", game::AdFormat::Interstitial, Outcome::Watched, 1},
+        {"interstitial skipped", game::AdFormat::Interstitial, Outcome::ClosedEarly, 1},
+        {"interstitial fails to show", game::AdFormat::Interstitial, Outcome::ShowFails, 1},
+        {"interstitial close lost", game::AdFormat::Interstitial, Outcome::CloseLost, 1},
+        {"video watched", game::AdFormat::Rewarded, Outcome::Watched, 1},
+        {"video closed early", game::AdFormat::Rewarded, Outcome::ClosedEarly, 1},
+        {"video fails to show", game::AdFormat::Rewarded, Outcome::ShowFails, 0},
+        {"video close lost", game::AdFormat::Rewarded, Outcome::CloseLost, 0},
+    };
+    engine::AudioSystem& audio = engine::InstallAudio(world.world(), engine::AudioDevice::Silent);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.showFailureRate = c.outcome == Outcome::ShowFails ? 1 : 0;
+        settings.lostCloseRate = c.outcome == Outcome::CloseLost ? 1 : 0;
+        game::AdsManager& ads = StartOn(IronsourceRecord);
+        const bool video = c.format == game::AdFormat::Rewarded;
+        ASSERT_TRUE(video ? Ironsource().RewardedIsReady() : Ironsource().IsIntertitialReady());
+        audio.SetMasterVolume(0.7f);
+        int calls = 0;
+        if (video) {
+            ads.ShowRewardVideo([&] { ++calls; }, "Revive_Player");
+        } else {
+            ads.ShowInterstial(PositionAds::gameplay_win, [&] { ++calls; });
+        }
+        world.Step(70);
+        if (c.outcome == Outcome::Watched || c.outcome == Outcome::ClosedEarly) {
+            EXPECT_EQ(audio.MasterVolume(), 0);
+        }
+        if (c.outcome == Outcome::ClosedEarly) {
+            ASSERT_NE(IronsourceSim().Overlay().CloseButton(), nullptr);
+            IronsourceSim().Overlay().CloseButton()->Click();
+        }
+        world.Step(static_cast<int>(60 * (game::LostAdSeconds + 5)));
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_FLOAT_EQ(audio.MasterVolume(), 0.7f);
+        EXPECT_TRUE(video ? Ironsource().RewardedIsReady() : Ironsource().IsIntertitialReady());
+    }
+}
+
+// MAX asks for a video when a request finds none; ironSource leaves loading to its service.
+TEST_F(AdAdaptersTest, ARewardedRequestWithNoVideoLoadsOneOnlyOnMax) {
+    struct Case {
+        Network network;
+        int loads;
+    };
+    const Case cases[] = {{OnMax, 1}, {OnIronsource, 0}};
+    settings.online = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.network.name);
+        game::AdsManager& ads = StartOn(c.network.record);
+        SimulatedMediation& sim = Sim(c.network);
+        const int loads = sim.LoadRequests(game::AdFormat::Rewarded);
+        const int notReady = Count("RewardedVideoAdNotReady_InternetNotReady");
+        int rewards = 0;
+        ads.ShowRewardVideo([&] { ++rewards; }, "Revive_Player");
+        EXPECT_EQ(sim.LoadRequests(game::AdFormat::Rewarded) - loads, c.loads);
+        EXPECT_EQ(Count("RewardedVideoAdNotReady_InternetNotReady") - notReady, 1);
+        ASSERT_FALSE(toast.Shown().empty());
+        EXPECT_EQ(toast.Shown().back(), "No internet connection!");
+        world.Step(60 * 5);
+        EXPECT_EQ(rewards, 0);
+    }
+}
+
+// The networks ask for their banner at different moments (MAX while it still loads, ironSource when it
+// has loaded); on either it appears once loaded, and only while the remote flag allows it.
+TEST_F(AdAdaptersTest, TheBannerShowsOnEitherNetworkOnlyWhenTheRemoteFlagAllowsIt) {
+    struct Case {
+        Network network;
+        int isShowBanner;
+    };
+    const Case cases[] = {{OnMax, 1}, {OnMax, 0}, {OnIronsource, 1}, {OnIronsource, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.network.name) + (c.isShowBanner != 0 ? ", banners on" : ", banners off"));
+        game::AdsManager& ads = StartOn(c.network.record, c.isShowBanner);
+        const SimulatedMediation& sim = Sim(c.network);
+        const bool allowed = c.isShowBanner != 0;
+        EXPECT_EQ(sim.Overlay().BannerShown(), allowed);
+        ads.HideBanner();
+        EXPECT_FALSE(sim.Overlay().BannerShown());
+        ads.ShowBanner();
+        EXPECT_EQ(sim.Overlay().BannerShown(), allowed);
+    }
 }
 
 TEST_F(AdAdaptersTest, AdmobLoadsNoAppOpenAdOnTheFirstLaunchAndHoldsTheGateAfterADismissal) {

@@ -47,9 +47,8 @@ struct LayerRuntime {
 
 struct ClipBinding {
     const AnimationClip* clip = nullptr;
-    std::vector<int> trackBones;    // per bone track: the bound bone, or -1
-    std::vector<int> mirroredBones; // the same, side-swapped
-    std::vector<int> properties;    // per property curve: index of its target, or -1
+    const AnimationClip::BoneMapping* bones = nullptr; // null while no skeleton is bound: no bone driven
+    size_t firstProperty = 0; // where its curves' targets start in the runtime's curveTargets
 };
 
 struct PropertyTarget {
@@ -78,6 +77,9 @@ struct Animator::Runtime {
     std::vector<float> covered;
     std::vector<ClipBinding> clipBindings;
     std::vector<PropertyTarget> properties;
+    // Per property curve of each bound clip (from its binding's firstProperty on): index of its target.
+    // One list for all clips, with room reserved, so binding a clip mid-fight builds no list of its own.
+    std::vector<int> curveTargets;
     bool bound = false;
 
     Vec3 rootDelta{0, 0, 0};

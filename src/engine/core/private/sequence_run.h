@@ -5,6 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -29,6 +30,11 @@ struct SequenceRun {
     bool done = false;
     bool stopped = false;
     int resumedInPass = -1;
+
+    static void* operator new(std::size_t size) { return sequence_detail::TakeBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        sequence_detail::GiveBlock(block, size);
+    }
 };
 
 } // namespace engine

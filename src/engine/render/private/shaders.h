@@ -17,7 +17,8 @@ extern const char* const UiFragment;
 // define put before both shaders of a program keeps only what its draws need.
 // Before BillboardFragment: the blob shadows' falloff alone.
 extern const char* const ShadowOnlyDefine;
-// Before UiFragment: plain rectangles and glyphs, or vignettes, without a radial fill (see UiShaderFor).
+// Before UiFragment: plain rectangles and glyphs, or vignettes, without a radial fill or a picture
+// (see UiShaderFor).
 extern const char* const PlainQuadsDefine;
 extern const char* const VignetteOnlyDefine;
 

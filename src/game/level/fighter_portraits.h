@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/core/math.h"
+
+#include <string>
+
+namespace engine {
+class FigureLook;
+class GameObject;
+class Image;
+class ObjectTemplate;
+class World;
+} // namespace engine
+
+namespace game {
+
+// Where a portrait camera stands: at `eye`, looking at `target`, with a vertical field of view in
+// degrees, for a square picture.
+struct PortraitShot {
+    engine::Vec3 eye{0, 0, -1};
+    engine::Vec3 target{0, 0, 0};
+    float fieldOfView = 24;
+};
+
+// Head and shoulders of a figure whose head (hair and headgear included) fills the box
+// `headMin`..`headMax` and which faces `facing`: the head in the upper part of the picture, the
+// shoulders below it, seen a little from the side like a fighter turning to the player. A flat or
+// inverted box still gives a usable shot, and a facing without length looks along +z.
+PortraitShot FrameHeadAndShoulders(const engine::Vec3& headMin, const engine::Vec3& headMax,
+                                   const engine::Vec3& facing);
+
+// The fighters' portraits, drawn from their own models (lit like the level) into one render texture
+// per fighter template, the first time each is asked for. Without a renderer (headless runs) or
+// with a model that does not load there is no picture, and the HUD shows the silhouette instead.
+class FighterPortraits {
+public:
+    // Side of the square picture in pixels: sharp at the HUD's frame on a 1080p screen.
+    static constexpr int Size = 256;
+
+    static std::string TextureName(const std::string& templatePath) { return "Portrait/" + templatePath; }
+    // The picture's render texture name, drawing it the first time; "" when there is none.
+    static std::string Prepare(engine::World& world, const std::string& templatePath);
+    static std::string Prepare(engine::World& world, const engine::ObjectTemplate& source);
+    // The picture already drawn for the fighter made from `templatePath`, or "".
+    static std::string Find(const engine::World& world, const std::string& templatePath);
+};
+
+// Shows a fighter in a portrait image: the rendered picture when `texture` names one (the
+// silhouette drawn by the image's children then hides), else the silhouette in the fighter's own
+// colours (its "Shoulders" in the look's primary colour, "Head" in skin, "Mask" in hair) or in the
+// colours it already has when there is no look.
+void ShowPortrait(engine::Image& portrait, const std::string& texture, const engine::FigureLook* look);
+
+} // namespace game

@@ -1,0 +1,281 @@
+#include "game/services/mediation_adapter.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/platform/toast.h"
+#include "game/data/remote_config.h"
+#include "game/services/ad_adapters.h"
+#include "game/services/ads_manager.h"
+#include "game/services/analytics_events.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+namespace {
+
+constexpr const char* NoVideoMessage = "No internet connection!";
+constexpr float GateReopenSeconds = 3;
+constexpr int InterstitialRetryCap = 5;
+
+float Now() {
+    return static_cast<float>(engine::Time::SinceStart());
+}
+
+} // namespace
+
+float RetryDelay(int attempts, int cap) {
+    return std::pow(2.0f, static_cast<float>(std::min(cap, attempts)));
+}
+
+bool PlacementAllows(const engine::Component& adapter, PositionAds p, float lastTime) {
+    const AdsManager* front = adapter.GetComponent<AdsManager>();
+    if (front == nullptr) {
+        front = AdsManager::Instance();
+    }
+    if (front == nullptr) {
+        return false;
+    }
+    const auto it = front->structAds.StructAds.find(PositionAdsName(p));
+    return it != front->structAds.StructAds.end() && it->second.IsShow == 1 &&
+           it->second.TimeShow < Now() - lastTime;
+}
+
+MediationAdapter::MediationAdapter(const char* networkName, const char* logPrefix)
+    : _networkName(networkName), _logPrefix(logPrefix) {}
+
+void MediationAdapter::Awake() {
+    _sdk = CreateMediationSdk(GetWorld(), _networkName);
+    Listen();
+}
+
+void MediationAdapter::Update() {
+    if (!_sdk) {
+        return;
+    }
+    _sdk->Update(engine::Time::UnscaledDeltaTime());
+    if (_shownFor >= 0) {
+        _shownFor += engine::Time::UnscaledDeltaTime();
+        if (_shownFor > LostAdSeconds) {
+            engine::Log::Line(std::string(_networkName) +
+                              ": an advertisement never reported its close; taken as failed");
+            OnDisplayFailed(_shownFormat);
+        }
+    }
+}
+
+void MediationAdapter::Listen() {
+    AdListener listener;
+    listener.initialised = [this] { OnInitialised(); };
+    listener.loaded = [this](AdFormat format, const AdInfo& info) {
+        if (format == AdFormat::Interstitial) {
+            interstitialRetryAttempt = 0;
+        }
+        OnLoaded(format, info);
+    };
+    listener.loadFailed = [this](AdFormat format, const std::string& error) {
+        if (format == AdFormat::Interstitial) {
+            ++interstitialRetryAttempt;
+            ScheduleLoadInterstitial(RetryDelay(interstitialRetryAttempt, InterstitialRetryCap));
+            AnalyticsEvents::LogEvent("InterstitialAdLoadFailedEvent");
+        }
+        OnLoadFailed(format, error);
+    };
+    listener.displayed = [this](AdFormat format, const AdInfo&) {
+        OnDisplayed(format);
+        if (format == AdFormat::Rewarded) {
+            AnalyticsEvents::LogEvent("RewardedVideoAdDisplayedEvent");
+        }
+    };
+    listener.displayFailed = [this](AdFormat format, const std::string&) { OnDisplayFailed(format); };
+    listener.clicked = [this](AdFormat format, const AdInfo&) {
+        if (format == AdFormat::Interstitial) {
+            AnalyticsEvents::LogEvent("InterAdClickEvent");
+            AnalyticsEvents::LogEvent("InterAdClick_" + forceAdsPosition);
+        }
+        OnClicked(format);
+    };
+    listener.hidden = [this](AdFormat format, const AdInfo&) { OnHidden(format); };
+    listener.revenuePaid = [this](AdFormat format, const AdInfo& info) { OnRevenuePaid(format, info); };
+    listener.rewardEarned = [this](const AdInfo&) {
+        ReopenGate(GateReopenSeconds);
+        OnRewardEarned();
+        AnalyticsEvents::LogEvent("RewardedVideoAdRewardedEvent");
+        AnalyticsEvents::LogEvent("RewardAdEvent_" + rewardAdsPosition);
+    };
+    _sdk->SetListener(std::move(listener));
+}
+
+void MediationAdapter::OnHidden(AdFormat format) {
+    _shownFor = -1;
+    switch (format) {
+    case AdFormat::Interstitial:
+        StartSequence(InterstitialClosed());
+        ReopenGate(GateReopenSeconds);
+        lastTime = Now();
+        break;
+    case AdFormat::Rewarded:
+        ReopenGate(GateReopenSeconds);
+        StartSequence(RewardClosed());
+        AnalyticsEvents::LogEvent("RewardedVideoAdDismissedEvent");
+        break;
+    case AdFormat::AppOpen:
+    case AdFormat::Banner:
+        break;
+    }
+    OnAdGone(format);
+}
+
+void MediationAdapter::OnDisplayFailed(AdFormat format) {
+    _shownFor = -1;
+    ReopenGate(0);
+    if (format == AdFormat::Interstitial) {
+        StartSequence(InterstitialFailed());
+    } else if (format == AdFormat::Rewarded) {
+        AnalyticsEvents::LogEvent("RewardedVideoAdShowFailedEvent");
+        // The reward of a video that never played is not given: the slot is emptied here rather than
+        // left for the next video's close to pay out.
+        actionRewarded = nullptr;
+    }
+    OnAdGone(format);
+}
+
+engine::Sequence MediationAdapter::InterstitialClosed() {
+    co_await engine::NextFrame{};
+    RunOnce(actionFullAds);
+    ScheduleLoadInterstitial(LoadDelay);
+    AnalyticsEvents::LogEvent("InterAdClosedEvent");
+    AnalyticsEvents::LogEvent("InterAdClosed_" + forceAdsPosition);
+}
+
+engine::Sequence MediationAdapter::InterstitialFailed() {
+    co_await engine::NextFrame{};
+    RunOnce(actionFullAds);
+    ScheduleLoadInterstitial(LoadDelay);
+    AnalyticsEvents::LogEvent("InterstitialAdShowFailedEvent");
+}
+
+engine::Sequence MediationAdapter::RewardClosed() {
+    co_await engine::NextFrame{};
+    if (actionRewarded) {
+        RunOnce(actionRewarded);
+        AnalyticsEvents::LogEvent("RewardedVideoAdRewardedEvent");
+    }
+}
+
+void MediationAdapter::CloseGate() {
+    if (AdmobManager* admob = GetComponent<AdmobManager>()) {
+        admob->_appceptShowAds = false;
+    }
+}
+
+void MediationAdapter::ReopenGate(float seconds) {
+    if (AdmobManager* admob = GetComponent<AdmobManager>()) {
+        admob->ReopenGateAfter(seconds);
+    }
+}
+
+void MediationAdapter::ShowFullScreen(AdFormat format, const std::string& placement) {
+    CloseGate();
+    _shownFor = 0;
+    _shownFormat = format;
+    _sdk->Show(format, placement);
+}
+
+void MediationAdapter::ScheduleLoadInterstitial(float seconds) {
+    CancelInvoke("LoadInterstitial");
+    Invoke("LoadInterstitial", seconds, [this] { LoadInterstitial(); });
+}
+
+// The callback is taken by value: the adapter keeps it until its advertisement closes.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
+void MediationAdapter::ShowInterstial(PositionAds p, std::function<void()> actionDone) {
+    ++_interstitialRequests;
+    // One advertisement at a time: a request while one is on screen is answered at once, and the flow
+    // already waiting keeps its own callback.
+    if (actionFullAds || actionRewarded) {
+        RunOnce(actionDone);
+        return;
+    }
+    OnShowRequest();
+    const std::string name = PositionAdsName(p);
+    engine::Log::Line(std::string(_logPrefix) + "_ShowIntertitial = " + name);
+    forceAdsPosition = name;
+    if (!PlacementAllows(*this, p, lastTime)) {
+        RunOnce(actionDone);
+        return;
+    }
+    if (IsIntertitialReady()) {
+        actionFullAds = std::move(actionDone);
+        ShowFullScreen(AdFormat::Interstitial, name);
+        return;
+    }
+    RunOnce(actionDone);
+    AnalyticsEvents::LogEvent(CheckInternet() ? "InterstitialNotReady_InternetReady"
+                                              : "InterstitialNotReady_InternetNotReady");
+    AnalyticsEvents::LogEvent("InterstitialNotReady");
+    engine::Log::Line("Check Show Intertitial = ads not ready");
+}
+
+// The callback is taken by value: the adapter keeps it until its video closes.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
+void MediationAdapter::ShowRewardVideo(std::function<void()> actionDone, const std::string& position) {
+    ++_rewardedRequests;
+    // A video asked for while an advertisement is on screen pays nothing: the one showing keeps its flow.
+    if (actionFullAds || actionRewarded) {
+        engine::Log::Line("rewarded video asked for while an advertisement is on screen: ignored");
+        return;
+    }
+    OnShowRequest();
+    rewardAdsPosition = position;
+    AnalyticsEvents::LogEvent("RewardedVideo_Click_" + position);
+    if (RewardedIsReady()) {
+        actionRewarded = std::move(actionDone);
+        ShowFullScreen(AdFormat::Rewarded, position);
+        return;
+    }
+    engine::Toast::Current().Show(NoVideoMessage);
+    AnalyticsEvents::LogEvent(CheckInternet() ? "RewardedVideoAdNotReady_InternetReady"
+                                              : "RewardedVideoAdNotReady_InternetNotReady");
+    AnalyticsEvents::LogEvent("RewardedVideoAdNotReady");
+    OnRewardedNotReady();
+}
+
+void MediationAdapter::ShowBanner() {
+    engine::Log::Line(std::string(_logPrefix) + "_Banner_Show");
+    const RemoteConfig* config = RemoteConfig::Instance();
+    if (config != nullptr && config->isShowBanner != 0 && isCreateBanner && _sdk) {
+        engine::Log::Line(std::string(_logPrefix) + "_Banner_Show_Action");
+        _sdk->SetBannerVisible(true);
+    }
+}
+
+void MediationAdapter::HideBanner() {
+    if (_sdk) {
+        _sdk->SetBannerVisible(false);
+    }
+}
+
+void MediationAdapter::LogEventFirebase(const std::string& str) {
+    AnalyticsEvents::LogEvent(str);
+    engine::Log::Line("Push Firebase Event: " + str);
+}
+
+bool MediationAdapter::RewardedIsReady() const {
+    return _started && _sdk && _sdk->IsReady(AdFormat::Rewarded);
+}
+
+bool MediationAdapter::IsIntertitialReady() const {
+    return _started && _sdk && _sdk->IsReady(AdFormat::Interstitial);
+}
+
+bool MediationAdapter::IsIntertitialReadyToShow(PositionAds p) const {
+    return IsIntertitialReady() && PlacementAllows(*this, p, lastTime);
+}
+
+bool MediationAdapter::CheckInternet() const {
+    return _sdk && _sdk->Reachable();
+}
+
+} // namespace game

@@ -1,0 +1,409 @@
+// The fight's screens in the real Level scene, on the simulated ad service: pause (with its
+// interstitial, during a slow motion, on focus loss), revives, the doubled reward and its next level,
+// scene loads, and advertisements that never report back.
+#include "app/registration.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/net/analytics.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "game/control/enemy_control.h"
+#include "game/control/player_control.h"
+#include "game/data/config.h"
+#include "game/data/data_functions.h"
+#include "game/data/global_variables.h"
+#include "game/level/cam_shake.h"
+#include "game/level/game_play_manager.h"
+#include "game/level/level_end_screens.h"
+#include "game/level/level_start_panel.h"
+#include "game/services/ad_adapters.h"
+#include "game/services/ads_manager.h"
+#include "game/services/simulated_mediation.h"
+#include "support/test_world.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using game::GamePlayMenu;
+using game::SimulatedAdSettings;
+using Menu = GamePlayMenu::Screen;
+
+constexpr const char* MaxRecord =
+    R"({"IndexSDK": 0, "IndexOpenAds": 0, "ApplovinSDKKey": "k", "IdFAApplovin": "fa", "IdRWApplovin": "rw",
+        "IdBNApplovin": "bn", "IdOAApplovin": "oa"})";
+constexpr const char* Placements =
+    R"({"StructAds": {"gameplay_settings": {"IsShow": 1, "TimeShow": 30}, "gameplay_win": {"IsShow": 1, "TimeShow": 30}}})";
+
+class FightMenus : public testing::Test {
+protected:
+    FightMenus() {
+        engine::PlayerPrefs::DeleteAll();
+        engine::AnalyticsSink::SetCurrent(&analytics);
+        settings.interstitialSeconds = 2;
+        settings.rewardedSeconds = 3;
+        settings.closeAfterSeconds = 1;
+        settings.dataNetwork = MaxRecord;
+        settings.adsConfig = Placements;
+        engine::Resources::SetContentRoot(KA_CONTENT_DIR);
+        app::RegisterEverything();
+        app::InstallEngineSystems(world.world());
+        engine::InstallUi(world.world());
+        EXPECT_TRUE(engine::SceneManager::LoadBuildList());
+    }
+    ~FightMenus() override {
+        SimulatedAdSettings::Reset();
+        engine::AnalyticsSink::SetCurrent(nullptr);
+        engine::PlayerPrefs::DeleteAll();
+        engine::SceneManager::Reset();
+        engine::Time::SetTimeScale(1);
+    }
+
+    // Loads the Level scene as the game does (with a fresh services object on the settings in force),
+    // plays level 1 with Strand and waits until the fight runs and the advertisements are loaded. The
+    // enemies are taken away, so nothing but the test ends the level.
+    void StartLevel() {
+        SimulatedAdSettings::Override(settings);
+        if (game::AdsManager* ads = game::AdsManager::Instance()) {
+            world->Destroy(&ads->gameObject());
+            world.Step();
+        }
+        game::GlobalVariables::_level = 1;
+        game::DataFunctions::SaveData(game::Config::PP_Diffuculty, 0);
+        ASSERT_TRUE(engine::SceneManager::LoadScene(world.world(), "Level"));
+        world.Step();
+        auto* panel = world->FindObjectOfType<game::LevelStartPanel>(true);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->Play(0));
+        world.StepSeconds(1);
+        manager = world->FindObjectOfType<game::GamePlayManager>(true);
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(manager->HeroActivated());
+        menu = manager->_gamePlayMenu.Get();
+        ASSERT_NE(menu, nullptr);
+        for (game::EnemyControl* enemy : world->FindObjectsOfType<game::EnemyControl>(true)) {
+            world->Destroy(&enemy->gameObject());
+        }
+        // The ad front starts a second after the scene and has every format loaded some seven
+        // seconds later.
+        world.StepSeconds(8);
+        ASSERT_TRUE(menu->MenuIsAlreadyOpen(Menu::FightHud));
+        ASSERT_TRUE(menu->MenuIsAlreadyOpen(Menu::FightLayer));
+    }
+    bool AdShowing() const {
+        const auto* max = game::AdsManager::Instance()->adsManagerMax.Get();
+        return static_cast<const game::SimulatedMediation*>(max->Sdk())->Showing();
+    }
+    // The hero goes down and the game-over screen comes up.
+    void Lose() {
+        manager->PlayerDie();
+        world.StepSeconds(game::GamePlayManager::GameOverDelay + 0.1f);
+        ASSERT_TRUE(menu->MenuIsAlreadyOpen(Menu::GameOverScreen));
+    }
+    // The last wave is beaten and the reward screen comes up.
+    void Win() {
+        manager->LevelCompLeted();
+        world.Step();
+        ASSERT_TRUE(menu->MenuIsAlreadyOpen(Menu::Reward));
+    }
+    int Events(const std::string& name) const {
+        int n = 0;
+        for (const auto& event : analytics.Events()) {
+            n += event.name == name ? 1 : 0;
+        }
+        return n;
+    }
+    // A finger taps the button (`times` times within one frame) and the frame runs.
+    void Press(const engine::Ref<engine::Button>& button, int times = 1) {
+        ASSERT_NE(button.Get(), nullptr);
+        const engine::Vec2 at = button.Get()->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+        auto* ui = world->GetSystem<engine::UiSystem>();
+        for (int i = 0; i < times; ++i) {
+            ui->QueuePointer({7, engine::PointerPhase::Down, at});
+            ui->QueuePointer({7, engine::PointerPhase::Up, at});
+        }
+        world.Step();
+    }
+    // Runs `call` inside the next frame, as the game's own calls run.
+    void InFrame(std::function<void()> call) {
+        manager->Invoke("test call", 0, std::move(call));
+        world.Step();
+    }
+    game::PlayerControl* Hero() const { return manager->_playerControl.Get(); }
+
+    testing_support::TestWorld world;
+    engine::RecordingAnalytics analytics;
+    SimulatedAdSettings settings;
+    game::GamePlayManager* manager = nullptr;
+    GamePlayMenu* menu = nullptr;
+};
+
+TEST_F(FightMenus, ALevelStartsWithTheReadyAndFightBannersAndTheAdBanner) {
+    StartLevel();
+    // The intro has run its course: both banners came and went, the backdrop is gone.
+    EXPECT_FALSE(menu->readyImage.Get()->ActiveSelf());
+    EXPECT_FALSE(menu->FightImage.Get()->ActiveSelf());
+    EXPECT_FALSE(menu->blockBG.Get()->gameObject().ActiveSelf());
+    const auto* max = game::AdsManager::Instance()->adsManagerMax.Get();
+    EXPECT_TRUE(static_cast<const game::SimulatedMediation*>(max->Sdk())->Overlay().BannerShown());
+}
+
+// Pause shows its interstitial first (when one is loaded) and then stops time; a slow motion that
+// ends behind the pause screen must not start the fight again; resuming waits for the player.
+TEST_F(FightMenus, PauseDuringASlowMotionStaysPausedUntilResumed) {
+    struct Case {
+        const char* name;
+        float fillRate;
+        bool focusLost;
+        bool interstitial;       // before the pause screen
+        bool resumeInterstitial; // before the fight goes on
+    };
+    const Case cases[] = {
+        {"pause button, interstitial first", 1, false, true, false},
+        {"pause button, no interstitial loaded", 0, false, false, false},
+        // No advertisement while the player is away; the first one comes with the resume.
+        {"focus lost", 1, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.fillRate = c.fillRate;
+        StartLevel();
+        manager->_camSlowMotionDelay.Get()->StartSlowMotionDelay(1);
+        EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.2f);
+        if (c.focusLost) {
+            world->SetApplicationPaused(true);
+            world.Step();
+            world->SetApplicationPaused(false);
+        } else {
+            Press(menu->_pauseButton);
+        }
+        EXPECT_EQ(AdShowing(), c.interstitial);
+        EXPECT_EQ(menu->MenuIsAlreadyOpen(Menu::Pause), !c.interstitial);
+        world.StepSeconds(c.interstitial ? settings.interstitialSeconds + 0.2f : 0.1f);
+        EXPECT_TRUE(menu->MenuIsAlreadyOpen(Menu::Pause));
+        EXPECT_FALSE(menu->MenuIsAlreadyOpen(Menu::FightHud));
+        world.StepSeconds(3); // the slow motion's real second is long over
+        EXPECT_EQ(engine::Time::TimeScale(), 0);
+        EXPECT_TRUE(menu->MenuIsAlreadyOpen(Menu::Pause));
+
+        Press(menu->_resumeButton);
+        EXPECT_EQ(AdShowing(), c.resumeInterstitial);
+        EXPECT_EQ(menu->MenuIsAlreadyOpen(Menu::Pause), c.resumeInterstitial);
+        if (c.resumeInterstitial) {
+            world.StepSeconds(settings.interstitialSeconds + 0.2f);
+        }
+        EXPECT_TRUE(menu->MenuIsAlreadyOpen(Menu::FightHud));
+        EXPECT_FALSE(menu->MenuIsAlreadyOpen(Menu::Pause));
+        EXPECT_EQ(engine::Time::TimeScale(), 1);
+        EXPECT_TRUE(Hero()->_waitForInput);
+        SimulatedAdSettings::Reset();
+    }
+}
+
+// Once the hero is down or the last wave is beaten there is nothing to pause; the offer between waves
+// already holds the game still, and a resume from a pause over it would start the fight behind it.
+TEST_F(FightMenus, PauseDoesNothingWhenTheFightIsDecidedOrHeldByTheOffer) {
+    struct Case {
+        const char* name;
+        void (*hold)(game::GamePlayManager&);
+    };
+    const Case cases[] = {
+        {"hero down", [](game::GamePlayManager& m) { m.PlayerDie(); }},
+        {"offer between waves", [](game::GamePlayManager& m) { m.endWaveSuggestion.Get()->SetActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartLevel();
+        c.hold(*manager);
+        Press(menu->_pauseButton);
+        world->SetApplicationPaused(true);
+        world.Step();
+        world->SetApplicationPaused(false);
+        EXPECT_FALSE(AdShowing());
+        EXPECT_FALSE(menu->MenuIsAlreadyOpen(Menu::Pause));
+    }
+}
+
+// A revive pressed twice revives once and charges once; a second video asked for while the first
+// shows pays nothing.
+TEST_F(FightMenus, ARevivePressedTwiceRevivesAndChargesOnce) {
+    struct Case {
+        const char* name;
+        bool video;
+    };
+    for (const Case c : {Case{"for oranges", false}, Case{"by video", true}}) {
+        SCOPED_TRACE(c.name);
+        StartLevel();
+        manager->_totalOranges = 500;
+        const int price = manager->_levelOrangeCount / 2;
+        ASSERT_GT(price, 0);
+        Lose();
+        EXPECT_EQ(menu->_revivePriceText.Get()->GetText(), std::to_string(price));
+        const int revivesBefore = Events("Revival_Level");
+        const auto& button = c.video ? menu->_reviveVideoButton : menu->_reviveOrangeButton;
+        Press(button, 2);
+        world.StepSeconds(settings.rewardedSeconds + 1);
+        InFrame([&] { button.Get()->Click(); }); // a press that comes late finds the hero standing
+        world.StepSeconds(settings.rewardedSeconds + 1);
+        EXPECT_EQ(Events("Revival_Level") - revivesBefore, 1);
+        EXPECT_FALSE(manager->_gameOver);
+        EXPECT_TRUE(menu->MenuIsAlreadyOpen(Menu::FightHud));
+        EXPECT_EQ(manager->_totalOranges, c.video ? 500 : 500 - price);
+        EXPECT_EQ(game::DataFunctions::GetIntData(game::Config::PP_Orange_Count), manager->_totalOranges);
+        EXPECT_TRUE(Hero()->_waitForInput);
+    }
+}
+
+// Watching the double video pays the level's oranges again and goes to the next level 2.5 s later
+// by itself, without an interstitial.
+TEST_F(FightMenus, TheDoubleVideoGoesToTheNextLevelTwoAndAHalfSecondsLater) {
+    StartLevel();
+    Win();
+    const int collected = manager->_collectedOranges;
+    const int balance = manager->_totalOranges;
+    Press(menu->videoButton);
+    ASSERT_TRUE(AdShowing());
+    world.StepSeconds(settings.rewardedSeconds + 0.1f);
+    world.Step(); // the reward arrives with the close
+    ASSERT_TRUE(menu->Doubled());
+    EXPECT_EQ(manager->_totalOranges, balance + collected);
+    EXPECT_FALSE(menu->videoButton.Get()->Interactable());
+    EXPECT_FALSE(menu->nextLevelButton.Get()->Interactable());
+    world.StepSeconds(GamePlayMenu::NextLevelAfterDoubleSeconds - 0.2f);
+    EXPECT_FALSE(menu->Loading());
+    EXPECT_EQ(world->FindObjectOfType<game::GamePlayManager>(true), manager);
+    const engine::Ref<game::GamePlayManager> before = manager;
+    world.StepSeconds(0.4f);
+    EXPECT_FALSE(AdShowing());
+    EXPECT_EQ(game::GlobalVariables::_level, 2);
+    world.StepSeconds(1);
+    EXPECT_EQ(before.Get(), nullptr) << "the scene was replaced";
+    // The new scene shows the start panel on level 2, and one services object lives on.
+    auto* panel = world->FindObjectOfType<game::LevelStartPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->_levelText.Get()->GetText(), "Level 2");
+    EXPECT_EQ(world->FindObjectsOfType<game::AdsManager>(true).size(), 1u);
+}
+
+// A second scene load asked for while one runs is refused, and it does not change the level of the
+// load on its way.
+TEST_F(FightMenus, ASceneLoadAskedWhileOneRunsIsRefused) {
+    StartLevel();
+    Win();
+    const engine::Ref<game::GamePlayManager> before = manager;
+    testing_support::LogCapture log;
+    bool loadingAfterFirst = false;
+    InFrame([&] {
+        menu->NextLevelExecute();
+        loadingAfterFirst = menu->Loading();
+        menu->RestartLevelExecute();
+        menu->LoadScene(GamePlayMenu::MenuScene);
+    });
+    EXPECT_TRUE(loadingAfterFirst);
+    EXPECT_EQ(game::GlobalVariables::_level, 2);
+    EXPECT_TRUE(log.Contains("a scene load is already running"));
+    world.StepSeconds(1.5f);
+    EXPECT_EQ(before.Get(), nullptr);
+    EXPECT_EQ(game::GlobalVariables::_level, 2);
+}
+
+// Advertisements that fail to show, never report their close, or never load: every flow that waits
+// on one completes once or, for a video, gives nothing and calls nothing later; the screen's buttons
+// keep working.
+TEST_F(FightMenus, AdvertisementsThatNeverReportBackNeverLeaveAFlowStuck) {
+    struct Failure {
+        const char* name;
+        float fillRate, showFailureRate, lostCloseRate;
+    };
+    const Failure failures[] = {
+        {"the show fails", 1, 1, 0},
+        {"the close is never reported", 1, 0, 1},
+        {"nothing loads", 0, 0, 0},
+    };
+    const float waitForever = game::LostAdSeconds + 5;
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.name);
+        settings.fillRate = f.fillRate;
+        settings.showFailureRate = f.showFailureRate;
+        settings.lostCloseRate = f.lostCloseRate;
+        {
+            SCOPED_TRACE("interstitial before pause");
+            StartLevel();
+            Press(menu->_pauseButton);
+            world.StepSeconds(waitForever);
+            EXPECT_TRUE(menu->MenuIsAlreadyOpen(Menu::Pause));
+            Press(menu->_resumeButton);
+            world.StepSeconds(waitForever);
+            EXPECT_TRUE(menu->MenuIsAlreadyOpen(Menu::FightHud)) << "a late completion opened pause again";
+        }
+        {
+            SCOPED_TRACE("revive video");
+            StartLevel();
+            manager->_totalOranges = 100;
+            Lose();
+            const int revivesBefore = Events("Revival_Level");
+            Press(menu->_reviveVideoButton);
+            world.StepSeconds(waitForever);
+            EXPECT_EQ(Events("Revival_Level"), revivesBefore);
+            EXPECT_TRUE(menu->MenuIsAlreadyOpen(Menu::GameOverScreen));
+            Press(menu->_reviveOrangeButton);
+            world.Step();
+            EXPECT_EQ(Events("Revival_Level"), revivesBefore + 1);
+        }
+        {
+            SCOPED_TRACE("double video and video box");
+            StartLevel();
+            Win();
+            const int balance = manager->_totalOranges;
+            Press(menu->videoButton);
+            game::LevelCompletedScript* reward = manager->_levelCompletedScript.Get();
+            ASSERT_NE(reward, nullptr);
+            world.StepSeconds(waitForever);
+            Press(reward->_videoBoxButtons.at(0));
+            world.StepSeconds(waitForever);
+            EXPECT_FALSE(menu->Doubled());
+            EXPECT_FALSE(menu->NextLevelPending());
+            EXPECT_FALSE(menu->Loading());
+            EXPECT_EQ(manager->_totalOranges, balance);
+            EXPECT_FALSE(reward->coinReward.at(0).Get()->ActiveSelf());
+            EXPECT_TRUE(menu->videoButton.Get()->Interactable());
+            EXPECT_TRUE(menu->nextLevelButton.Get()->Interactable());
+        }
+        SimulatedAdSettings::Reset();
+    }
+}
+
+// A box's video pays at once into the saved balance and opens the box; the box cannot pay twice.
+TEST_F(FightMenus, AVideoBoxPaysOnceIntoTheSavedBalance) {
+    StartLevel();
+    Win();
+    game::LevelCompletedScript* reward = manager->_levelCompletedScript.Get();
+    const int balance = manager->_totalOranges;
+    Press(reward->_videoBoxButtons.at(1));
+    world.StepSeconds(settings.rewardedSeconds + 0.2f);
+    const int paid = manager->_totalOranges - balance;
+    EXPECT_TRUE(paid == game::LevelCompletedScript::JackpotAmount ||
+                (paid >= 100 && paid <= 390 && paid % 10 == 0))
+        << paid;
+    EXPECT_EQ(game::DataFunctions::GetIntData(game::Config::PP_Orange_Count), manager->_totalOranges);
+    EXPECT_TRUE(reward->coinReward.at(1).Get()->ActiveSelf());
+    EXPECT_FALSE(reward->boxRewawrd.at(1).Get()->ActiveSelf());
+    EXPECT_EQ(reward->valueCoinReward.at(1).Get()->GetText(), std::to_string(paid));
+    EXPECT_FALSE(reward->_videoBoxButtons.at(1).Get()->Interactable());
+    // The coins fly to the balance and are put away.
+    world.StepSeconds(3.5f);
+    for (const auto& coin : reward->coinsEffect) {
+        EXPECT_FALSE(coin.Get()->ActiveSelf());
+    }
+    EXPECT_EQ(reward->totalOrangeText.Get()->GetText(), std::to_string(manager->_totalOranges));
+}
+
+} // namespace
