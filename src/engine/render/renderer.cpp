@@ -12,6 +12,7 @@
 #include "engine/render/private/shaders.h"
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -30,6 +31,18 @@ bool IsFlat(int mesh) {
     return mesh == static_cast<int>(PrimitiveMesh::Plane) || mesh == static_cast<int>(PrimitiveMesh::Quad);
 }
 
+// Meshes whose faces each have one normal, so lighting them once per face is exact.
+bool HasFlatFaces(int mesh) {
+    return IsFlat(mesh) || mesh == static_cast<int>(PrimitiveMesh::Box);
+}
+
+// Opaque meshes go front to back so hidden pixels fail the depth test before they are shaded: the
+// fighters' round parts first, the boxes (the floor and walls among them) after them, and the flat
+// meshes last as before, so a decal still wins over the box it lies on.
+constexpr std::array<PrimitiveMesh, 7> OpaqueOrder{
+    PrimitiveMesh::Capsule, PrimitiveMesh::Sphere, PrimitiveMesh::Cylinder, PrimitiveMesh::Cone,
+    PrimitiveMesh::Box,     PrimitiveMesh::Plane,  PrimitiveMesh::Quad};
+
 } // namespace
 
 Renderer::Renderer() : _gl(std::make_unique<gl::Api>()) {}
@@ -39,7 +52,7 @@ Renderer::~Renderer() {
     if (_gl->DeleteProgram == nullptr) {
         return;
     }
-    for (Program* p : {&_lit, &_billboard, &_ui}) {
+    for (Program* p : {&_lit, &_litFlat, &_billboard, &_shadow, &_ui[0], &_ui[1], &_ui[2]}) {
         _gl->DeleteProgram(p->id);
     }
     _gl->DeleteVertexArrays(MeshCount, _meshVao.data());
@@ -64,13 +77,14 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(GlProcLoader loader, bool gle
     return renderer;
 }
 
-Result<void> Renderer::BuildProgram(Program& program, const char* vertex, const char* fragment) {
+Result<void> Renderer::BuildProgram(Program& program, const char* vertex, const char* fragment,
+                                    const char* defines) {
     std::string error;
     const char* header = _gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     const auto compile = [&](GLenum type, const char* body) -> unsigned {
         const unsigned shader = _gl->CreateShader(type);
-        const char* sources[2] = {header, body};
-        _gl->ShaderSource(shader, 2, sources, nullptr);
+        const char* sources[3] = {header, defines, body};
+        _gl->ShaderSource(shader, 3, sources, nullptr);
         _gl->CompileShader(shader);
         GLint ok = 0;
         _gl->GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -122,8 +136,15 @@ Result<void> Renderer::Init(GlProcLoader loader, bool gles, const std::string& f
         return loaded;
     }
     KA_TRY(BuildProgram(_lit, shaders::LitVertex, shaders::LitFragment));
+    KA_TRY(BuildProgram(_litFlat, shaders::LitVertex, shaders::LitFlatFragment, shaders::FlatFacesDefine));
     KA_TRY(BuildProgram(_billboard, shaders::BillboardVertex, shaders::BillboardFragment));
-    KA_TRY(BuildProgram(_ui, shaders::UiVertex, shaders::UiFragment));
+    KA_TRY(BuildProgram(_shadow, shaders::BillboardVertex, shaders::BillboardFragment,
+                        shaders::ShadowOnlyDefine));
+    KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Plain)], shaders::UiVertex, shaders::UiFragment,
+                        shaders::PlainQuadsDefine));
+    KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Vignette)], shaders::UiVertex, shaders::UiFragment,
+                        shaders::VignetteOnlyDefine));
+    KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Full)], shaders::UiVertex, shaders::UiFragment));
     CreateMeshBuffers();
     CreateBillboardBuffers();
     CreateUiBuffers();
@@ -261,7 +282,8 @@ void Renderer::AddMesh(const MeshDraw& draw) {
     emission.a = draw.unlit ? 1.0f : 0.0f;
     auto& list =
         draw.blend == BlendMode::Opaque && draw.color.a >= 0.999f ? _opaque[mesh] : _transparent[mesh];
-    list.push_back(Instance{draw.matrix, draw.color, emission});
+    list.push_back(
+        Instance{draw.matrix, draw.color, emission, glm::dot(center - _viewOrigin, _viewForward) + radius});
     ++_stats.meshInstances;
 }
 
@@ -308,8 +330,7 @@ void Renderer::Upload(DynamicBuffer& buffer, const void* data, size_t bytes) {
     _gl->BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
-void Renderer::DrawMeshes(const std::array<std::vector<Instance>, MeshCount>& lists, bool transparent) {
-    _gl->UseProgram(_lit.id);
+void Renderer::DrawMeshes(std::array<std::vector<Instance>, MeshCount>& lists, bool transparent) {
     if (transparent) {
         _gl->Enable(GL_BLEND);
         _gl->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -318,11 +339,19 @@ void Renderer::DrawMeshes(const std::array<std::vector<Instance>, MeshCount>& li
         _gl->Disable(GL_BLEND);
         _gl->DepthMask(GL_TRUE);
     }
-    for (int m = 0; m < MeshCount; ++m) {
-        const auto& list = lists[m];
+    static_assert(OpaqueOrder.size() == MeshCount);
+    for (int i = 0; i < MeshCount; ++i) {
+        // Blended meshes keep their submission order, which is what they have always been drawn in.
+        const int m = transparent ? i : static_cast<int>(OpaqueOrder[i]);
+        auto& list = lists[m];
         if (list.empty()) {
             continue;
         }
+        if (!transparent) {
+            std::sort(list.begin(), list.end(),
+                      [](const Instance& a, const Instance& b) { return a.depth < b.depth; });
+        }
+        _gl->UseProgram(HasFlatFaces(m) ? _litFlat.id : _lit.id);
         if (IsFlat(m)) {
             _gl->Disable(GL_CULL_FACE);
         } else {
@@ -337,14 +366,14 @@ void Renderer::DrawMeshes(const std::array<std::vector<Instance>, MeshCount>& li
     _gl->Disable(GL_CULL_FACE);
 }
 
-void Renderer::DrawBillboards(const std::vector<Billboard>& list, const Vec3& axisX, const Vec3& axisY,
-                              BlendMode blend) {
+void Renderer::DrawBillboards(const Program& program, const std::vector<Billboard>& list, const Vec3& axisX,
+                              const Vec3& axisY, BlendMode blend) {
     if (list.empty()) {
         return;
     }
-    _gl->UseProgram(_billboard.id);
-    _gl->Uniform3f(_billboard.axisX, axisX.x, axisX.y, axisX.z);
-    _gl->Uniform3f(_billboard.axisY, axisY.x, axisY.y, axisY.z);
+    _gl->UseProgram(program.id);
+    _gl->Uniform3f(program.axisX, axisX.x, axisX.y, axisX.z);
+    _gl->Uniform3f(program.axisY, axisY.x, axisY.y, axisY.z);
     _gl->Enable(GL_BLEND);
     if (blend == BlendMode::Additive) {
         _gl->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
@@ -368,21 +397,37 @@ void Renderer::DrawUi(int width, int height) {
     _gl->Disable(GL_DEPTH_TEST);
     _gl->Enable(GL_BLEND);
     _gl->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    _gl->UseProgram(_ui.id);
-    _gl->Uniform2f(_ui.screen, static_cast<float>(width), static_cast<float>(height));
     _gl->ActiveTexture(GL_TEXTURE0);
     _gl->BindTexture(GL_TEXTURE_2D, _fontTexture);
-    _gl->Uniform1i(_ui.font, 0);
-    _gl->Uniform1i(_ui.image, 1);
+    for (const Program& p : _ui) {
+        _gl->UseProgram(p.id);
+        _gl->Uniform2f(p.screen, static_cast<float>(width), static_cast<float>(height));
+        _gl->Uniform1i(p.font, 0);
+        _gl->Uniform1i(p.image, 1);
+    }
     _gl->BindVertexArray(_uiVao);
     Upload(_uiBuffer, vertices.data(), vertices.size() * sizeof(UiVertex));
+    // Runs of quads in draw order, each within one picture's range and with the cheapest program that
+    // draws it exactly.
+    constexpr int QuadVertices = 6;
     for (const UiDrawRange& range : _uiBatch.Ranges()) {
         if (range.texture != 0) {
             _gl->ActiveTexture(GL_TEXTURE1);
             _gl->BindTexture(GL_TEXTURE_2D, range.texture);
         }
-        _gl->DrawArrays(GL_TRIANGLES, range.first, range.count);
-        ++_stats.drawCalls;
+        const int last = range.first + range.count;
+        for (int start = range.first; start < last;) {
+            const UiShader shader = UiShaderFor(vertices[static_cast<size_t>(start)]);
+            int end = start + QuadVertices;
+            while (end < last && UiShaderFor(vertices[static_cast<size_t>(end)]) == shader) {
+                end += QuadVertices;
+            }
+            end = std::min(end, last);
+            _gl->UseProgram(_ui[static_cast<int>(shader)].id);
+            _gl->DrawArrays(GL_TRIANGLES, start, end - start);
+            ++_stats.drawCalls;
+            start = end;
+        }
     }
     _gl->ActiveTexture(GL_TEXTURE0);
 }
@@ -405,6 +450,8 @@ void Renderer::BeginScene(const Camera* camera) {
     _cull = camera != nullptr;
     if (_cull) {
         _frustum = camera->CalculateFrustumPlanes();
+        _viewOrigin = camera->transform().Position();
+        _viewForward = camera->transform().Forward();
     }
 }
 
@@ -430,21 +477,23 @@ void Renderer::Draw(const Camera* camera, const std::vector<Canvas*>& canvases, 
         _gl->CullFace(GL_BACK);
         _gl->Enable(GL_DEPTH_TEST);
         _gl->DepthFunc(GL_LEQUAL);
-        for (Program* p : {&_lit, &_billboard}) {
+        for (Program* p : {&_lit, &_litFlat, &_billboard, &_shadow}) {
             _gl->UseProgram(p->id);
             _gl->UniformMatrix4fv(p->viewProj, 1, GL_FALSE, &viewProj[0][0]);
         }
-        _gl->UseProgram(_lit.id);
-        _gl->Uniform3f(_lit.lightDir, _lightDirection.x, _lightDirection.y, _lightDirection.z);
-        _gl->Uniform3f(_lit.lightColor, _lightColor.r, _lightColor.g, _lightColor.b);
-        _gl->Uniform3f(_lit.ambient, _ambient.r, _ambient.g, _ambient.b);
+        for (Program* p : {&_lit, &_litFlat}) {
+            _gl->UseProgram(p->id);
+            _gl->Uniform3f(p->lightDir, _lightDirection.x, _lightDirection.y, _lightDirection.z);
+            _gl->Uniform3f(p->lightColor, _lightColor.r, _lightColor.g, _lightColor.b);
+            _gl->Uniform3f(p->ambient, _ambient.r, _ambient.g, _ambient.b);
+        }
 
         DrawMeshes(_opaque, false);
-        DrawBillboards(_shadows, Vec3(1, 0, 0), Vec3(0, 0, 1), BlendMode::Transparent);
+        DrawBillboards(_shadow, _shadows, Vec3(1, 0, 0), Vec3(0, 0, 1), BlendMode::Transparent);
         DrawMeshes(_transparent, true);
         const Transform& view = camera->transform();
-        DrawBillboards(_alphaBillboards, view.Right(), view.Up(), BlendMode::Transparent);
-        DrawBillboards(_additiveBillboards, view.Right(), view.Up(), BlendMode::Additive);
+        DrawBillboards(_billboard, _alphaBillboards, view.Right(), view.Up(), BlendMode::Transparent);
+        DrawBillboards(_billboard, _additiveBillboards, view.Right(), view.Up(), BlendMode::Additive);
         _gl->DepthMask(GL_TRUE);
     }
 

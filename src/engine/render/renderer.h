@@ -78,6 +78,7 @@ private:
         Mat4 matrix;
         Color color;
         Color emission; // alpha 1 = unlit
+        float depth;    // of its far side along the view, for drawing opaque meshes front to back
     };
     struct Billboard {
         Vec4 centerSize;
@@ -99,23 +100,25 @@ private:
     // Set-up, in order: GL functions and programs, then the buffers of each kind of draw, the font
     // texture and the draw lists' capacity.
     Result<void> Init(GlProcLoader loader, bool gles, const std::string& fontDirectory);
-    Result<void> BuildProgram(Program& program, const char* vertex, const char* fragment);
+    Result<void> BuildProgram(Program& program, const char* vertex, const char* fragment,
+                              const char* defines = "");
     void CreateMeshBuffers();
     void CreateBillboardBuffers();
     void CreateUiBuffers();
     void CreateFontTexture(const std::string& fontDirectory);
     void ReserveDrawLists();
     void Upload(DynamicBuffer& buffer, const void* data, size_t bytes);
-    void DrawMeshes(const std::array<std::vector<Instance>, MeshCount>& lists, bool transparent);
-    void DrawBillboards(const std::vector<Billboard>& list, const Vec3& axisX, const Vec3& axisY,
-                        BlendMode blend);
+    void DrawMeshes(std::array<std::vector<Instance>, MeshCount>& lists, bool transparent);
+    void DrawBillboards(const Program& program, const std::vector<Billboard>& list, const Vec3& axisX,
+                        const Vec3& axisY, BlendMode blend);
     void DrawUi(int width, int height);
     // Reads the bound framebuffer, bottom row first.
     void ReadBound(int width, int height, std::vector<uint8_t>& rgba) const;
 
     std::unique_ptr<gl::Api> _gl;
     bool _gles = false;
-    Program _lit, _billboard, _ui;
+    Program _lit, _litFlat, _billboard, _shadow;
+    std::array<Program, 3> _ui; // by UiShader
     std::array<unsigned, MeshCount> _meshVao{}, _meshVbo{}, _meshIbo{};
     std::array<int, MeshCount> _meshIndexCount{};
     std::array<DynamicBuffer, MeshCount> _instanceBuffers;
@@ -132,6 +135,7 @@ private:
     UiBatch _uiBatch;
     FrustumPlanes _frustum{};
     bool _cull = false;
+    Vec3 _viewOrigin{0, 0, 0}, _viewForward{0, 0, 1};
     bool _haveLight = false;
     Vec3 _lightDirection{0, -1, 0};
     // The screen's alpha means nothing, so it is cleared opaque; a picture keeps its clear alpha.

@@ -2,6 +2,11 @@
 
 namespace engine::shaders {
 
+const char* const FlatFacesDefine = "#define FLAT_FACES 1\n";
+const char* const ShadowOnlyDefine = "#define SHADOW_ONLY 1\n";
+const char* const PlainQuadsDefine = "#define PLAIN_QUADS 1\n";
+const char* const VignetteOnlyDefine = "#define VIGNETTE_ONLY 1\n";
+
 const char* const LitVertex = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -12,10 +17,26 @@ layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iEmission;
 uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+#ifdef FLAT_FACES
+// Every vertex of a face of a box or a plane has the face's normal: the face is lit here once.
+flat out vec4 vColor;
+#else
 out vec3 vNormal;
-out vec4 vColor;
-out vec4 vEmission;
+// The instance's colour terms, so a pixel only weighs them by its normal: the base (ambient from
+// below plus emission, or the plain colour when unlit), the ambient gained facing up and the sun.
+flat out vec4 vBase;
+flat out vec3 vSky;
+flat out vec3 vSun;
+#endif
 void main() {
+    bool unlit = iEmission.a >= 0.5;
+    vec3 ambient = unlit ? vec3(0.0) : iColor.rgb * uAmbient;
+    vec4 base = vec4((unlit ? iColor.rgb : ambient * 0.8) + iEmission.rgb, iColor.a);
+    vec3 sky = ambient * 0.2;
+    vec3 sun = unlit ? vec3(0.0) : iColor.rgb * uLightColor;
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec3 scale = vec3(length(iModel0.xyz), length(iModel1.xyz), length(iModel2.xyz));
     vec3 p = aPosition.xyz;
@@ -26,29 +47,39 @@ void main() {
     }
     gl_Position = uViewProj * model * vec4(p, 1.0);
     // Inverse transpose of rotation times scale, without a matrix inverse per vertex.
-    vNormal = mat3(model) * (aNormal / max(scale * scale, vec3(1e-8)));
-    vColor = iColor;
-    vEmission = iEmission;
+    vec3 normal = mat3(model) * (aNormal / max(scale * scale, vec3(1e-8)));
+#ifdef FLAT_FACES
+    vec3 n = normalize(normal);
+    vColor = vec4(base.rgb + sky * n.y + sun * max(dot(n, -uLightDir), 0.0), base.a);
+#else
+    vNormal = normal;
+    vBase = base;
+    vSky = sky;
+    vSun = sun;
+#endif
 }
 )";
 
 const char* const LitFragment = R"(
 in vec3 vNormal;
-in vec4 vColor;
-in vec4 vEmission;
+flat in vec4 vBase;
+flat in vec3 vSky;
+flat in vec3 vSun;
 uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+out vec4 fragColor;
+// The software renderer pays for every operation here on each pixel, so the per-instance part of
+// the lighting is left to the vertex shader.
+void main() {
+    vec3 n = normalize(vNormal);
+    fragColor = vec4(vBase.rgb + vSky * n.y + vSun * max(dot(n, -uLightDir), 0.0), vBase.a);
+}
+)";
+
+const char* const LitFlatFragment = R"(
+flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    vec3 rgb = vColor.rgb;
-    if (vEmission.a < 0.5) {
-        vec3 n = normalize(vNormal);
-        float diffuse = max(dot(n, -uLightDir), 0.0);
-        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        rgb = vColor.rgb * (ambient + uLightColor * diffuse);
-    }
-    fragColor = vec4(rgb + vEmission.rgb, vColor.a);
+    fragColor = vColor;
 }
 )";
 
@@ -80,6 +111,9 @@ out vec4 fragColor;
 void main() {
     float r = length(vUv);
     float a;
+#ifdef SHADOW_ONLY
+    a = 1.0 - smoothstep(0.35, 1.0, r);
+#else
     if (vShape < 0.5) {
         a = 1.0 - smoothstep(0.0, 1.0, r);
         a *= a;
@@ -90,6 +124,7 @@ void main() {
     } else {
         a = 1.0 - smoothstep(0.35, 1.0, r);
     }
+#endif
     if (a <= 0.0) {
         discard;
     }
@@ -128,6 +163,11 @@ out vec4 fragColor;
 void main() {
     float shape = vParams.x;
     vec4 base = vColor;
+#if defined(PLAIN_QUADS)
+    float a = shape > 0.5 ? texture(uFont, vUv).r : 1.0;
+#elif defined(VIGNETTE_ONLY)
+    float a = smoothstep((1.0 - 0.9 * vParams.w) * 0.6, 1.42, length(vUv));
+#else
     if (shape > 6.5) {
         // A rendered picture, cut to the outline its image's sprite names.
         base *= texture(uImage, vTexcoord);
@@ -168,6 +208,7 @@ void main() {
             a = 0.0;
         }
     }
+#endif
     fragColor = vec4(base.rgb, base.a * a);
 }
 )";

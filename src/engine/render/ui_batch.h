@@ -3,6 +3,7 @@
 #include "engine/core/math.h"
 #include "engine/ui/rect.h"
 
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -39,7 +40,8 @@ struct UiVertex {
     Vec2 texcoord{0, 0};
 };
 
-// Vertices drawn in one call: the texture textured images sample there (0: none is needed).
+// Vertices that share one picture: the texture textured images sample there (0: none is needed).
+// The renderer draws a range in runs of quads that take the same UI shader.
 struct UiDrawRange {
     int first = 0;
     int count = 0;
@@ -54,9 +56,25 @@ public:
     virtual unsigned FindTexture(std::string_view name) const = 0;
 };
 
+// The UI shader variant that draws a vertex's quad exactly and most cheaply: plain rectangles and
+// glyphs, and vignettes, each without a radial fill, have their own; every other quad, a textured
+// image among them (only the full one samples a picture), takes the full one.
+enum class UiShader { Plain, Vignette, Full };
+
+inline UiShader UiShaderFor(const UiVertex& vertex) {
+    if (vertex.params.y < 1.0f) {
+        return UiShader::Full;
+    }
+    if (vertex.params.x < static_cast<float>(UiShape::Glyph) + 0.5f) {
+        return UiShader::Plain;
+    }
+    const bool vignette = std::fabs(vertex.params.x - static_cast<float>(UiShape::Vignette)) < 0.5f;
+    return vignette ? UiShader::Vignette : UiShader::Full;
+}
+
 // Turns canvases into triangles (six vertices a quad) in draw order, without GL, so what the HUD
 // draws can be checked headless. The vertex and range lists keep their capacity between frames; a
-// new range starts only where a second picture is needed, so a HUD with one portrait is one call.
+// new range starts only where a second picture is needed, so a HUD with one portrait binds it once.
 class UiBatch {
 public:
     void Clear() {

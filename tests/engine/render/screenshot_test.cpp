@@ -1,6 +1,7 @@
 #include "offscreen_window.h"
 
 #include "engine/core/camera.h"
+#include "engine/core/world.h"
 #include "engine/graphics/figure.h"
 #include "engine/graphics/light.h"
 #include "engine/graphics/mesh_renderer.h"
@@ -17,6 +18,7 @@
 #include <stb_image.h>
 
 #include <filesystem>
+#include <tuple>
 
 namespace {
 
@@ -92,6 +94,18 @@ protected:
                 .string();
     }
     void TearDown() override { std::filesystem::remove(_file); }
+
+    // A square image in the middle of `parent`, drawn over it.
+    Image& AddCenteredSquare(GameObject& parent, const char* sprite, float side, const Color& color) {
+        GameObject* object = _world.world().CreateGameObject(sprite, &parent);
+        auto* rect = object->AddComponent<RectTransform>();
+        rect->SetAnchors(Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
+        rect->SetSizeDelta(Vec2(side, side));
+        auto* image = object->AddComponent<Image>();
+        image->SetSprite(sprite);
+        image->SetColor(color);
+        return *image;
+    }
 
     void BuildArena() {
         World& w = _world.world();
@@ -188,6 +202,143 @@ TEST_F(ScreenshotTest, FiguresAppearAtTheirProjectedPositionsAndTheHudWhereTheCa
     EXPECT_LT(
         HueShare(picture, Vec2(label.x + label.width + 60, label.y + label.height * 0.5f), 20, Hue::White),
         0.01f);
+}
+
+// HUD quads switch between the plain, vignette and shaped UI programs; the picture keeps their order.
+TEST_F(ScreenshotTest, HudQuadsOverlapInHierarchyOrderAcrossShapes) {
+    World& w = _world.world();
+    GameObject* canvasObject = w.CreateGameObject("HUD");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>()->SetReferenceResolution(Vec2(1280, 720));
+    // Under everything a white vignette over the whole screen, white only towards the corners.
+    GameObject* vignette = w.CreateGameObject("Vignette", canvasObject);
+    auto* vignetteRect = vignette->AddComponent<RectTransform>();
+    vignetteRect->SetAnchors(Vec2(0, 0), Vec2(1, 1));
+    vignetteRect->SetSizeDelta(Vec2(0, 0));
+    auto* vignetteImage = vignette->AddComponent<Image>();
+    vignetteImage->SetSprite("Vignette");
+    vignetteImage->SetColor(Color{1, 1, 1, 1});
+    GameObject* parent = canvasObject;
+    // Each child is drawn over its parent: a red square, a blue circle on it, a green square on that.
+    for (const auto& [sprite, side, color] : {std::tuple{"", 400.0f, Color{0.9f, 0.1f, 0.1f, 1}},
+                                              std::tuple{"Circle", 300.0f, Color{0.1f, 0.1f, 0.9f, 1}},
+                                              std::tuple{"", 100.0f, Color{0.1f, 0.9f, 0.1f, 1}}}) {
+        parent = &AddCenteredSquare(*parent, sprite, side, color).gameObject();
+    }
+    ASSERT_TRUE(_render->SaveScreenshot(w, _file));
+    const Picture picture = ReadPng(_file);
+    ASSERT_EQ(picture.width, 1280);
+    const Vec2 center(640, 360);
+    EXPECT_GT(HueShare(picture, center, 20, Hue::Green), 0.95f);
+    EXPECT_GT(HueShare(picture, center + Vec2(100, 0), 10, Hue::Blue), 0.95f);
+    EXPECT_GT(HueShare(picture, center + Vec2(130, 130), 8, Hue::Red), 0.95f) << "the circle is round";
+    EXPECT_GT(HueShare(picture, center + Vec2(180, 180), 10, Hue::Red), 0.95f);
+    EXPECT_GT(HueShare(picture, Vec2(8, 8), 6, Hue::White), 0.95f);
+    EXPECT_LT(HueShare(picture, center + Vec2(300, 0), 10, Hue::White), 0.05f);
+    const uint8_t* beside = picture.At(940, 360);
+    EXPECT_LT(beside[0] + beside[1] + beside[2], 80) << "the vignette is clear near the middle";
+}
+
+// A picture drawn into a texture shows through its image's outline, the right way up, between the
+// plain quads under and over it, which the cheaper UI shader draws.
+TEST_F(ScreenshotTest, ATexturedImageShowsItsPictureInItsPlaceAmongPlainQuads) {
+    {
+        // The picture: a green wall filling its top half over a blue background.
+        World studio;
+        GameObject* stage = studio.CreateUnderConstruction("Studio", nullptr);
+        GameObject* wall = studio.CreateUnderConstruction("Wall", stage);
+        wall->transform().SetPosition(Vec3(0, 10, 5));
+        auto* mesh = wall->AddComponent<MeshRenderer>();
+        mesh->SetMesh(PrimitiveMesh::Box);
+        mesh->SetSize(Vec3(40, 20, 1));
+        mesh->GetMaterial().SetColor(Color{0.1f, 0.9f, 0.1f, 1});
+        mesh->GetMaterial().SetUnlit(true);
+        GameObject* eye = studio.CreateUnderConstruction("Eye", stage);
+        auto* camera = eye->AddComponent<Camera>();
+        camera->SetBackgroundColor(Color{0.1f, 0.1f, 0.9f, 1});
+        ASSERT_TRUE(_render->RenderToTexture(*stage, *camera, "Picture", 128, 128));
+    }
+    World& w = _world.world();
+    GameObject* canvasObject = w.CreateGameObject("HUD");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>()->SetReferenceResolution(Vec2(1280, 720));
+    // A red square, the picture on it cut to a rounded square, a white square on the picture.
+    Image& under = AddCenteredSquare(*canvasObject, "", 500, Color{0.9f, 0.1f, 0.1f, 1});
+    Image& shown = AddCenteredSquare(under.gameObject(), "Rounded", 400, Color{1, 1, 1, 1});
+    shown.SetTexture("Picture");
+    AddCenteredSquare(shown.gameObject(), "", 60, Color{1, 1, 1, 1});
+    ASSERT_TRUE(_render->SaveScreenshot(w, _file));
+    const Picture picture = ReadPng(_file);
+    ASSERT_EQ(picture.width, 1280);
+    const Vec2 center(640, 360);
+    EXPECT_GT(HueShare(picture, center + Vec2(0, 120), 20, Hue::Green), 0.95f) << "the wall above";
+    EXPECT_GT(HueShare(picture, center + Vec2(0, -120), 20, Hue::Blue), 0.95f) << "the background below";
+    EXPECT_GT(HueShare(picture, center, 20, Hue::White), 0.95f) << "the square over the picture";
+    EXPECT_GT(HueShare(picture, center + Vec2(195, 195), 3, Hue::Red), 0.95f) << "the rounded corner";
+    EXPECT_GT(HueShare(picture, center + Vec2(225, 0), 15, Hue::Red), 0.95f);
+}
+
+// Boxes are lit once per face and round meshes per pixel: facing the light alike, they agree.
+TEST_F(ScreenshotTest, BoxFacesAndRoundMeshesAreLitAlike) {
+    struct Case {
+        const char* name;
+        Color color, emission;
+        bool unlit;
+    };
+    const Case cases[] = {
+        {"lit", Color{0.6f, 0.3f, 0.2f, 1}, Color{0, 0, 0, 1}, false},
+        {"lit and glowing", Color{0.3f, 0.5f, 0.2f, 1}, Color{0.2f, 0.1f, 0.3f, 1}, false},
+        {"unlit and glowing", Color{0.2f, 0.3f, 0.5f, 1}, Color{0.3f, 0.1f, 0.1f, 1}, true},
+    };
+    World& w = _world.world();
+    GameObject* cameraObject = w.CreateGameObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->transform().SetPosition(Vec3(0, 6, 0));
+    cameraObject->transform().SetEulerAngles(Vec3(90, 0, 0));
+    cameraObject->AddComponent<Camera>()->SetBackgroundColor(Color{0, 0, 0, 1});
+    GameObject* sun = w.CreateGameObject("Sun");
+    sun->transform().SetEulerAngles(Vec3(90, 0, 0)); // straight down, onto the tops
+    sun->AddComponent<Light>();
+    std::vector<MeshRenderer*> meshes;
+    for (const auto& [name, mesh, x] :
+         {std::tuple{"Box", PrimitiveMesh::Box, -1.0f}, std::tuple{"Sphere", PrimitiveMesh::Sphere, 1.0f}}) {
+        GameObject* object = w.CreateGameObject(name);
+        object->transform().SetPosition(Vec3(x, 0, 0));
+        meshes.push_back(object->AddComponent<MeshRenderer>());
+        meshes.back()->SetMesh(mesh);
+        meshes.back()->SetCastShadows(false);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (MeshRenderer* mesh : meshes) {
+            mesh->GetMaterial().SetColor(c.color);
+            mesh->GetMaterial().SetEmission(c.emission);
+            mesh->GetMaterial().SetUnlit(c.unlit);
+        }
+        ASSERT_TRUE(_render->SaveScreenshot(w, _file));
+        const Picture picture = ReadPng(_file);
+        ASSERT_EQ(picture.width, 1280);
+        const Camera* camera = Camera::Main();
+        ASSERT_NE(camera, nullptr);
+        const Vec3 boxTop = camera->WorldToScreenPoint(Vec3(-1, 0.5f, 0));
+        const Vec3 sphereTop = camera->WorldToScreenPoint(Vec3(1, 0.5f, 0));
+        // The sphere's brightest pixel faces straight up, as the box's whole top does.
+        const uint8_t* box = picture.At(static_cast<int>(boxTop.x), static_cast<int>(boxTop.y));
+        const uint8_t* brightest = nullptr;
+        for (int y = static_cast<int>(sphereTop.y) - 30; y <= static_cast<int>(sphereTop.y) + 30; ++y) {
+            for (int x = static_cast<int>(sphereTop.x) - 30; x <= static_cast<int>(sphereTop.x) + 30; ++x) {
+                const uint8_t* px = picture.At(x, y);
+                if (brightest == nullptr ||
+                    px[0] + px[1] + px[2] > brightest[0] + brightest[1] + brightest[2]) {
+                    brightest = px;
+                }
+            }
+        }
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(box[channel], brightest[channel], 3) << "channel " << channel;
+        }
+        EXPECT_GT(box[0] + box[1] + box[2], 60) << "the box is drawn at all";
+    }
 }
 
 TEST_F(ScreenshotTest, ScreenshotAtFrameWritesThatFrameOnce) {

@@ -157,6 +157,58 @@ public:
     }
 };
 
+// Plain rectangles, glyphs and vignettes without a radial fill or a picture take their cheap UI
+// shaders; every other quad needs the full one to look as it should.
+TEST_F(UiBatchTest, EachQuadTakesTheShaderThatDrawsItsShape) {
+    struct Case {
+        const char* sprite;
+        FillMethod fill;
+        const char* texture;
+        UiShader shader;
+    };
+    const Case cases[] = {
+        {"", FillMethod::None, "", UiShader::Plain},
+        {"", FillMethod::Horizontal, "", UiShader::Plain},
+        {"", FillMethod::Radial360, "", UiShader::Full},
+        {"Vignette", FillMethod::None, "", UiShader::Vignette},
+        {"Vignette", FillMethod::Radial360, "", UiShader::Full},
+        {"Circle", FillMethod::None, "", UiShader::Full},
+        {"Ring", FillMethod::None, "", UiShader::Full},
+        {"Rounded", FillMethod::None, "", UiShader::Full},
+        {"Arrow", FillMethod::None, "", UiShader::Full},
+        {"Circle", FillMethod::Radial360, "", UiShader::Full},
+        // Only the full shader samples a picture, whatever outline cuts it.
+        {"", FillMethod::None, "Portrait/Strand", UiShader::Full},
+        {"", FillMethod::Horizontal, "Portrait/Strand", UiShader::Full},
+        {"Rounded", FillMethod::None, "Portrait/Strand", UiShader::Full},
+        {"Vignette", FillMethod::None, "Portrait/Strand", UiShader::Full},
+        {"", FillMethod::None, "Portrait/Nobody", UiShader::Plain},
+    };
+    auto* image = _element->AddComponent<Image>();
+    const FakeTextures textures;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("sprite '") + c.sprite + "' fill " +
+                     std::to_string(static_cast<int>(c.fill)) + " texture '" + c.texture + "'");
+        image->SetSprite(c.sprite);
+        image->SetFill(c.fill);
+        image->SetFillAmount(0.5f);
+        image->SetTexture(c.texture);
+        const std::vector<UiVertex>& vertices = Build(&textures);
+        ASSERT_EQ(vertices.size(), 6u);
+        for (const UiVertex& v : vertices) {
+            EXPECT_EQ(UiShaderFor(v), c.shader);
+        }
+    }
+    image->SetEnabled(false);
+    auto* text = _element->AddComponent<Text>();
+    text->SetText("KO");
+    const std::vector<UiVertex>& glyphs = Build();
+    ASSERT_FALSE(glyphs.empty());
+    for (const UiVertex& v : glyphs) {
+        EXPECT_EQ(UiShaderFor(v), UiShader::Plain);
+    }
+}
+
 TEST_F(UiBatchTest, TexturedImagesSampleTheirPictureThroughTheirOutline) {
     auto* image = _element->AddComponent<Image>();
     image->SetSprite("Rounded");
@@ -218,7 +270,7 @@ TEST_F(UiBatchTest, APictureNotYetDrawnShowsThePlainShape) {
     EXPECT_EQ(Build()[0].params.x, static_cast<float>(UiShape::Circle)) << "a batch without textures";
 }
 
-TEST_F(UiBatchTest, ADrawCallBreaksOnlyWhereAnotherPictureIsNeeded) {
+TEST_F(UiBatchTest, ARangeBreaksOnlyWhereAnotherPictureIsNeeded) {
     // Drawn in order: a frame, Strand, a bar, Strand again, Dummy, a bar.
     const char* const textures[] = {"", "Portrait/Strand", "", "Portrait/Strand", "Portrait/Dummy", ""};
     for (const char* texture : textures) {

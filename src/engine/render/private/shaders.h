@@ -5,9 +5,21 @@ namespace engine::shaders {
 // Bodies shared by GL 3.3 core and GLES 3.0; the renderer prepends the version line.
 extern const char* const LitVertex;
 extern const char* const LitFragment;
+// With FlatFacesDefine before LitVertex: lit once per face, for meshes of flat faces only.
+extern const char* const LitFlatFragment;
+extern const char* const FlatFacesDefine;
 extern const char* const BillboardVertex;
 extern const char* const BillboardFragment;
 extern const char* const UiVertex;
 extern const char* const UiFragment;
+
+// Variants for the software renderer, which runs every branch of a shader for every pixel: a
+// define put before both shaders of a program keeps only what its draws need.
+// Before BillboardFragment: the blob shadows' falloff alone.
+extern const char* const ShadowOnlyDefine;
+// Before UiFragment: plain rectangles and glyphs, or vignettes, without a radial fill or a picture
+// (see UiShaderFor).
+extern const char* const PlainQuadsDefine;
+extern const char* const VignetteOnlyDefine;
 
 } // namespace engine::shaders
