@@ -168,7 +168,7 @@ void main() {
 #elif defined(VIGNETTE_ONLY)
     float a = smoothstep((1.0 - 0.9 * vParams.w) * 0.6, 1.42, length(vUv));
 #else
-    if (shape > 6.5) {
+    if (shape > 6.5 && shape < 7.5) {
         // A rendered picture, cut to the outline its image's sprite names.
         base *= texture(uImage, vTexcoord);
         shape = vParams.w;
@@ -186,6 +186,12 @@ void main() {
         vec2 q = abs(vUv);
         float d = pow(pow(q.x, 8.0) + pow(q.y, 8.0), 0.125);
         a = 1.0 - smoothstep(1.0 - max(fwidth(d), 1e-3), 1.0, d);
+    } else if (shape > 7.5) {
+        // Triangle pointing right, its tip at the middle of the right edge.
+        float slant = ((1.0 - vUv.x) - 2.0 * abs(vUv.y)) * 0.4472136;
+        float es = max(fwidth(slant), 1e-3);
+        float ex = max(fwidth(vUv.x), 1e-3);
+        a = smoothstep(0.0, es, slant) * smoothstep(-1.0, -1.0 + ex, vUv.x);
     } else if (shape > 5.5) {
         // Arrow pointing right: a triangular head on a shaft.
         float ex = max(fwidth(vUv.x), 1e-3);

@@ -27,6 +27,9 @@ UiShape ShapeOf(const std::string& sprite) {
     if (sprite == "Arrow") {
         return UiShape::Arrow;
     }
+    if (sprite == "Triangle") {
+        return UiShape::Triangle;
+    }
     return UiShape::Rect;
 }
 

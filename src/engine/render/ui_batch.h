@@ -17,7 +17,8 @@ class Text;
 class Vignette;
 
 // What the UI shader draws for a vertex.
-// Texture: a rendered picture seen through the shape in params.w (Rect, Circle, Rounded or Arrow).
+// Texture: a rendered picture seen through the shape in params.w (Rect, Circle, Rounded, Arrow or
+// Triangle). Triangle points right, the play sign of a video button.
 enum class UiShape {
     Rect = 0,
     Glyph = 1,
@@ -26,7 +27,8 @@ enum class UiShape {
     Rounded = 4,
     Vignette = 5,
     Arrow = 6,
-    Texture = 7
+    Texture = 7,
+    Triangle = 8
 };
 
 // A UI vertex in screen pixels. `uv` runs -1..1 across a shape (atlas coordinates for glyphs);

@@ -1,6 +1,7 @@
 #include "engine/ui/canvas.h"
 
 #include "engine/ui/screen.h"
+#include "engine/ui/ui_system.h"
 
 #include <cmath>
 
@@ -23,6 +24,10 @@ float Canvas::ScaleFactor() const {
 }
 
 Rect Canvas::ScreenRect() const {
+    if (_fitSafeArea) {
+        const UiSystem* ui = GetWorld().GetSystem<UiSystem>();
+        return ui != nullptr ? ui->SafeArea() : Screen::SafeArea();
+    }
     return Rect{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
 }
 
@@ -30,6 +35,7 @@ void Canvas::Fields(FieldVisitor& visitor) {
     visitor.Field("referenceResolution", _referenceResolution);
     visitor.Field("matchWidthOrHeight", _match);
     visitor.Field("sortOrder", _sortOrder);
+    visitor.Field("fitSafeArea", _fitSafeArea);
 }
 
 } // namespace engine

@@ -20,20 +20,26 @@ public:
     int SortOrder() const { return _sortOrder; }
     void SetSortOrder(int order) { _sortOrder = order; }
 
+    // Whether the contents lay out inside the UI's safe area (clear of notches and of a banner) rather
+    // than the whole screen; the scale still follows the whole screen, so controls keep their size.
+    bool FitsSafeArea() const { return _fitSafeArea; }
+    void SetFitSafeArea(bool fit) { _fitSafeArea = fit; }
+
     // Screen pixels per canvas unit at the current screen size.
     float ScaleFactor() const;
     static float ScaleFactorFor(const Vec2& referenceResolution, float match, float screenWidth,
                                 float screenHeight);
-    // The whole screen.
+    // The rectangle the contents lay out in: the whole screen, or the safe area when fitted to it.
     Rect ScreenRect() const;
 
-    // Content: "referenceResolution", "matchWidthOrHeight", "sortOrder".
+    // Content: "referenceResolution", "matchWidthOrHeight", "sortOrder", "fitSafeArea".
     void Fields(FieldVisitor& visitor) override;
 
 private:
     Vec2 _referenceResolution{1920, 1080};
     float _match = 0.5f;
     int _sortOrder = 0;
+    bool _fitSafeArea = false;
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen_cover.h"
 #include "engine/ui/text.h"
 #include "engine/ui/touch_controls.h"
 #include "engine/ui/touch_controls_visibility.h"
@@ -48,6 +49,7 @@ void RegisterUiComponents() {
     ComponentRegistry::RegisterComponent<Button>();
     ComponentRegistry::RegisterComponent<TouchJoystick>();
     ComponentRegistry::RegisterComponent<TouchButton>();
+    ComponentRegistry::RegisterComponent<ScreenCover>();
     ComponentRegistry::RegisterComponent<TouchControlsVisibility>();
 }
 

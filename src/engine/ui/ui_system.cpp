@@ -5,6 +5,8 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/screen_cover.h"
 #include "engine/ui/touch_controls.h"
 
 #include <algorithm>
@@ -51,6 +53,7 @@ UiSystem::UiSystem() {
     _held.reserve(10);
     _canvases.reserve(16);
     _controls.reserve(16);
+    _covers.reserve(4);
 }
 
 void UiSystem::QueuePointer(const PointerEvent& event) {
@@ -208,6 +211,43 @@ void UiSystem::RegisterControl(TouchControl& control) {
 
 void UiSystem::UnregisterControl(TouchControl& control) {
     std::erase(_controls, &control);
+}
+
+Rect UiSystem::SafeArea() const {
+    const Rect safe = Screen::SafeArea();
+    float bottom = safe.y, top = safe.y + safe.height;
+    // Edges within a pixel count as touching: layouts come out in fractional pixels.
+    constexpr float Touch = 1;
+    for (const ScreenCover* cover : _covers) {
+        const RectTransform* rect = cover->GetComponent<RectTransform>();
+        const Canvas* canvas = rect != nullptr ? rect->GetCanvas() : nullptr;
+        if (rect == nullptr || (canvas != nullptr && canvas->FitsSafeArea())) {
+            continue;
+        }
+        const Rect covered = rect->ScreenRect();
+        if (covered.width <= 0 || covered.height <= 0) {
+            continue;
+        }
+        if (covered.y <= safe.y + Touch) {
+            bottom = std::max(bottom, covered.y + covered.height);
+        } else if (covered.y + covered.height >= safe.y + safe.height - Touch) {
+            top = std::min(top, covered.y);
+        }
+    }
+    // Covers that meet leave an empty strip at the bottom rather than an upside-down area.
+    bottom = std::min(bottom, safe.y + safe.height);
+    top = std::max(top, bottom);
+    return Rect{safe.x, bottom, safe.width, top - bottom};
+}
+
+void UiSystem::RegisterCover(ScreenCover& cover) {
+    if (std::find(_covers.begin(), _covers.end(), &cover) == _covers.end()) {
+        _covers.push_back(&cover);
+    }
+}
+
+void UiSystem::UnregisterCover(ScreenCover& cover) {
+    std::erase(_covers, &cover);
 }
 
 void UiSystem::EndFrame(World& world) {

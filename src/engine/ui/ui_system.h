@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/pointer.h"
+#include "engine/ui/rect.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,6 +13,7 @@ namespace engine {
 class Canvas;
 class Graphic;
 class PointerHandler;
+class ScreenCover;
 class TouchControl;
 
 // Routes pointers (mouse and touches) to the UI and lets the touch controls feed the input state.
@@ -42,6 +44,11 @@ public:
     // Touch controls announce themselves while enabled.
     void RegisterControl(TouchControl& control);
     void UnregisterControl(TouchControl& control);
+    // The screen's safe area less the strips that active covers (a banner) take from its bottom and
+    // top; in screen pixels, origin bottom-left.
+    Rect SafeArea() const;
+    void RegisterCover(ScreenCover& cover);
+    void UnregisterCover(ScreenCover& cover);
     // A stick switched off mid-push: its axes go back to 0 in the next input phase (an axis written
     // between frames would lose against the value already written this frame).
     void ResetStickAxes() { _resetAxes = true; }
@@ -62,6 +69,7 @@ private:
     std::vector<Held> _held;
     std::vector<Canvas*> _canvases;
     std::vector<TouchControl*> _controls;
+    std::vector<ScreenCover*> _covers;
     bool _resetAxes = false;
 };
 

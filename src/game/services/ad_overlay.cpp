@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen_cover.h"
 #include "engine/ui/text.h"
 
 #include <cmath>
@@ -64,6 +65,21 @@ void AdOverlay::Build() {
     canvas->SetReferenceResolution(engine::Vec2(1920, 1080));
     canvas->SetSortOrder(OverlaySortOrder);
 
+    // The banner comes first, so a full-screen advertisement is drawn over it, as on a phone.
+    engine::GameObject* banner = _world.CreateGameObject("Banner", root);
+    auto* strip = banner->AddComponent<engine::Image>();
+    strip->SetColor(engine::Color{0.95f, 0.85f, 0.3f, 1});
+    strip->SetRaycastTarget(true);
+    // The strip is the screen's lost bottom: the game's controls lay out above it while it shows.
+    banner->AddComponent<engine::ScreenCover>();
+    engine::RectTransform& stripRect = strip->GetRectTransform();
+    stripRect.SetAnchors(engine::Vec2(0.5f, 0), engine::Vec2(0.5f, 0));
+    stripRect.SetPivot(engine::Vec2(0.5f, 0));
+    stripRect.SetSizeDelta(engine::Vec2(1100, 96));
+    _bannerText = AddText(_world, banner, "Label", 34, engine::Vec2(0.5f, 0.5f), engine::Vec2(0, 0));
+    _bannerText.Get()->SetColor(engine::Color{0.15f, 0.1f, 0.05f, 1});
+    banner->SetActive(false);
+
     engine::GameObject* panel = _world.CreateGameObject("FullScreen", root);
     auto* shade = panel->AddComponent<engine::Image>();
     shade->SetColor(engine::Color{0.05f, 0.06f, 0.1f, 0.97f});
@@ -93,18 +109,6 @@ void AdOverlay::Build() {
     });
     close->SetActive(false);
     panel->SetActive(false);
-
-    engine::GameObject* banner = _world.CreateGameObject("Banner", root);
-    auto* strip = banner->AddComponent<engine::Image>();
-    strip->SetColor(engine::Color{0.95f, 0.85f, 0.3f, 1});
-    strip->SetRaycastTarget(true);
-    engine::RectTransform& stripRect = strip->GetRectTransform();
-    stripRect.SetAnchors(engine::Vec2(0.5f, 0), engine::Vec2(0.5f, 0));
-    stripRect.SetPivot(engine::Vec2(0.5f, 0));
-    stripRect.SetSizeDelta(engine::Vec2(1100, 96));
-    _bannerText = AddText(_world, banner, "Label", 34, engine::Vec2(0.5f, 0.5f), engine::Vec2(0, 0));
-    _bannerText.Get()->SetColor(engine::Color{0.15f, 0.1f, 0.05f, 1});
-    banner->SetActive(false);
 
     _root = root;
     _panel = panel;

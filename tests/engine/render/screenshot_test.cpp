@@ -359,3 +359,38 @@ TEST_F(ScreenshotTest, UnwritableScreenshotFileIsReportedNotFatal) {
 }
 
 } // namespace
+
+// The shader draws each named shape's outline: a point in one shape's outline lies outside another's.
+TEST_F(ScreenshotTest, NamedShapesDrawTheirOwnOutline) {
+    World& w = _world.world();
+    GameObject* canvasObject = w.CreateGameObject("HUD");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>()->SetReferenceResolution(Vec2(1280, 720));
+    GameObject* shape = w.CreateGameObject("Shape", canvasObject);
+    auto* rect = shape->AddComponent<RectTransform>();
+    rect->SetSizeDelta(Vec2(200, 200));
+    auto* image = shape->AddComponent<Image>();
+    image->SetColor(Color{1, 1, 1, 1});
+    struct Case {
+        const char* sprite;
+        Vec2 uv; // -1..1 across the shape
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"Triangle", {-0.8f, 0}, true},     {"Triangle", {0.8f, 0}, true}, // near the tip
+        {"Triangle", {-0.6f, 0.6f}, true},  {"Triangle", {0.6f, 0.3f}, false},
+        {"Triangle", {-0.5f, 0.9f}, false}, {"Arrow", {-0.6f, 0.6f}, false}, // above the shaft
+        {"Arrow", {0.6f, 0.3f}, true},      {"", {0.9f, 0.9f}, true},
+        {"Circle", {0.9f, 0.9f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sprite) + " at " + std::to_string(c.uv.x) + ", " + std::to_string(c.uv.y));
+        image->SetSprite(c.sprite);
+        _world.Step();
+        ASSERT_TRUE(_render->SaveScreenshot(w, _file));
+        const Picture picture = ReadPng(_file);
+        const Rect drawn = rect->ScreenRect();
+        const Vec2 at = drawn.Center() + c.uv * drawn.Size() * 0.5f;
+        EXPECT_EQ(HueShare(picture, at, 2, Hue::White) > 0.9f, c.drawn);
+    }
+}

@@ -7,12 +7,7 @@ namespace {
 
 using namespace engine;
 
-void ExpectRect(const Rect& actual, const Rect& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 0.01f);
-    EXPECT_NEAR(actual.y, expected.y, 0.01f);
-    EXPECT_NEAR(actual.width, expected.width, 0.01f);
-    EXPECT_NEAR(actual.height, expected.height, 0.01f);
-}
+using ui_testing::ExpectRect;
 
 struct ScaleCase {
     int width, height;

@@ -12,6 +12,14 @@
 
 namespace ui_testing {
 
+// Layouts come out in fractional pixels: rectangles are equal to a hundredth of a pixel.
+inline void ExpectRect(const engine::Rect& actual, const engine::Rect& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 0.01f);
+    EXPECT_NEAR(actual.y, expected.y, 0.01f);
+    EXPECT_NEAR(actual.width, expected.width, 0.01f);
+    EXPECT_NEAR(actual.height, expected.height, 0.01f);
+}
+
 // A 1280×720 screen with the UI installed and one canvas at a 1280×720 reference resolution.
 class UiFixture : public ::testing::Test {
 protected:

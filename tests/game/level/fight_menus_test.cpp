@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/text.h"
+#include "engine/ui/touch_controls.h"
 #include "engine/ui/ui_system.h"
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
@@ -158,6 +159,56 @@ TEST_F(FightMenus, ALevelStartsWithTheReadyAndFightBannersAndTheAdBanner) {
     EXPECT_FALSE(menu->blockBG.Get()->gameObject().ActiveSelf());
     const auto* max = game::AdsManager::Instance()->adsManagerMax.Get();
     EXPECT_TRUE(static_cast<const game::SimulatedMediation*>(max->Sdk())->Overlay().BannerShown());
+}
+
+// The banner takes the bottom of the screen as a phone's inset does: every on-screen control lays out
+// above it and takes its touches there, and they come back down when it hides.
+TEST_F(FightMenus, TheOnScreenControlsStayClearOfTheBanner) {
+    StartLevel();
+    game::AdsManager* ads = game::AdsManager::Instance();
+    const engine::GameObject* banner = world->FindByPath("AdOverlay/Banner", false);
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(banner->ActiveInHierarchy());
+    const engine::Rect strip = banner->GetComponent<engine::RectTransform>()->ScreenRect();
+
+    std::vector<const engine::RectTransform*> controls;
+    for (const engine::TouchControl* control : world->FindObjectsOfType<engine::TouchControl>(false)) {
+        controls.push_back(control->GetComponent<engine::RectTransform>());
+    }
+    ASSERT_FALSE(controls.empty());
+    std::vector<engine::Rect> shown;
+    for (const engine::RectTransform* rect : controls) {
+        shown.push_back(rect->ScreenRect());
+        SCOPED_TRACE(rect->gameObject().Name());
+        EXPECT_GE(shown.back().y, strip.y + strip.height) << "the control reaches into the banner";
+    }
+
+    engine::TouchButton* punch = nullptr;
+    for (engine::TouchButton* button : world->FindObjectsOfType<engine::TouchButton>(false)) {
+        punch = button->KeyCode() == engine::KeyCode::Z ? button : punch;
+    }
+    ASSERT_NE(punch, nullptr);
+    const engine::Vec2 centre = punch->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+    auto* ui = world->GetSystem<engine::UiSystem>();
+    const auto& input = world->GetSystem<engine::InputSystem>()->State();
+    ui->QueuePointer({7, engine::PointerPhase::Down, centre});
+    world.Step();
+    EXPECT_TRUE(punch->IsHeld());
+    EXPECT_TRUE(input.GetKey(engine::KeyCode::Z));
+    ui->QueuePointer({7, engine::PointerPhase::Up, centre});
+    world.Step();
+    EXPECT_FALSE(input.GetKey(engine::KeyCode::Z));
+
+    InFrame([ads] { ads->HideBanner(); });
+    ASSERT_FALSE(banner->ActiveInHierarchy());
+    for (size_t i = 0; i < controls.size(); ++i) {
+        SCOPED_TRACE(controls[i]->gameObject().Name());
+        const engine::Rect rect = controls[i]->ScreenRect();
+        EXPECT_NEAR(rect.y, shown[i].y - strip.height, 0.5f) << "the control went back down";
+        EXPECT_NEAR(rect.x, shown[i].x, 0.01f);
+    }
+    InFrame([ads] { ads->ShowBanner(); });
+    EXPECT_NEAR(controls[0]->ScreenRect().y, shown[0].y, 0.01f);
 }
 
 // Pause shows its interstitial first (when one is loaded) and then stops time; a slow motion that
