@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/math.h"
+#include "engine/render/font_atlas.h"
 #include "engine/ui/rect.h"
 
 #include <string_view>
@@ -9,7 +10,6 @@
 namespace engine {
 
 class Canvas;
-class FontAtlas;
 class GameObject;
 class Image;
 class Text;
@@ -81,6 +81,7 @@ private:
 
     std::vector<UiVertex> _vertices;
     std::vector<UiDrawRange> _ranges;
+    std::vector<GlyphQuad> _glyphs; // one text's, kept for its capacity
 };
 
 } // namespace engine
