@@ -8,6 +8,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 namespace {
 
@@ -40,6 +43,19 @@ Color Flashed(const Color& color, float flash) {
     }
     const float f = Clamp01(flash);
     return Color{Lerp(color.r, 1, f), Lerp(color.g, 1, f), Lerp(color.b, 1, f), color.a};
+}
+
+// A text's shadow or outline colour faded with the text itself.
+Color FadedWith(Color color, float textAlpha) {
+    color.a *= textAlpha;
+    return color;
+}
+
+// The outline's copies overlap at the letters' edges, some four deep; each is drawn fainter so a
+// half-transparent outline, or one fading out with its text, keeps about its own opacity there
+// instead of going solid. An opaque outline stays opaque.
+float StackedCopyAlpha(float alpha) {
+    return alpha >= 0.999f ? alpha : 1.0f - std::pow(1.0f - Clamp01(alpha), 0.25f);
 }
 
 } // namespace
@@ -156,7 +172,8 @@ void UiBatch::AddText(const Text& text, const FontAtlas& font, float canvasScale
     const float top = row == 0   ? rect.y + rect.height
                       : row == 1 ? rect.y + (rect.height + blockHeight) * 0.5f
                                  : rect.y + blockHeight;
-    const Vec4 params(static_cast<float>(UiShape::Glyph), 2.0f, 0, 0);
+    // Laid out once; a shadow and an outline are the same glyphs again, moved.
+    _glyphs.clear();
     size_t start = 0;
     for (int line = 0; line < lineCount; ++line) {
         size_t end = all.find('\n', start);
@@ -169,20 +186,45 @@ void UiBatch::AddText(const Text& text, const FontAtlas& font, float canvasScale
                         : column == 1 ? rect.x + (rect.width - width) * 0.5f
                                       : rect.x + rect.width - width;
         const float baseline = top - font.Ascent(pixelHeight) - lineHeight * static_cast<float>(line);
-        const auto emit = [&](const Vec2& offset, const Color& c) {
-            font.LayOutLine(content, x + offset.x, baseline + offset.y, pixelHeight, text.Bold(),
-                            [&](const GlyphQuad& q) {
-                                AddQuad(Rect{q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, Vec2(q.u0, q.v0),
-                                        Vec2(q.u1, q.v1), c, params);
-                            });
-        };
-        if (text.Shadow()) {
-            const float offset = std::max(1.0f, pixelHeight * 0.06f);
-            emit(Vec2(offset, -offset), Color{0, 0, 0, color.a * 0.6f});
-        }
-        emit(Vec2(0, 0), color);
+        font.LayOutLine(content, x, baseline, pixelHeight, text.Bold(),
+                        [&](const GlyphQuad& q) { _glyphs.push_back(q); });
         start = end + 1;
     }
+    const Vec4 params(static_cast<float>(UiShape::Glyph), 2.0f, 0, 0);
+    const auto emit = [&](const Vec2& offset, const Color& c) {
+        for (const GlyphQuad& q : _glyphs) {
+            AddQuad(Rect{q.x0 + offset.x, q.y0 + offset.y, q.x1 - q.x0, q.y1 - q.y0}, Vec2(q.u0, q.v0),
+                    Vec2(q.u1, q.v1), c, params);
+        }
+    };
+    // Canvas units to pixels, the way the font size scales.
+    const float unit = pixelHeight / text.FontSize();
+    // Each layer is drawn whole before the next, so no line's shadow or outline covers another's letters.
+    if (text.Shadow()) {
+        const Vec2 offset = text.ShadowOffset() == Vec2(0, 0)
+                                ? Vec2(1, -1) * std::max(1.0f, pixelHeight * 0.06f)
+                                : text.ShadowOffset() * unit;
+        emit(offset, FadedWith(text.ShadowColor(), color.a));
+    }
+    if (text.OutlineWidth() > 0) {
+        // The glyphs again in eight directions around each letter: cheap, no other shader or draw call.
+        const float width = std::max(1.0f, text.OutlineWidth() * unit);
+        const float diagonal = width * 0.7071f;
+        const Vec2 directions[] = {{width, 0},
+                                   {-width, 0},
+                                   {0, width},
+                                   {0, -width},
+                                   {diagonal, diagonal},
+                                   {-diagonal, diagonal},
+                                   {diagonal, -diagonal},
+                                   {-diagonal, -diagonal}};
+        Color copy = FadedWith(text.OutlineColor(), color.a);
+        copy.a = StackedCopyAlpha(copy.a);
+        for (const Vec2& direction : directions) {
+            emit(direction, copy);
+        }
+    }
+    emit(Vec2(0, 0), color);
 }
 
 void UiBatch::AddVignette(const Vignette& vignette, float screenWidth, float screenHeight) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/math.h"
+#include "engine/render/font_atlas.h"
 #include "engine/ui/rect.h"
 
 #include <cmath>
@@ -10,7 +11,6 @@
 namespace engine {
 
 class Canvas;
-class FontAtlas;
 class GameObject;
 class Image;
 class Text;
@@ -101,6 +101,7 @@ private:
 
     std::vector<UiVertex> _vertices;
     std::vector<UiDrawRange> _ranges;
+    std::vector<GlyphQuad> _glyphs; // one text's, kept for its capacity
 };
 
 } // namespace engine

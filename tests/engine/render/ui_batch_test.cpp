@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -291,6 +292,117 @@ TEST_F(UiBatchTest, ARangeBreaksOnlyWhereAnotherPictureIsNeeded) {
     EXPECT_EQ(ranges[1].count, 6 * 2);
     EXPECT_EQ(ranges[1].texture, 9u);
     EXPECT_EQ(static_cast<size_t>(ranges[1].first + ranges[1].count), v.size());
+}
+
+// Vertices [first, first + count) as quads: the bottom-left corner of each, in order.
+std::vector<Vec2> Corners(const std::vector<UiVertex>& v, size_t firstQuad, size_t quadCount) {
+    std::vector<Vec2> corners;
+    for (size_t q = firstQuad; q < firstQuad + quadCount; ++q) {
+        corners.push_back(v[q * 6].position);
+    }
+    return corners;
+}
+
+TEST_F(UiBatchTest, ShadowAndOutlineDrawTheGlyphsAgainUnderTheText) {
+    auto* text = _element->AddComponent<Text>();
+    text->SetText("K.O");
+    text->SetFontSize(40);
+    text->SetColor(Color{1, 0.8f, 0.2f, 1});
+    const std::vector<Vec2> plain = Corners(Build(), 0, 3);
+    ASSERT_EQ(Build().size(), 6u * 3);
+
+    const Color outline{0.1f, 0, 0.2f, 1}, shadow{0, 0, 0, 0.5f};
+    struct Case {
+        const char* name;
+        bool shadow;
+        Vec2 shadowOffset; // canvas units
+        float outlineWidth;
+        std::vector<Vec2> layers; // offsets in pixels of each copy of the text, bottom first
+        std::vector<Color> colors;
+    };
+    const float d = 3 * 0.7071f;
+    const std::vector<Vec2> ring = {{3, 0}, {-3, 0}, {0, 3}, {0, -3}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+    const std::vector<Color> ringColors(8, outline);
+    const auto join = [](std::vector<Vec2> a, const std::vector<Vec2>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const auto joinColors = [](std::vector<Color> a, const std::vector<Color>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Color gold{1, 0.8f, 0.2f, 1};
+    const Case cases[] = {
+        {"neither", false, Vec2(0, 0), 0, {{0, 0}}, {gold}},
+        {"shadow", true, Vec2(4, -2), 0, {{4, -2}, {0, 0}}, {shadow, gold}},
+        {"automatic shadow", true, Vec2(0, 0), 0, {{2.4f, -2.4f}, {0, 0}}, {shadow, gold}},
+        {"outline", false, Vec2(0, 0), 3, join(ring, {{0, 0}}), joinColors(ringColors, {gold})},
+        {"both", true, Vec2(4, -2), 3, join(join({{4, -2}}, ring), {{0, 0}}),
+         joinColors(joinColors({shadow}, ringColors), {gold})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        text->SetShadow(c.shadow);
+        text->SetShadowColor(shadow);
+        text->SetShadowOffset(c.shadowOffset);
+        text->SetOutlineWidth(c.outlineWidth);
+        text->SetOutlineColor(outline);
+        const std::vector<UiVertex>& v = Build();
+        ASSERT_EQ(v.size(), 6u * 3 * c.layers.size());
+        for (size_t layer = 0; layer < c.layers.size(); ++layer) {
+            const std::vector<Vec2> corners = Corners(v, layer * 3, 3);
+            for (size_t glyph = 0; glyph < 3; ++glyph) {
+                EXPECT_NEAR(corners[glyph].x, plain[glyph].x + c.layers[layer].x, 1e-3f) << layer;
+                EXPECT_NEAR(corners[glyph].y, plain[glyph].y + c.layers[layer].y, 1e-3f) << layer;
+            }
+            for (size_t vertex = layer * 18; vertex < (layer + 1) * 18; ++vertex) {
+                EXPECT_EQ(v[vertex].color, c.colors[layer]) << layer;
+                EXPECT_EQ(v[vertex].params.x, static_cast<float>(UiShape::Glyph));
+            }
+        }
+        EXPECT_EQ(_batch.Ranges().size(), 1u) << "still one draw call";
+    }
+}
+
+TEST_F(UiBatchTest, OutlinesScaleWithTheCanvasAndFadeWithTheirText) {
+    auto* text = _element->AddComponent<Text>();
+    text->SetText("I");
+    text->SetFontSize(40);
+    text->SetOutlineWidth(2);
+    text->SetOutlineColor(Color{0, 0, 0, 1});
+    ASSERT_EQ(Build().size(), 6u * 9);
+    EXPECT_NEAR(Build()[0].position.x - Build()[8 * 6].position.x, 2, 1e-3f)
+        << "the first copy is to the right";
+    Screen::SetSize(2560, 1440);
+    EXPECT_NEAR(Build()[0].position.x - Build()[8 * 6].position.x, 4, 1e-3f);
+    Screen::SetSize(1280, 720);
+
+    // Four overlapping copies come back to the outline's own opacity times the text's; opaque stays opaque.
+    const std::pair<float, float> alphas[] = {{1, 1}, {0.5f, 1}, {1, 0.4f}, {0.3f, 0.5f}};
+    for (const auto& [textAlpha, outlineAlpha] : alphas) {
+        SCOPED_TRACE(testing::Message() << textAlpha << " " << outlineAlpha);
+        text->SetColor(Color{1, 1, 1, textAlpha});
+        text->SetOutlineColor(Color{0, 0, 0, outlineAlpha});
+        const std::vector<UiVertex>& v = Build();
+        ASSERT_EQ(v.size(), 6u * 9);
+        EXPECT_NEAR(1 - std::pow(1 - v[0].color.a, 4.0f), textAlpha * outlineAlpha, 1e-4f);
+        EXPECT_EQ(v.back().color.a, textAlpha);
+    }
+    text->SetColor(Color{1, 1, 1, 0});
+    EXPECT_TRUE(Build().empty()) << "a hidden text leaves no outline behind";
+}
+
+TEST_F(UiBatchTest, EveryLineIsOutlinedBeforeAnyLetterIsDrawn) {
+    auto* text = _element->AddComponent<Text>();
+    text->SetText("AB\nCD");
+    text->SetFontSize(30);
+    text->SetOutlineWidth(1.5f);
+    text->SetOutlineColor(Color{0, 0, 0, 1});
+    const std::vector<UiVertex>& v = Build();
+    ASSERT_EQ(v.size(), 6u * 4 * 9);
+    for (size_t i = 0; i < v.size(); ++i) {
+        EXPECT_EQ(v[i].color.r, i < 6u * 4 * 8 ? 0.0f : 1.0f) << i;
+    }
 }
 
 TEST(FontAtlas, MissingFontsAreReportedNotFatal) {
