@@ -40,6 +40,8 @@ std::string UsageText() {
            "default 0)\n"
            "  --difficulty D        with --level: 0 Easy, 1 Normal, 2 Hard, 3 Insane (saved; default: the "
            "saved one)\n"
+           "  --uncapped            a window runs without the 60 fps hold and vsync (for measuring)\n"
+           "  --frame-times FILE    write each frame's wall time in microseconds, one a line\n"
            "  --help                show this text\n";
 }
 
@@ -180,6 +182,12 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
             }
             options.width = static_cast<int>(width);
             options.height = static_cast<int>(height);
+        } else if (arg == "--uncapped") {
+            options.uncapped = true;
+        } else if (arg == "--frame-times") {
+            if (!value(options.frameTimesFile)) {
+                return fail();
+            }
         } else if (arg == "--screenshot-every") {
             if (!count(options.screenshotEvery, 1)) {
                 return fail();

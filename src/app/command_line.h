@@ -42,6 +42,10 @@ struct Options {
     std::optional<int> level;
     int hero = 0;
     std::optional<int> difficulty;
+    // Measurement: a window draws as fast as it can, without the 60 frames per second hold or vsync.
+    bool uncapped = false;
+    // Measurement: each frame's wall time in microseconds, one a line.
+    std::string frameTimesFile;
 };
 
 // Parses the arguments after the program name; a bad command line is a BadInput error saying why.

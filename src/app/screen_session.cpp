@@ -34,7 +34,7 @@ engine::Result<std::unique_ptr<ScreenSession>> ScreenSession::Open(const Options
         platformOptions.hidden = options.headless;
         platformOptions.width = options.width;
         platformOptions.height = options.height;
-        platformOptions.vsync = !options.headless;
+        platformOptions.vsync = !options.headless && !options.uncapped;
         // Headless pictures need no X server: Mesa renders through EGL on the offscreen driver.
         if (options.headless && !HasDisplay()) {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -51,6 +51,14 @@ engine::Result<std::unique_ptr<ScreenSession>> ScreenSession::Open(const Options
             engine::Log::Error("no window (" + platform.GetError().message + "): running headless");
         }
     }
+    if (!options.frameTimesFile.empty()) {
+        session->_frameTimes.reset(std::fopen(options.frameTimesFile.c_str(), "w"));
+        if (!session->_frameTimes) {
+            return engine::Error::Of(engine::ErrorCode::Unavailable,
+                                     "cannot write the frame times to '" + options.frameTimesFile + "'");
+        }
+    }
+    session->_uncapped = options.uncapped;
     engine::InstallUi(world);
     engine::InstallUiToast(world);
     if (session->_platform) {
@@ -83,7 +91,19 @@ bool ScreenSession::KeepRunning() const {
     return !_platform || !_platform->QuitRequested();
 }
 
+void ScreenSession::WriteFrameTime() {
+    const auto now = std::chrono::steady_clock::now();
+    if (_frameStart != std::chrono::steady_clock::time_point{}) {
+        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now - _frameStart);
+        std::fprintf(_frameTimes.get(), "%lld\n", static_cast<long long>(micros.count()));
+    }
+    _frameStart = now;
+}
+
 float ScreenSession::NextFrameDelta() {
+    if (_frameTimes) {
+        WriteFrameTime();
+    }
     if (!_windowed) {
         return FixedFrameDelta;
     }
@@ -91,7 +111,7 @@ float ScreenSession::NextFrameDelta() {
     // window to the game's target of 60 frames per second.
     auto now = std::chrono::steady_clock::now();
     const auto target = std::chrono::duration<float>(FixedFrameDelta);
-    if (_clockStarted && now - _lastFrame < target) {
+    if (!_uncapped && _clockStarted && now - _lastFrame < target) {
         std::this_thread::sleep_until(
             _lastFrame + std::chrono::duration_cast<std::chrono::steady_clock::duration>(target));
         now = std::chrono::steady_clock::now();

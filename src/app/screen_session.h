@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -30,7 +31,8 @@ public:
     bool Windowed() const { return _windowed; }
     // False once the player closed the window.
     bool KeepRunning() const;
-    // Seconds for the next frame: real time in window mode, a fixed 1/60 s headless.
+    // Seconds for the next frame: real time in window mode, a fixed 1/60 s headless. With
+    // --frame-times, also writes the wall time of the frame that just ended.
     float NextFrameDelta();
     // With --screenshot-every: the picture of frame `frame` when it is due; false when it could not
     // be written.
@@ -42,9 +44,17 @@ public:
 private:
     ScreenSession() = default;
 
+    void WriteFrameTime();
+
     std::unique_ptr<engine::Platform> _platform;
     engine::RenderSystem* _render = nullptr;
     bool _windowed = false;
+    bool _uncapped = false;
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, FileCloser> _frameTimes;
+    std::chrono::steady_clock::time_point _frameStart;
     std::string _screenshotFile;
     bool _screenshotAtFrame = false;
     int _screenshotEvery = 0;

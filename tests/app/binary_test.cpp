@@ -115,6 +115,25 @@ TEST(GameBinary, DumpEveryWritesOneLinePerSnapshot) {
     EXPECT_EQ(count, 3);
 }
 
+TEST(GameBinary, FrameTimesGetOneLinePerFinishedFrame) {
+    TempDir dir;
+    const std::string data = " --data-dir " + dir.Path();
+    const std::string times = dir.Path() + "/times.txt";
+    ASSERT_EQ(RunGame("--headless --uncapped --frames 30 --frame-times " + times + data), 0);
+    std::istringstream lines(ReadFile(times));
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_FALSE(line.empty());
+        EXPECT_EQ(line.find_first_not_of("0123456789"), std::string::npos) << line;
+    }
+    // The last frame has no next one to end it.
+    EXPECT_EQ(count, 29);
+    EXPECT_EQ(RunGame("--headless --frames 2 --frame-times " + dir.Path() + "/no/such/folder/t.txt" + data),
+              2);
+}
+
 // Every error the player sees has one form: "knuckle-alley: error: <what>", for content
 // "<file>: <json path>: <what>", once.
 TEST(GameBinary, ErrorsReadTheSameWay) {

@@ -5,12 +5,30 @@
 namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
-    auto options = app::ParseCommandLine({"--headless", "--frames",     "120",      "--seed",
-                                          "7",          "--scene",      "Arena",    "--input",
-                                          "walk.txt",   "--dump-state", "out.json", "--dump-every",
-                                          "10",         "--data-dir",   "d",        "--content",
-                                          "c",          "--screenshot", "strip",    "--screenshot-every",
-                                          "4"});
+    auto options = app::ParseCommandLine({"--headless",
+                                          "--frames",
+                                          "120",
+                                          "--seed",
+                                          "7",
+                                          "--scene",
+                                          "Arena",
+                                          "--input",
+                                          "walk.txt",
+                                          "--dump-state",
+                                          "out.json",
+                                          "--dump-every",
+                                          "10",
+                                          "--data-dir",
+                                          "d",
+                                          "--content",
+                                          "c",
+                                          "--screenshot",
+                                          "strip",
+                                          "--screenshot-every",
+                                          "4",
+                                          "--uncapped",
+                                          "--frame-times",
+                                          "t.txt"});
     ASSERT_TRUE(options) << options.GetError().message;
     EXPECT_TRUE(options->headless);
     EXPECT_EQ(options->frames, 120);
@@ -22,6 +40,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(options->dataDir, "d");
     EXPECT_EQ(options->contentDir, "c");
     EXPECT_EQ(options->screenshotEvery, 4);
+    EXPECT_TRUE(options->uncapped);
+    EXPECT_EQ(options->frameTimesFile, "t.txt");
 }
 
 TEST(CommandLine, RejectsBadArgumentsWithAMessage) {
@@ -43,6 +63,7 @@ TEST(CommandLine, RejectsBadArgumentsWithAMessage) {
         {{"--enemy-level", "1001"}, "from 0 to 1000"},
         {{"--enemy-level", "-1"}, "from 0 to"},
         {{"--report"}, "needs a value"},
+        {{"--frame-times"}, "needs a value"},
         {{"--fly"}, "unknown option '--fly'"},
     };
     for (const auto& [args, fragment] : cases) {
