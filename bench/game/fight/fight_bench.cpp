@@ -2,7 +2,8 @@
 // the fixed 1/60 s frame, on one core.
 //   Brawl8SimulatedFrame  one frame of everything but drawing; counters give the 99th percentile
 //   Brawl8BareStep        Bullet's own tick of the same bodies mid-fight (steps_per_frame scales it)
-//   Brawl8Load            loading and starting the scene from nothing but the sound cache
+//   Brawl8Load            loading and starting the scene again in the same run (resources cached)
+//   Brawl8ColdLoad        loading and starting the scene from nothing but the sound cache
 //   Brawl8DrawnFrame      the simulated frame drawn at 1280x720 on the offscreen driver without vsync
 //                         or a frame-rate hold, finished on the GPU before the clock stops
 #include "app/registration.h"
@@ -176,7 +177,31 @@ void Brawl8BareStep(benchmark::State& state) {
     state.counters["steps_per_frame"] = FrameDelta / step;
 }
 
+// What a player waits for on a second fight in the same run: the templates, clips and sounds are
+// already loaded. The fight before is cleared away untimed (into the small Sandbox scene), so only the
+// building and the first frame of the new one count.
 void Brawl8Load(benchmark::State& state) {
+    FightRun run;
+    if (!run.Loaded()) {
+        state.SkipWithError("the Brawl8 scene did not load");
+        return;
+    }
+    run.Frame();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool cleared = engine::SceneManager::LoadScene(run.World(), "Sandbox");
+        state.ResumeTiming();
+        const bool loaded = engine::SceneManager::LoadScene(run.World(), "Brawl8");
+        run.Frame();
+        if (!cleared || !loaded) {
+            state.SkipWithError("the Brawl8 scene did not load again");
+            return;
+        }
+    }
+}
+
+// The first start of the scene in a fresh engine: every template and clip read and checked.
+void Brawl8ColdLoad(benchmark::State& state) {
     { FightRun warm; } // fills the sound cache, as any earlier start of the game would have
     for (auto _ : state) {
         auto run = std::make_unique<FightRun>();
@@ -193,6 +218,7 @@ void Brawl8Load(benchmark::State& state) {
 BENCHMARK(Brawl8SimulatedFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(Brawl8BareStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(Brawl8Load)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Brawl8ColdLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Brawl8DrawnFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 } // namespace

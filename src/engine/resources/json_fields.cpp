@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -49,12 +50,19 @@ void JsonFieldReader::Reject(const char* name, const std::string& message) {
     Fail(name != nullptr ? JsonPathAppend(_frames.back().path, name) : _frames.back().path, message);
 }
 
+std::string JsonFieldReader::Place::Path() const {
+    if (_parent == nullptr) {
+        return {};
+    }
+    return _name != nullptr ? JsonPathAppend(*_parent, _name) : JsonPathAppend(*_parent, _index);
+}
+
 void JsonFieldReader::CheckUnknown(const Frame& frame) {
     if (!frame.node->is_object()) {
         return;
     }
     for (auto it = frame.node->begin(); it != frame.node->end(); ++it) {
-        if (!frame.seen.contains(it.key())) {
+        if (std::find(frame.seen.begin(), frame.seen.end(), &*it) == frame.seen.end()) {
             Fail(JsonPathAppend(frame.path, it.key()), "unknown field '" + it.key() + "'");
             return;
         }
@@ -67,36 +75,36 @@ void JsonFieldReader::Finish() {
     }
 }
 
-const json* JsonFieldReader::Lookup(const char* name, std::string& path) {
+const json* JsonFieldReader::Lookup(const char* name, Place& place) {
     Frame& frame = _frames.back();
     if (name == nullptr) {
         if (!frame.node->is_array() || frame.nextIndex >= frame.node->size()) {
             return nullptr;
         }
-        path = JsonPathAppend(frame.path, frame.nextIndex);
+        place = Place(&frame.path, nullptr, frame.nextIndex);
         return &(*frame.node)[frame.nextIndex++];
     }
     if (!frame.node->is_object()) {
         return nullptr;
     }
-    frame.seen.insert(name);
     auto it = frame.node->find(name);
     if (it == frame.node->end()) {
         return nullptr;
     }
-    path = JsonPathAppend(frame.path, name);
+    frame.seen.push_back(&*it);
+    place = Place(&frame.path, name, 0);
     return &*it;
 }
 
 void JsonFieldReader::Field(const char* name, bool& value) {
-    std::string path;
+    Place path;
     if (const json* v = Lookup(name, path)) {
         v->is_boolean() ? void(value = v->get<bool>()) : void(Fail(path, "expected true or false"));
     }
 }
 
 void JsonFieldReader::Field(const char* name, int& value) {
-    std::string path;
+    Place path;
     if (const json* v = Lookup(name, path)) {
         if (v->is_number_integer()) {
             const auto raw = v->get<int64_t>();
@@ -114,7 +122,7 @@ void JsonFieldReader::Field(const char* name, int& value) {
 }
 
 void JsonFieldReader::Field(const char* name, float& value) {
-    std::string path;
+    Place path;
     if (const json* v = Lookup(name, path)) {
         if (v->is_number()) {
             const auto raw = v->get<double>();
@@ -130,22 +138,22 @@ void JsonFieldReader::Field(const char* name, float& value) {
 }
 
 void JsonFieldReader::Field(const char* name, std::string& value) {
-    std::string path;
+    Place path;
     if (const json* v = Lookup(name, path)) {
         v->is_string() ? void(value = v->get<std::string>()) : void(Fail(path, "expected a string"));
     }
 }
 
 template <int N>
-bool JsonFieldReader::ReadFloats(const json& v, const std::string& path, float (&out)[N], int minCount) {
+bool JsonFieldReader::ReadFloats(const json& v, const Place& place, float (&out)[N], int minCount) {
     if (!v.is_array() || static_cast<int>(v.size()) < minCount || static_cast<int>(v.size()) > N) {
-        return Fail(path, minCount == N ? "expected an array of " + std::to_string(N) + " numbers"
-                                        : "expected an array of " + std::to_string(minCount) + " to " +
-                                              std::to_string(N) + " numbers");
+        return Fail(place, minCount == N ? "expected an array of " + std::to_string(N) + " numbers"
+                                         : "expected an array of " + std::to_string(minCount) + " to " +
+                                               std::to_string(N) + " numbers");
     }
     for (size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_number() || !std::isfinite(v[i].get<float>())) {
-            return Fail(JsonPathAppend(path, i), "expected a number");
+            return Fail(JsonPathAppend(place.Path(), i), "expected a number");
         }
         out[i] = v[i].get<float>();
     }
@@ -153,7 +161,7 @@ bool JsonFieldReader::ReadFloats(const json& v, const std::string& path, float (
 }
 
 void JsonFieldReader::Field(const char* name, Vec2& value) {
-    std::string path;
+    Place path;
     if (const json* v = Lookup(name, path)) {
         float f[2];
         if (ReadFloats(*v, path, f, 2)) {
@@ -163,7 +171,7 @@ void JsonFieldReader::Field(const char* name, Vec2& value) {
 }
 
 void JsonFieldReader::Field(const char* name, Vec3& value) {
-    std::string path;
+    Place path;
     if (const json* v = Lookup(name, path)) {
         float f[3];
         if (ReadFloats(*v, path, f, 3)) {
@@ -173,7 +181,7 @@ void JsonFieldReader::Field(const char* name, Vec3& value) {
 }
 
 void JsonFieldReader::Field(const char* name, Quat& value) {
-    std::string path;
+    Place path;
     if (const json* v = Lookup(name, path)) {
         float f[4] = {0, 0, 0, 1};
         if (ReadFloats(*v, path, f, 3)) {
@@ -184,7 +192,7 @@ void JsonFieldReader::Field(const char* name, Quat& value) {
 }
 
 void JsonFieldReader::Field(const char* name, Color& value) {
-    std::string path;
+    Place path;
     const json* v = Lookup(name, path);
     if (v == nullptr) {
         return;
@@ -209,7 +217,7 @@ void JsonFieldReader::Field(const char* name, Color& value) {
     }
 }
 
-const json* JsonFieldReader::LookupObject(const char* name, GameObject*& object, std::string& path) {
+const json* JsonFieldReader::LookupObject(const char* name, GameObject*& object, Place& path) {
     object = nullptr;
     const json* v = Lookup(name, path);
     if (v == nullptr || v->is_null()) {
@@ -228,7 +236,7 @@ const json* JsonFieldReader::LookupObject(const char* name, GameObject*& object,
 }
 
 void JsonFieldReader::Field(const char* name, Ref<GameObject>& value) {
-    std::string path;
+    Place path;
     GameObject* object = nullptr;
     if (LookupObject(name, object, path) != nullptr) {
         value = object;
@@ -236,7 +244,7 @@ void JsonFieldReader::Field(const char* name, Ref<GameObject>& value) {
 }
 
 void JsonFieldReader::ComponentRef(const char* name, Ref<Component>& value, ComponentFinder finder) {
-    std::string path;
+    Place path;
     GameObject* object = nullptr;
     const json* v = LookupObject(name, object, path);
     if (v == nullptr) {
@@ -255,7 +263,7 @@ void JsonFieldReader::ComponentRef(const char* name, Ref<Component>& value, Comp
 }
 
 void JsonFieldReader::AssetRef(const char* name, Asset*& value, const char* kind) {
-    std::string path;
+    Place path;
     const json* v = Lookup(name, path);
     if (v == nullptr) {
         return;
@@ -283,7 +291,7 @@ void JsonFieldReader::AssetRef(const char* name, Asset*& value, const char* kind
 }
 
 bool JsonFieldReader::BeginArray(const char* name, size_t& size) {
-    std::string path;
+    Place path;
     const json* v = Lookup(name, path);
     if (v == nullptr) {
         return false;
@@ -292,7 +300,7 @@ bool JsonFieldReader::BeginArray(const char* name, size_t& size) {
         return Fail(path, "expected an array");
     }
     size = v->size();
-    _frames.push_back({v, path});
+    _frames.push_back({v, path.Path()});
     return true;
 }
 
@@ -301,7 +309,7 @@ void JsonFieldReader::EndArray() {
 }
 
 bool JsonFieldReader::BeginObject(const char* name) {
-    std::string path;
+    Place path;
     const json* v = Lookup(name, path);
     if (v == nullptr) {
         return false;
@@ -309,7 +317,7 @@ bool JsonFieldReader::BeginObject(const char* name) {
     if (!v->is_object()) {
         return Fail(path, "expected an object");
     }
-    _frames.push_back({v, path});
+    _frames.push_back({v, path.Path()});
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -52,16 +51,32 @@ private:
         const nlohmann::json* node;
         std::string path;
         size_t nextIndex = 0;
-        std::set<std::string> seen;
+        // The values read so far, by address: whatever else the node holds is an unknown field.
+        std::vector<const nlohmann::json*> seen;
     };
-    // The value for `name` in the current frame (or the next array element), with its path.
-    const nlohmann::json* Lookup(const char* name, std::string& path);
+    // Where a value read sits: its path is spelled out only when a fault names it, since nearly every
+    // field reads cleanly. Valid while its frame is the current one.
+    class Place {
+    public:
+        Place() = default;
+        Place(const std::string* parent, const char* name, size_t index)
+            : _parent(parent), _name(name), _index(index) {}
+        std::string Path() const;
+
+    private:
+        const std::string* _parent = nullptr;
+        const char* _name = nullptr; // null for an array element
+        size_t _index = 0;
+    };
+    // The value for `name` in the current frame (or the next array element), with its place.
+    const nlohmann::json* Lookup(const char* name, Place& place);
     // An object path (or null) for `name`: the value, with `object` resolved; null on absence or a fault.
-    const nlohmann::json* LookupObject(const char* name, GameObject*& object, std::string& path);
+    const nlohmann::json* LookupObject(const char* name, GameObject*& object, Place& place);
     void CheckUnknown(const Frame& frame);
     bool Fail(const std::string& path, const std::string& message);
+    bool Fail(const Place& place, const std::string& message) { return Fail(place.Path(), message); }
     template <int N>
-    bool ReadFloats(const nlohmann::json& v, const std::string& path, float (&out)[N], int minCount);
+    bool ReadFloats(const nlohmann::json& v, const Place& place, float (&out)[N], int minCount);
 
     std::vector<Frame> _frames;
     AssetLoadContext& _context;

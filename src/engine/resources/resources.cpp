@@ -23,6 +23,7 @@ struct ResourceState {
     std::set<std::string> loading; // guards against a file that (indirectly) refers to itself
     // Loads that failed, so each fault is reported once, however many objects name the resource.
     std::map<std::string, Error> failed;
+    uint64_t generation = 0;
 };
 
 ResourceState& State() {
@@ -179,6 +180,11 @@ bool Resources::Exists(const std::string& path) {
 void Resources::Clear() {
     State().cache.clear();
     State().failed.clear();
+    ++State().generation;
+}
+
+uint64_t Resources::CacheGeneration() {
+    return State().generation;
 }
 
 void Resources::ReadRecordFields(const nlohmann::json& document, AssetLoadContext& context,

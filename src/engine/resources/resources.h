@@ -5,6 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +74,9 @@ public:
     static bool Exists(const std::string& path);
     // Drops every cached asset and remembered failure (tests; never during play).
     static void Clear();
+    // Changes whenever Clear drops the cache: whatever was checked against the cached assets
+    // (a scene, say) must be checked again.
+    static uint64_t CacheGeneration();
 
     // Reads `document` through a record's field list (used by record kinds and by nested records).
     static void ReadRecordFields(const nlohmann::json& document, AssetLoadContext& context,

@@ -9,12 +9,21 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <map>
 
 namespace engine {
 namespace {
 
+// A scene that passed its check, kept as a template is: loading it again (the next fight, a retry)
+// builds it once instead of twice. Its check held against the cached assets of that generation.
+struct CheckedScene {
+    uint64_t resourceGeneration = 0;
+    std::shared_ptr<const nlohmann::json> document;
+};
+
 struct SceneState {
     std::vector<std::string> buildList;
+    std::map<std::string, CheckedScene> checked; // by file
     std::string activeName;
     // The asynchronous load waiting for the end of the frame, if any.
     std::shared_ptr<AsyncOperation> pendingOperation;
@@ -67,11 +76,16 @@ Error NoSuchScene(const std::string& name) {
 }
 
 // Reads and fully checks a scene; on success returns its document.
-Result<nlohmann::json> CheckScene(const std::string& name) {
+Result<std::shared_ptr<const nlohmann::json>> CheckScene(const std::string& name) {
     if (!IsSafeSceneName(name)) {
         return Fail(NoSuchScene(name));
     }
     const std::string file = SceneFile(name);
+    const uint64_t generation = Resources::CacheGeneration();
+    if (auto it = State().checked.find(file);
+        it != State().checked.end() && it->second.resourceGeneration == generation) {
+        return it->second.document;
+    }
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
         return Fail(NoSuchScene(name));
@@ -98,10 +112,12 @@ Result<nlohmann::json> CheckScene(const std::string& name) {
     if (context.Failed()) {
         return Fail(*context.Error());
     }
-    return document;
+    auto checked = std::make_shared<const nlohmann::json>(std::move(*document));
+    State().checked[file] = CheckedScene{generation, checked};
+    return checked;
 }
 
-void Replace(World& world, const std::string& name, const std::shared_ptr<nlohmann::json>& document,
+void Replace(World& world, const std::string& name, const std::shared_ptr<const nlohmann::json>& document,
              const std::shared_ptr<AsyncOperation>& operation) {
     // A later load in the same frame wins; whoever waits on the earlier one must not wait forever.
     if (auto& pending = State().pendingOperation; pending && pending != operation) {
@@ -162,8 +178,8 @@ int SceneManager::BuildIndexOf(const std::string& name) {
 }
 
 Result<void> SceneManager::TryLoadScene(World& world, const std::string& name) {
-    KA_TRY_ASSIGN(nlohmann::json document, CheckScene(name));
-    Replace(world, name, std::make_shared<nlohmann::json>(std::move(document)), nullptr);
+    KA_TRY_ASSIGN(std::shared_ptr<const nlohmann::json> document, CheckScene(name));
+    Replace(world, name, document, nullptr);
     return {};
 }
 
@@ -178,14 +194,14 @@ Result<void> SceneManager::TryLoadScene(World& world, int buildIndex) {
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(World& world, const std::string& name) {
     auto operation = std::make_shared<AsyncOperation>();
-    Result<nlohmann::json> document = CheckScene(name);
+    Result<std::shared_ptr<const nlohmann::json>> document = CheckScene(name);
     if (!document) {
         // A failed load is finished at once, so waiting on it never hangs; the old scene stays.
         operation->isDone = true;
         return operation;
     }
     operation->progress = 0.9f;
-    Replace(world, name, std::make_shared<nlohmann::json>(std::move(*document)), operation);
+    Replace(world, name, *document, operation);
     return operation;
 }
 

@@ -150,6 +150,18 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"kind": "Template", "root": {"name": "A", "components": [{"type": "Linker", "fields": {"_list": [1, 2.5]}}]}})",
             "/root/components/0/fields/_list/1", "expected an integer"},
         BrokenCase{
+            "WrongVectorElement",
+            R"({"kind": "Template", "root": {"name": "A", "components": [{"type": "Linker", "fields": {"_offset": [0, "up", 0]}}]}})",
+            "/root/components/0/fields/_offset/1", "expected a number"},
+        BrokenCase{
+            "UnknownFieldInARecordOfAList",
+            R"({"kind": "Template", "root": {"name": "A", "components": [{"type": "Linker", "fields": {"_steps": [{"name": "a"}, {"name": "b", "secs": 1}]}}]}})",
+            "/root/components/0/fields/_steps/1/secs", "unknown field"},
+        BrokenCase{
+            "WrongTypeInARecordOfAList",
+            R"({"kind": "Template", "root": {"name": "A", "components": [{"type": "Linker", "fields": {"_steps": [{"name": "a", "seconds": "soon"}]}}]}})",
+            "/root/components/0/fields/_steps/0/seconds", "expected a number"},
+        BrokenCase{
             "DanglingReference",
             R"({"kind": "Template", "root": {"name": "A", "components": [{"type": "Linker", "fields": {"_target": "A/Missing"}}]}})",
             "/root/components/0/fields/_target", "no object at path 'A/Missing'"},

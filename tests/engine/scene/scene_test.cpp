@@ -118,6 +118,36 @@ TEST_F(SceneTest, BrokenSceneLeavesTheRunningOneUntouched) {
     EXPECT_EQ(log.Errors().size(), 3u);
 }
 
+// A scene loaded again is built afresh from the document checked the first time, until the resource
+// cache is dropped: then the file is read and checked again, and a now broken scene is refused.
+TEST_F(SceneTest, ASceneLoadedAgainIsBuiltAfreshAndReadAgainAfterTheCacheIsCleared) {
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(engine::SceneManager::LoadScene(t.world(), "Menu"));
+        t.Step();
+        EXPECT_EQ(t->FindObjectsOfType<Services>().size(), 1u) << load;
+        ASSERT_NE(t->Find("Canvas"), nullptr) << load;
+        EXPECT_EQ(t->Find("Canvas")->transform().ChildCount(), 0) << load;
+    }
+    content.Write("scenes/Menu.json", R"({"objects": [{"name": "Board"}]})");
+    engine::Resources::Clear();
+    ASSERT_TRUE(engine::SceneManager::LoadScene(t.world(), "Menu"));
+    t.Step();
+    EXPECT_EQ(t->Find("Canvas"), nullptr);
+    EXPECT_NE(t->Find("Board"), nullptr);
+
+    content.Write(
+        "scenes/Menu.json",
+        R"({"objects": [{"name": "A", "components": [{"type": "Linker", "fields": {"_peer": "Nowhere"}}]}]})");
+    engine::Resources::Clear();
+    LogCapture log;
+    for (int load = 0; load < 2; ++load) {
+        EXPECT_FALSE(engine::SceneManager::LoadScene(t.world(), "Menu")) << "a failed check is never kept";
+    }
+    t.Step();
+    EXPECT_NE(t->Find("Board"), nullptr);
+    EXPECT_EQ(log.Errors().size(), 2u);
+}
+
 TEST_F(SceneTest, AMissingSceneIsAnErrorListingTheBuildList) {
     for (const char* name : {"Nope", "../Menu"}) {
         const engine::Result<void> loaded = engine::SceneManager::TryLoadScene(t.world(), name);
