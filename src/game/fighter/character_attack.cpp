@@ -460,20 +460,12 @@ void CharacterControl::PoweringUpStart() {
 }
 
 void CharacterControl::PoweringUpEnd() {
-    CamFollow* camera = Camera();
-    if (camera == nullptr) {
-        return;
+    FightFraming();
+    // The power-up's push-in ends with it, in a boss fight too.
+    if (CamFollow* camera = Camera()) {
+        camera->_dt = 0;
+        camera->_dh = 0;
     }
-    const GamePlayManager* manager = _gamePlayManager.Get();
-    if (manager != nullptr && manager->_bossInTheScene) {
-        camera->_distanceToTargetT = camera->_distanceToTargetB;
-        camera->_heightOffsetT = camera->_heightOffsetB;
-    } else {
-        camera->_distanceToTargetT = camera->_distanceToTarget;
-        camera->_heightOffsetT = camera->_heightOffset;
-    }
-    camera->_dt = 0;
-    camera->_dh = 0;
 }
 
 void CharacterControl::PowerUpStart() {

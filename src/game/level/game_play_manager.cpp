@@ -452,14 +452,7 @@ void GamePlayManager::PlayerDie() {
     LogLevelEvent("Die_Level");
 }
 
-void GamePlayManager::GameOver() {
-    DataFunctions::SaveData(Config::PP_Orange_Count, _totalOranges);
-    if (GameOverScript* screen = _gameOverScript.Get()) {
-        screen->FillValues(0, _collectedOranges, 0, false, 0);
-    }
-    if (GamePlayMenu* menu = _gamePlayMenu.Get()) {
-        menu->GameOverMenu();
-    }
+void GamePlayManager::EndFightEffects() {
     if (ColorEffectScript* effect = _colorEffectScript.Get()) {
         effect->DisableEffect();
     }
@@ -470,6 +463,17 @@ void GamePlayManager::GameOver() {
         music->PlayMusic("GameOver");
     }
     CancelInvoke("DropCrate");
+}
+
+void GamePlayManager::GameOver() {
+    DataFunctions::SaveData(Config::PP_Orange_Count, _totalOranges);
+    if (GameOverScript* screen = _gameOverScript.Get()) {
+        screen->FillValues(0, _collectedOranges, 0, false, 0);
+    }
+    if (GamePlayMenu* menu = _gamePlayMenu.Get()) {
+        menu->GameOverMenu();
+    }
+    EndFightEffects();
     _outcome = Outcome::GameOver;
     engine::Log::Line("level " + std::to_string(_currentLevel) + " game over after " +
                       std::to_string(_wavesCleared) + " waves, " + std::to_string(_collectedOranges) +
@@ -492,16 +496,7 @@ void GamePlayManager::LevelCompLeted() {
     if (GamePlayMenu* menu = _gamePlayMenu.Get()) {
         menu->LevelCompletedMenu();
     }
-    if (ColorEffectScript* effect = _colorEffectScript.Get()) {
-        effect->DisableEffect();
-    }
-    if (PowerUpScript* bar = _powerUpScript.Get()) {
-        bar->ResetUI();
-    }
-    if (GiveMeTheMusic* music = _giveMeTheMusic.Get()) {
-        music->PlayMusic("GameOver");
-    }
-    CancelInvoke("DropCrate");
+    EndFightEffects();
     LogLevelEvent("Win_Level");
     _outcome = Outcome::Completed;
     engine::Log::Line("level " + std::to_string(_currentLevel) + " completed, " +

@@ -171,6 +171,9 @@ private:
     void SetUpEnemy(EnemyControl& enemy, float multiplier);
     void CreateOranges(int slots);
     void StartCrateDrops();
+    // What both the game-over and the reward screen leave behind of the fight: its effects, the
+    // power-up bar, the fight music and the crate drop.
+    void EndFightEffects();
     void LetBossesIn(std::vector<engine::Ref<EnemyControl>>& bosses);
     void CloseOffer();
     void LogLevelEvent(const std::string& name) const;
