@@ -112,8 +112,8 @@ public:
         const game::LevelDesignScript* design = manager->_levelDesignScript.Get();
         _summary.waves = design != nullptr ? static_cast<int>(design->_waves.size()) : 0;
         _summary.orangesCollected = manager->_collectedOranges;
-        if (const game::GamePlayMenu* menu = manager->_gamePlayMenu.Get();
-            menu != nullptr && menu->Doubled()) {
+        const game::GamePlayMenu* menu = manager->_gamePlayMenu.Get();
+        if (menu != nullptr && menu->Doubled()) {
             _summary.doubleVideo = true;
         }
         using Outcome = game::GamePlayManager::Outcome;
@@ -130,8 +130,8 @@ public:
         } else if (outcome == Outcome::None) {
             _summary.decidedAtFrame.reset();
         }
-        // The level's screens are its last frames before a next level replaces its fighters.
-        if (log != nullptr && outcome != Outcome::None) {
+        // The fighters are taken once, as the level's screen starts the load that replaces them.
+        if (log != nullptr && outcome != Outcome::None && !_fightersOnLastScreen && LeavingLevel(menu)) {
             _fightersOnLastScreen = SummariseFighters(*log);
         }
     }
@@ -150,6 +150,10 @@ public:
     }
 
 private:
+    // The level's screen has started what replaces the level: a scene load, or the wait for the next level.
+    static bool LeavingLevel(const game::GamePlayMenu* menu) {
+        return menu != nullptr && (menu->Loading() || menu->NextLevelPending());
+    }
     // Something on the way that may still change the outcome: an advertisement on screen (a video
     // for a revive or the doubled reward), the wait for the next level, or a scene load.
     bool Busy(engine::World& world) const {
@@ -161,7 +165,7 @@ private:
             return true;
         }
         const game::GamePlayMenu* menu = manager != nullptr ? manager->_gamePlayMenu.Get() : nullptr;
-        if (menu != nullptr && (menu->Loading() || menu->NextLevelPending())) {
+        if (LeavingLevel(menu)) {
             return true;
         }
         return game::ShownAdvertisement(world) != nullptr;
