@@ -6,7 +6,7 @@
 #include "game/fighter/character_control.h"
 #include "game/level/cam_shake.h"
 #include "game/level/game_play_manager.h"
-#include "game/skills/player_skill_base.h"
+#include "game/fighter/player_skill_base.h"
 
 namespace game {
 

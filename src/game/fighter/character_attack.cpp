@@ -21,7 +21,7 @@
 #include "game/level/level_design_script.h"
 #include "game/level/power_up_script.h"
 #include "game/menu/music_player.h"
-#include "game/skills/player_skill_base.h"
+#include "game/fighter/player_skill_base.h"
 
 #include <algorithm>
 

@@ -18,7 +18,7 @@
 #include "game/fighter/weapons.h"
 #include "game/level/game_play_manager.h"
 #include "game/menu/sound_player.h"
-#include "game/skills/player_skill_base.h"
+#include "game/fighter/player_skill_base.h"
 
 namespace game {
 

@@ -40,7 +40,7 @@
 #include "game/menu/sound_player.h"
 #include "game/services/ads_manager.h"
 #include "game/services/analytics_events.h"
-#include "game/skills/player_skill_base.h"
+#include "game/fighter/player_skill_base.h"
 
 #include <algorithm>
 #include <cmath>
