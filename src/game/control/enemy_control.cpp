@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "game/control/player_control.h"
+#include "game/data/global_variables.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/weapons.h"
 #include "game/level/banana.h"
@@ -429,6 +430,10 @@ void EnemyLeveler::Fields(engine::FieldVisitor& visitor) {
 }
 
 void EnemyLeveler::Awake() {
+    // Every enemy a level creates, in every wave and every later level, passes through here.
+    if (GlobalVariables::_enemyLevel) {
+        _level = std::clamp(*GlobalVariables::_enemyLevel, 0, 1000);
+    }
     _enemyControl = GetComponent<EnemyControl>();
     if (EnemyControl* enemy = _enemyControl.Get()) {
         Apply(*enemy);
