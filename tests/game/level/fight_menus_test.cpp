@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/net/analytics.h"
+#include "engine/platform/url_opener.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene_manager.h"
@@ -346,6 +347,30 @@ TEST_F(FightMenus, TheDoubleVideoGoesToTheNextLevelTwoAndAHalfSecondsLater) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->_levelText.Get()->GetText(), "Level 2");
     EXPECT_EQ(world->FindObjectsOfType<game::AdsManager>(true).size(), 1u);
+}
+
+// From level 20 on, every fourth level's reward screen comes with the rating request on top of it,
+// which the player answers with a tap: "not now" asks again later, "rate" opens the store page once
+// for good.
+TEST_F(FightMenus, TheRatingRequestLiesOverTheRewardScreenAndIsAnswered) {
+    engine::RecordingUrlOpener opener;
+    engine::UrlOpener::SetCurrent(&opener);
+    StartLevel();
+    manager->_currentLevel = 20;
+    Win();
+    ASSERT_TRUE(manager->RatingShown());
+    Press(menu->_rateDeclineButton);
+    EXPECT_FALSE(manager->RatingShown());
+    EXPECT_EQ(game::DataFunctions::GetIntData(game::Config::PP_AppReviewed), 0);
+    EXPECT_TRUE(menu->MenuIsAlreadyOpen(Menu::Reward));
+
+    InFrame([&] { manager->LevelCompLeted(); });
+    ASSERT_TRUE(manager->RatingShown());
+    Press(menu->_rateAcceptButton);
+    EXPECT_FALSE(manager->RatingShown());
+    EXPECT_EQ(game::DataFunctions::GetIntData(game::Config::PP_AppReviewed), 1);
+    EXPECT_EQ(opener.Opened().size(), 1u);
+    engine::UrlOpener::SetCurrent(nullptr);
 }
 
 // A second scene load asked for while one runs is refused, and it does not change the level of the
