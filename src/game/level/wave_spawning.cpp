@@ -311,9 +311,7 @@ void GamePlayManager::OnClickWaveItem(int item) {
                 if (CharacterControl* fighter = hero != nullptr ? hero->_characterControl.Get() : nullptr) {
                     fighter->SetHealth(FullHeal);
                 }
-                if (engine::GameObject* effect = manager->healthEffect.Get()) {
-                    effect->SetActive(true);
-                }
+                manager->PlayEffectHealth();
             }
             manager->CloseOffer();
         },

@@ -4,6 +4,7 @@
 #include "app/registration.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/graphics/particle_system.h"
 #include "engine/net/analytics.h"
 #include "engine/platform/url_opener.h"
 #include "engine/prefs/player_prefs.h"
@@ -21,6 +22,7 @@
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/data/global_variables.h"
+#include "game/fighter/character_control.h"
 #include "game/level/cam_shake.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_end_screens.h"
@@ -286,6 +288,27 @@ TEST_F(FightMenus, PauseDoesNothingWhenTheFightIsDecidedOrHeldByTheOffer) {
         EXPECT_FALSE(AdShowing());
         EXPECT_FALSE(menu->MenuIsAlreadyOpen(Menu::Pause));
     }
+}
+
+// The heal bought between waves heals the hero fully and plays the healing effect where he stands.
+TEST_F(FightMenus, TheHealBetweenWavesPlaysTheHealingEffectOnTheHero) {
+    StartLevel();
+    game::CharacterControl* fighter = Hero()->_characterControl.Get();
+    fighter->SetHealth(-fighter->_maximumHealth / 2);
+    manager->endWaveSuggestion.Get()->SetActive(true);
+    engine::Time::SetTimeScale(0);
+    Press(menu->_waveItemButtons[0]);
+    ASSERT_TRUE(AdShowing());
+    world.StepSeconds(settings.rewardedSeconds + 0.1f);
+    world.Step(); // the reward arrives with the close
+    EXPECT_FLOAT_EQ(fighter->_currentHealth, fighter->_maximumHealth);
+    engine::GameObject* effect = manager->healthEffect.Get();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->ActiveInHierarchy());
+    EXPECT_LT(glm::distance(effect->transform().Position(), fighter->transform().Position()), 0.5f);
+    const auto* particles = effect->GetComponentInChildren<engine::ParticleSystem>();
+    ASSERT_NE(particles, nullptr);
+    EXPECT_TRUE(particles->IsAlive());
 }
 
 // A revive pressed twice revives once and charges once; a second video asked for while the first
