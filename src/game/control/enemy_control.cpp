@@ -116,6 +116,7 @@ void EnemyControl::SetValues() {
     fighter->_kickDamage = _kickPower * 0.5f;
     fighter->_grabDamage = (fighter->_punchDamage + fighter->_kickDamage) * 0.5f;
     fighter->_weaponDamageMuliplyer = _weaponTecnique;
+    fighter->RefreshWeaponDamage();
 }
 
 void EnemyControl::Seed() {
