@@ -281,8 +281,8 @@ int RunGame(const Options& options) {
         }
     }
     const std::string sceneName = options.level ? std::string("Level") : options.scene;
-    if (!(sceneName.empty() ? engine::SceneManager::TryLoadScene(world, 0)
-                            : engine::SceneManager::TryLoadScene(world, sceneName))) {
+    if (!(sceneName.empty() ? engine::SceneManager::LoadScene(world, 0)
+                            : engine::SceneManager::LoadScene(world, sceneName))) {
         return ExitContentError;
     }
     if (options.level) {
