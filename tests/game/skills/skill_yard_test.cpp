@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/graphics/line_renderer.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/haptics.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
@@ -225,6 +226,19 @@ TEST_F(SkillYardTest, TheSpunVictimGetsHisFighterBackASecondAfterTheThrowEvenWhe
     ASSERT_GE(thrownAt, 0) << "the victim was thrown";
     EXPECT_TRUE(victim->_characterControl->Enabled());
     EXPECT_LT(victim->_characterControl->_currentHealth, victim->_characterControl->_maximumHealth);
+}
+
+TEST_F(SkillYardTest, EveryActionFrameGivesAShortPulse) {
+    Open();
+    engine::RecordingHaptics haptics;
+    engine::Haptics::SetCurrent(&haptics);
+    Press(1);
+    StepSeconds(1);
+    engine::Haptics::SetCurrent(nullptr);
+    // Two action frames in the shots clip, and the stunned thug's hit effect buzzes as every hit does.
+    ASSERT_EQ(haptics.Requests().size(), 3u);
+    EXPECT_FLOAT_EQ(haptics.Requests()[0].amplitude, 0.25f);
+    EXPECT_FLOAT_EQ(haptics.Requests()[0].seconds, 0.035f);
 }
 
 TEST_F(SkillYardTest, NoHitReachesTheHeroWhileTheWebLineShows) {
