@@ -18,7 +18,6 @@
 #include "engine/resources/resources.h"
 #include "engine/resources/state_dump.h"
 #include "engine/scene/scene_manager.h"
-#include "game/control/enemy_control.h"
 #include "game/control/hero_bot.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
@@ -269,6 +268,8 @@ int RunGame(const Options& options) {
     if (!engine::SceneManager::LoadBuildList()) {
         return ExitContentError;
     }
+    // Every levelled enemy the run creates takes it, in the scene and in every wave and level.
+    game::GlobalVariables::_enemyLevel = options.enemyLevel;
     if (options.level) {
         // What the menu's play action does: the level handed to the fight and the difficulty saved.
         game::GlobalVariables::_level = *options.level;
@@ -299,14 +300,6 @@ int RunGame(const Options& options) {
         }
     }
 
-    if (options.enemyLevel) {
-        for (game::EnemyLeveler* leveler : world.FindObjectsOfType<game::EnemyLeveler>(true)) {
-            leveler->_level = *options.enemyLevel;
-            if (game::EnemyControl* enemy = leveler->GetComponent<game::EnemyControl>()) {
-                leveler->Apply(*enemy);
-            }
-        }
-    }
     StateDumper dumper(options);
     HeadlessReport report(!screen->Windowed());
     if (!dumper.Ok()) {

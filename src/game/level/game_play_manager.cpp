@@ -22,6 +22,7 @@
 #include "game/data/global_variables.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/player_skill_base.h"
 #include "game/fighter/weapons.h"
 #include "game/level/banana.h"
 #include "game/level/cam_follow.h"
@@ -40,7 +41,6 @@
 #include "game/menu/sound_player.h"
 #include "game/services/ads_manager.h"
 #include "game/services/analytics_events.h"
-#include "game/fighter/player_skill_base.h"
 
 #include <algorithm>
 #include <cmath>
@@ -537,6 +537,11 @@ void GamePlayManager::RevivePlayer() {
         }
     }
     LogLevelEvent("Revival_Level");
+}
+
+bool GamePlayManager::RatingShown() const {
+    const engine::GameObject* popup = popupRate.Get();
+    return popup != nullptr && popup->ActiveInHierarchy();
 }
 
 void GamePlayManager::OnClickStar(bool accept) {

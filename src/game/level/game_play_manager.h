@@ -100,6 +100,8 @@ public:
     int WavesCleared() const { return _wavesCleared; }
     // The end-of-wave offer is waiting for the player.
     bool OfferShown() const;
+    // The rating request is waiting for an answer.
+    bool RatingShown() const;
 
     int _currentLevel = 1;
     engine::Ref<PlayerControl> _playerControl;
