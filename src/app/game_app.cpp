@@ -2,6 +2,7 @@
 
 #include "app/fight_report.h"
 #include "app/headless_report.h"
+#include "app/progress_watch.h"
 #include "app/registration.h"
 #include "app/screen_session.h"
 #include "engine/audio/audio_clip.h"
@@ -43,9 +44,10 @@ namespace {
 
 constexpr int DefaultHeadlessFrames = 300;
 // An autoplayed headless run without a frame count: until two seconds after the fight is decided,
-// and never past five minutes of play.
+// or until it has stood still for half a minute, and never past the longest level a person plays
+// (a hard level's waves with a few revives and their videos take a quarter of an hour).
 constexpr int AfterDecisionFrames = 120;
-constexpr int AutoplayFrameLimit = 5 * 60 * 60;
+constexpr int AutoplayFrameLimit = 20 * 60 * 60;
 
 class StateDumper {
 public:
@@ -284,8 +286,8 @@ int RunGame(const Options& options) {
         }
     }
     const std::string sceneName = options.level ? std::string("Level") : options.scene;
-    if (!(sceneName.empty() ? engine::SceneManager::TryLoadScene(world, 0)
-                            : engine::SceneManager::TryLoadScene(world, sceneName))) {
+    if (!(sceneName.empty() ? engine::SceneManager::LoadScene(world, 0)
+                            : engine::SceneManager::LoadScene(world, sceneName))) {
         return ExitContentError;
     }
     if (options.level) {
@@ -311,6 +313,8 @@ int RunGame(const Options& options) {
                            ? AutoplayFrameLimit
                            : options.frames.value_or(screen->Windowed() ? -1 : DefaultHeadlessFrames);
     LevelWatch levelWatch;
+    ProgressWatch progress;
+    bool cut = false;
     for (int i = 0; (frames < 0 || i < frames) && screen->KeepRunning(); ++i) {
         levelWatch.AfterFrame(world, fightLog);
         const std::optional<int> decided = levelWatch.Running()  ? levelWatch.SettledAt()
@@ -319,6 +323,13 @@ int RunGame(const Options& options) {
         if (untilDecided && decided && world.GetTime().frameCount >= *decided + AfterDecisionFrames) {
             break;
         }
+        if (untilDecided && !decided) {
+            progress.AfterFrame(world, fightLog, levelWatch.Running() ? &levelWatch.Summary() : nullptr);
+            if (progress.Stalled()) {
+                break;
+            }
+        }
+        cut = i + 1 == frames;
         world.Frame(screen->NextFrameDelta());
         if (!screen->AfterFrame(world, i)) {
             return FailBadCommandLine("cannot write the picture of frame " + std::to_string(i));
@@ -336,6 +347,10 @@ int RunGame(const Options& options) {
     std::optional<LevelSummary> level;
     if (levelWatch.Running()) {
         level = levelWatch.Summary();
+        // An autoplayed level that ended undecided says why: it stood still, or the cap came first.
+        if (untilDecided && level->outcome.empty() && (progress.Stalled() || cut)) {
+            level->outcome = progress.Stalled() ? "stalled" : "timeout";
+        }
     }
     if (fightLog != nullptr && options.autoplay) {
         for (const std::string& line : FightSummaryLines(world, *fightLog, level)) {
