@@ -290,15 +290,18 @@ int RunGame(const Options& options) {
                             : engine::SceneManager::LoadScene(world, sceneName))) {
         return ExitContentError;
     }
-    if (options.level) {
+    if (options.level || options.heroChosen) {
         game::LevelStartPanel* panel = world.FindObjectOfType<game::LevelStartPanel>(true);
+        if (panel == nullptr && !options.level) {
+            return FailBadCommandLine("--hero: the scene \"" + sceneName + "\" offers no choice of hero");
+        }
         if (panel == nullptr) {
             engine::Log::Error("content error: scenes/Level.json: the scene has no LevelStartPanel");
             return ExitContentError;
         }
         if (!panel->Play(options.hero)) {
-            return FailBadCommandLine("no hero with id " + std::to_string(options.hero) +
-                                      " in the Level scene");
+            return FailBadCommandLine("no hero with id " + std::to_string(options.hero) + " in the " +
+                                      sceneName + " scene");
         }
     }
 
