@@ -44,6 +44,8 @@ std::string UsageText() {
            "saved one)\n"
            "  --uncapped            a window runs without the 60 fps hold and vsync (for measuring)\n"
            "  --frame-times FILE    write each frame's wall time in microseconds, one a line\n"
+           "  --ads MODE            'simulated': the simulated ad network serves without a remote\n"
+           "                        configuration (demonstrations, tests); 'off' (default): it does not\n"
            "  --help                show this text\n";
 }
 
@@ -190,6 +192,16 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(options.frameTimesFile)) {
                 return fail();
             }
+        } else if (arg == "--ads") {
+            std::string mode;
+            if (!value(mode)) {
+                return fail();
+            }
+            if (mode != "simulated" && mode != "off") {
+                error = "--ads needs 'simulated' or 'off', not '" + mode + "'";
+                return fail();
+            }
+            options.simulatedAds = mode == "simulated";
         } else if (arg == "--screenshot-every") {
             if (!count(options.screenshotEvery, 1)) {
                 return fail();

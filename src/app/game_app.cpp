@@ -31,6 +31,7 @@
 #include "game/level/level_rules.h"
 #include "game/level/level_start_panel.h"
 #include "game/services/ad_overlay.h"
+#include "game/services/simulated_mediation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -217,17 +218,21 @@ int RunGame(const Options& options) {
         setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     }
     RegisterEverything();
+    if (options.simulatedAds) {
+        game::SimulatedAdSettings::EnableSimulation();
+    }
     // Rendering every sound would hold up the start by a few hundred milliseconds: clips heard
     // before come from the data folder.
     engine::SetClipCacheFolder(dataDir + "/sound-cache");
 
-    engine::ServicesSettings servicesSettings;
-    if (auto error = engine::ReadServicesSettings(contentDir + "/settings/services.json", servicesSettings)) {
-        engine::Log::Error("content error: " + *error);
+    engine::Result<engine::ServicesSettings> servicesSettings =
+        engine::ReadServicesSettings(contentDir + "/settings/services.json");
+    if (!servicesSettings) {
+        engine::Log::Error("content error: " + servicesSettings.GetError().ToString());
         return ExitContentError;
     }
     // The outside services outlive the world, whose components hold callbacks into them.
-    engine::NetServices services(servicesSettings, dataDir);
+    engine::NetServices services(*servicesSettings, dataDir);
 
     // The window outlives the world, so the renderer in the world never outlives its GL context.
     std::unique_ptr<ScreenSession> screen;
