@@ -30,6 +30,7 @@ std::string UsageText() {
            "  --screenshot-every N  with --screenshot DIR: DIR/frame-00042.png every N frames\n"
            "  --size WxH            window and screenshot size in pixels (default 1280x720)\n"
            "  --autoplay            a bot plays the hero through the controls; headless without --frames\n"
+           "  --no-skills           with --autoplay: the bot leaves the hero's skills unused\n"
            "                        the run ends two seconds after the fight is decided (at most 5 "
            "minutes);\n"
            "                        in a level the bot goes through its screens, revives and the next level\n"
@@ -136,6 +137,8 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
             options.screenshotAt = n;
         } else if (arg == "--autoplay") {
             options.autoplay = true;
+        } else if (arg == "--no-skills") {
+            options.noSkills = true;
         } else if (arg == "--enemy-level") {
             int level = 0;
             if (!count(level, 0)) {
@@ -210,6 +213,10 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
             error = "unknown option '" + arg + "'";
             return fail();
         }
+    }
+    if (options.noSkills && !options.autoplay) {
+        error = "--no-skills needs --autoplay";
+        return fail();
     }
     if (options.difficulty && !options.level) {
         error = "--difficulty needs --level N";

@@ -249,7 +249,7 @@ int RunGame(const Options& options) {
     }
 
     if (options.autoplay) {
-        input.AddSource(std::make_unique<game::HeroBot>(world));
+        input.AddSource(std::make_unique<game::HeroBot>(world, !options.noSkills));
     }
     game::FightLog* fightLog = nullptr;
     if (options.autoplay || !options.reportFile.empty()) {

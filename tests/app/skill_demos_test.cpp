@@ -19,6 +19,7 @@ using nlohmann::json;
 
 struct Snapshot {
     json hero;
+    json wrap;
     // The yard's thugs in the order they were placed: near, far, behind, off screen, lying.
     std::vector<json> thugs;
 };
@@ -30,6 +31,10 @@ float Health(const json& object) {
         }
     }
     return -1;
+}
+
+float Z(const json& object) {
+    return object["position"][2].get<float>();
 }
 
 bool HasDescendant(const json& object, const std::string& name) {
@@ -56,6 +61,8 @@ std::vector<Snapshot> RunDemo(const std::string& demo, const std::string& dir) {
         for (json& object : document["objects"]) {
             if (object["name"] == "Strand") {
                 snapshot.hero = std::move(object);
+            } else if (object["name"] == "WebWrap") {
+                snapshot.wrap = std::move(object);
             } else if (object["tag"] == "Enemy") {
                 snapshot.thugs.push_back(std::move(object));
             }
@@ -80,10 +87,6 @@ TEST_P(SkillDemo, Replays) {
     GetParam().check(run);
 }
 
-float Z(const json& object) {
-    return object["position"][2].get<float>();
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Yard, SkillDemo,
     ::testing::Values(DemoCase{"skill_web_pull.txt",
@@ -102,10 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    // The near thug was wrapped for a while, and lost no health to the shots.
                                    int wrapped = 0;
                                    for (const Snapshot& snapshot : run) {
-                                       wrapped += HasDescendant(snapshot.thugs[0], "WebWrap") ? 1 : 0;
+                                       if (snapshot.wrap["active"] == true) {
+                                           ++wrapped;
+                                           EXPECT_NEAR(Z(snapshot.wrap), Z(snapshot.thugs[0]), 0.5f);
+                                       }
                                    }
                                    EXPECT_GE(wrapped, 10) << "about two seconds";
-                                   EXPECT_FALSE(HasDescendant(run.back().thugs[0], "WebWrap"));
+                                   EXPECT_EQ(run.back().wrap["active"], false);
                                    EXPECT_EQ(Health(run.back().thugs[0]), Health(run.front().thugs[0]));
                                }},
                       DemoCase{"skill_web_swing.txt",

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/input/key_codes.h"
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
 #include "game/fighter/character_control.h"
@@ -42,6 +43,10 @@ constexpr int WakeFrames = 20;
 constexpr int PushFrames = 20;
 constexpr float PushMoved = 0.05f;
 constexpr int BlockedFrames = 90;
+// Skills: used on an enemy on screen this near, and not again for a while after one.
+constexpr float SkillReach = 6;
+constexpr int SkillPause = 150;
+constexpr int SkillPlaces = 4;
 // How near the play area's bounds the bot takes the hero.
 constexpr float BoundMargin = 0.15f;
 
@@ -54,6 +59,30 @@ int Roll() {
 }
 
 } // namespace
+
+bool HeroBot::UseSkill(const CharacterControl& hero, const CharacterControl& enemy, int frame) {
+    const GamePlayManager* manager = hero._gamePlayManager.Get();
+    const EnemyControl* driver = enemy._enemyControl.Get();
+    if (!_useSkills || manager == nullptr || driver == nullptr || hero._state != AnimStates::IDLE ||
+        frame < _nextSkill || frame < _nextAction || !driver->isVisitAble() ||
+        glm::length(enemy.transform().Position() - hero.transform().Position()) > SkillReach ||
+        enemy._state == AnimStates::KNOCKDOWN || enemy._state == AnimStates::STANDINGUP ||
+        enemy._state == AnimStates::DEATH) {
+        return false;
+    }
+    // The places in turn, so every equipped skill gets its go.
+    for (int i = 0; i < SkillPlaces; ++i) {
+        const int place = (_nextPlace + i) % SkillPlaces;
+        if (manager->ReadySkillAt(place) >= 0) {
+            Tap(engine::KeyCode::Alpha0 + 1 + place, frame);
+            _nextPlace = place + 1;
+            _nextSkill = frame + SkillPause;
+            _nextAction = frame + 30;
+            return true;
+        }
+    }
+    return false;
+}
 
 void HeroBot::Tap(int key, int frame) {
     _keys.push_back({frame, key, true});
@@ -298,6 +327,9 @@ void HeroBot::Fight(engine::InputState& state, CharacterControl& hero, Character
     const PlayerControl* driver = hero._playerControl.Get();
     if (driver != nullptr && driver->_powerUpCharacter && hero._state == AnimStates::IDLE) {
         Tap(engine::KeyCode::P, frame);
+    }
+    if (UseSkill(hero, enemy, frame)) {
+        return;
     }
 
     // Depth is mirrored on the stick: pushing up moves towards smaller x.

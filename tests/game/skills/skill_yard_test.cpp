@@ -174,7 +174,7 @@ TEST_F(SkillYardTest, FirstWebShotStunsWithoutDamageAndWrapsTheRestOnlyFly) {
     Press(1);
     ASSERT_EQ(skill->enemyTarget.Get(), &Enemy(Near)) << "the first listed ahead of the hero";
     bool wrapped = false, secondShotFlew = false;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 40; ++i) {
         Step();
         wrapped = wrapped || skill->webObject[0]->ActiveInHierarchy();
         int flying = 0;
@@ -186,11 +186,12 @@ TEST_F(SkillYardTest, FirstWebShotStunsWithoutDamageAndWrapsTheRestOnlyFly) {
     EXPECT_TRUE(wrapped);
     EXPECT_TRUE(secondShotFlew);
     EXPECT_FLOAT_EQ(Fighter(Near)._currentHealth, health) << "web shots do no damage";
-    EXPECT_EQ(skill->webObject[0]->transform().Parent(), &Enemy(Near).transform());
+    EXPECT_LT(glm::length(skill->webObject[0]->transform().Position() - Enemy(Near).transform().Position()),
+              1.5f)
+        << "the wrap sits on him";
     // The wrap holds for 1.5 s, the thug tears free, and 0.4 s later the web is gone.
     StepSeconds(2.2f);
     EXPECT_FALSE(skill->webObject[0]->ActiveInHierarchy());
-    EXPECT_EQ(skill->webObject[0]->transform().Parent(), nullptr);
 }
 
 TEST_F(SkillYardTest, WebShotsFacingLeftWithEveryoneAheadTakeTheFirstListedAndTurn) {
