@@ -29,7 +29,7 @@
 #include "game/level/level_design_script.h"
 #include "game/level/level_end_screens.h"
 #include "game/level/level_rules.h"
-#include "game/level/level_start_panel.h"
+#include "game/menu/menu_manager.h"
 #include "game/services/ad_overlay.h"
 
 #include <algorithm>
@@ -283,15 +283,12 @@ int RunGame(const Options& options) {
         return ExitContentError;
     }
     if (options.level) {
-        game::LevelStartPanel* panel = world.FindObjectOfType<game::LevelStartPanel>(true);
-        if (panel == nullptr) {
-            engine::Log::Error("content error: scenes/Level.json: the scene has no LevelStartPanel");
+        game::MenuManager* menu = world.FindObjectOfType<game::MenuManager>(true);
+        if (menu == nullptr) {
+            engine::Log::Error("content error: scenes/Level.json: the scene has no MenuManager");
             return ExitContentError;
         }
-        if (!panel->Play(options.hero)) {
-            return FailBadCommandLine("no hero with id " + std::to_string(options.hero) +
-                                      " in the Level scene");
-        }
+        (void)menu->PlayLevel(*options.level, options.hero);
     }
 
     if (options.enemyLevel) {

@@ -17,6 +17,7 @@
 #include "game/fighter/character_control.h"
 #include "game/level/camera_hud_components.h"
 #include "game/level/game_play_manager.h"
+#include "game/menu/menu_manager.h"
 #include "game/menu/sound_player.h"
 #include "game/services/ad_adapters.h"
 
@@ -35,6 +36,7 @@ void RegisterEverything() {
     RegisterArenaComponents();
     game::RegisterControlComponents();
     game::RegisterLevelComponents();
+    game::RegisterMenuComponents();
     game::RegisterCameraHudComponents();
     game::RegisterFighterComponents();
     game::RegisterDataComponents();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/core/object.h"
 #include "engine/input/input.h"
+#include "game/control/bot_campaign.h"
 
 #include <vector>
 
@@ -11,6 +13,7 @@ class Button;
 namespace game {
 
 class CharacterControl;
+class MenuManager;
 class Orange;
 class Weapons;
 
@@ -24,8 +27,13 @@ class Weapons;
 // video, resume; it watches a video to its end and closes any other advertisement when it can.
 class HeroBot : public engine::InputSource {
 public:
-    explicit HeroBot(engine::World& world) : _world(world) { _keys.reserve(KeyQueueRoom); }
+    // `campaignLevels` above 0 plays that many levels in a row from the menu, shopping in between.
+    explicit HeroBot(engine::World& world, int campaignLevels = 0) : _world(world) {
+        _keys.reserve(KeyQueueRoom);
+        _campaign.levelsWanted = campaignLevels;
+    }
     void Poll(engine::InputState& state, int frame) override;
+    const BotCampaign& Campaign() const { return _campaign; }
 
 private:
     static constexpr size_t KeyQueueRoom = 32; // a chain of taps and the guard, queued at once
@@ -46,6 +54,12 @@ private:
     Weapons* WeaponWorthTaking(const CharacterControl& hero, float enemyDistance) const;
     // A screen or an advertisement is up: answers it and lets the fight be. False during the fight.
     bool UseMenus(engine::InputState& state, int frame);
+    // The main menu is up: shops when a campaign runs, then taps Play. False when it is not up.
+    bool UseMainMenu(MenuManager& menu, int frame);
+    // The campaign's shopping after a level; true while it still has something to tap.
+    bool Shop(MenuManager& menu);
+    // Keeps the campaign's record: a level started from the menu, its outcome, the balance after it.
+    void FollowCampaign(MenuManager* menu);
     // A finger's tap in the middle of `button`; false when it is not there to be tapped.
     bool TapButton(engine::Button* button);
     // Taps once the screen has been up for a moment, and again only after a while.
@@ -61,6 +75,19 @@ private:
     int _screenSeenAt = -1;
     int _nextTap = 0;
     bool _watchingVideo = false;
+    BotCampaign _campaign;
+    // The menu visit under way: what was already done in it.
+    struct MenuVisit {
+        engine::Ref<MenuManager> menu;
+        bool unlockTried = false;
+        bool upgradeDone = false;
+        // A purchase tapped and not yet paid (an advertisement may come first).
+        std::optional<CampaignPurchase> pending;
+        int balanceAtTap = 0;
+        bool playTapped = false;
+        bool levelStarted = false;
+    } _visit;
+    int _nextMenuTap = 0;
     // Kept between frames so the searches of the scene do not allocate.
     mutable std::vector<CharacterControl*> _fighters;
     std::vector<Orange*> _oranges;

@@ -22,6 +22,7 @@
 #include "game/data/global_variables.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/player_skill_base.h"
 #include "game/fighter/weapons.h"
 #include "game/level/banana.h"
 #include "game/level/cam_follow.h"
@@ -33,14 +34,12 @@
 #include "game/level/level_design_script.h"
 #include "game/level/level_end_screens.h"
 #include "game/level/level_rules.h"
-#include "game/level/level_start_panel.h"
 #include "game/level/orange.h"
 #include "game/level/power_up_script.h"
 #include "game/menu/music_player.h"
 #include "game/menu/sound_player.h"
 #include "game/services/ads_manager.h"
 #include "game/services/analytics_events.h"
-#include "game/fighter/player_skill_base.h"
 
 #include <algorithm>
 #include <cmath>
@@ -177,10 +176,12 @@ engine::Sequence GamePlayManager::LoadLevel() {
     LevelDesignScript* design = GetWorld().FindObjectOfType<LevelDesignScript>(true);
     if (design != nullptr) {
         _currentLevel = design->_level;
+        _designFromScene = _createdDesign.Get() == nullptr;
     } else {
         const std::string path = "Levels/Level" + std::to_string(level_rules::TemplateNumber(_currentLevel));
         const auto* source = engine::Resources::Load<engine::ObjectTemplate>(path);
         engine::GameObject* created = source != nullptr ? engine::Instantiate(*source) : nullptr;
+        _createdDesign = created;
         design = created != nullptr ? created->GetComponentInChildren<LevelDesignScript>(true) : nullptr;
         if (design == nullptr) {
             // The load already logged the content error; the level stays idle rather than half-built.
@@ -194,6 +195,23 @@ engine::Sequence GamePlayManager::LoadLevel() {
         LogLevelEvent("Start_Level");
     }
     UseDesign(*design);
+}
+
+void GamePlayManager::LoadDesignFor(int level) {
+    GlobalVariables::_level = level;
+    const int wanted = level_rules::LevelFromRun(level);
+    if (_heroActivated || _designFromScene || (_designLoaded && _currentLevel == wanted)) {
+        return;
+    }
+    if (engine::GameObject* old = _createdDesign.Get()) {
+        GetWorld().Destroy(old);
+    }
+    _createdDesign = nullptr;
+    _levelDesignScript = nullptr;
+    _designLoaded = false;
+    _designFailed = false;
+    StopAllSequences();
+    StartSequence(LoadLevel());
 }
 
 void GamePlayManager::UseDesign(LevelDesignScript& design) {
@@ -581,7 +599,6 @@ void RegisterLevelComponents() {
     engine::ComponentRegistry::RegisterComponent<LevelCompletedScript>();
     engine::ComponentRegistry::RegisterComponent<Orange>();
     engine::ComponentRegistry::RegisterComponent<Banana>();
-    engine::ComponentRegistry::RegisterComponent<LevelStartPanel>();
 }
 
 } // namespace game

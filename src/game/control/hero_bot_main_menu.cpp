@@ -1,0 +1,196 @@
+// The bot on the main menu: a thrifty player's shopping between the levels of a campaign, then Play.
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "game/control/hero_bot.h"
+#include "game/control/player_control.h"
+#include "game/data/data_functions.h"
+#include "game/data/data_keys.h"
+#include "game/level/game_play_manager.h"
+#include "game/menu/menu_manager.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+namespace game {
+
+namespace {
+
+// Frames between two taps on the menu: a player who knows what he wants.
+constexpr int MenuTapFrames = 20;
+constexpr std::string_view UpgradeActions[] = {"UpgradeHealth", "UpgradeWeaponTecnique", "UpgradePunchPower",
+                                               "UpgradeKickPower"};
+constexpr std::string_view StatNames[] = {"health", "weapon technique", "punch", "kick"};
+
+// The shown, tappable button bound to `action` (with `argument`, when given).
+engine::Button* ActionButton(const engine::World& world, std::string_view action,
+                             std::optional<int> argument = std::nullopt) {
+    for (const MenuAction* bound : world.FindObjectsOfType<MenuAction>()) {
+        if (bound->action != action || (argument && bound->argument != *argument)) {
+            continue;
+        }
+        engine::Button* button = bound->GetComponent<engine::Button>();
+        if (button != nullptr && button->IsActiveAndEnabled() && button->IsInteractable()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+bool Shown(const engine::Ref<engine::GameObject>& object) {
+    const engine::GameObject* o = object.Get();
+    return o != nullptr && o->ActiveInHierarchy();
+}
+
+bool Unlocked(const PlayerControl& hero) {
+    return hero._unlocked || DataFunctions::GetIntData(DataKeys::Character(hero._id)) != 0;
+}
+
+} // namespace
+
+void HeroBot::FollowCampaign(MenuManager* menu) {
+    if (_campaign.levelsWanted <= 0) {
+        return;
+    }
+    CampaignLevel* current = _campaign.levels.empty() ? nullptr : &_campaign.levels.back();
+    if (menu != nullptr && menu->HeroesReady() && _visit.menu.Get() != menu && !menu->Playing()) {
+        // A new visit of the menu: what the last level brought shows in the balance.
+        _visit = MenuVisit{};
+        _visit.menu = menu;
+        if (current != nullptr && !current->balanceAfter) {
+            current->balanceAfter = menu->_orangeCount;
+        }
+    }
+    if (menu != nullptr && _visit.menu.Get() == menu && _visit.playTapped && menu->Playing() &&
+        !_visit.levelStarted) {
+        _visit.levelStarted = true;
+        CampaignLevel level;
+        level.level = menu->_level;
+        level.difficulty = menu->_diffuculty;
+        if (const PlayerControl* hero = menu->_playerControl.Get()) {
+            level.heroId = hero->_id;
+            level.hero = hero->_name;
+        }
+        level.balanceBefore = menu->_orangeCount;
+        _campaign.levels.push_back(std::move(level));
+        return;
+    }
+    if (current == nullptr || current->balanceAfter) {
+        return;
+    }
+    const GamePlayManager* manager = _world.FindObjectOfType<GamePlayManager>();
+    if (manager != nullptr && manager->HeroActivated()) {
+        using Outcome = GamePlayManager::Outcome;
+        const Outcome outcome = manager->GetOutcome();
+        if (outcome != Outcome::None) {
+            current->outcome = outcome == Outcome::Completed ? "completed" : "game_over";
+        }
+    }
+}
+
+bool HeroBot::UseMainMenu(MenuManager& menu, int frame) {
+    if (menu.Playing() || !menu.HeroesReady() || !Shown(menu.canvasMenu)) {
+        return false;
+    }
+    if (frame < _nextMenuTap) {
+        return true;
+    }
+    if (_screenSeenAt < 0) {
+        _screenSeenAt = frame;
+    }
+    if (frame < _screenSeenAt + MenuTapFrames) {
+        return true;
+    }
+    const bool campaign = _campaign.levelsWanted > 0;
+    if (campaign && _visit.menu.Get() == &menu && Shop(menu)) {
+        _nextMenuTap = frame + MenuTapFrames;
+        return true;
+    }
+    if (campaign && static_cast<int>(_campaign.levels.size()) >= _campaign.levelsWanted) {
+        _campaign.finished = true;
+        return true;
+    }
+    // Tapped again after a while if nothing came of it (an advertisement first, say).
+    if (TapButton(ActionButton(_world, "PlayGame"))) {
+        _visit.playTapped = true;
+        _nextMenuTap = frame + MenuTapFrames * 6;
+    }
+    return true;
+}
+
+bool HeroBot::Shop(MenuManager& menu) {
+    // A purchase on its way (behind an advertisement) is waited for; it counts once paid.
+    if (_visit.pending) {
+        if (menu._orangeCount == _visit.balanceAtTap - _visit.pending->price) {
+            if (!_campaign.levels.empty()) {
+                _campaign.levels.back().bought.push_back(*_visit.pending);
+            }
+            _visit.pending.reset();
+        }
+        return true;
+    }
+    if (Shown(menu.popupFreeCoins)) {
+        return TapButton(ActionButton(_world, "CloseFreeCoin"));
+    }
+    const auto buy = [&](engine::Button* button, std::string what, int price) {
+        if (!TapButton(button)) {
+            return false;
+        }
+        _visit.pending = CampaignPurchase{std::move(what), price};
+        _visit.balanceAtTap = menu._orangeCount;
+        return true;
+    };
+    // The next hero in line, as soon as the balance pays for him.
+    if (!_visit.unlockTried) {
+        for (int i = 0; i < menu.HeroCount(); ++i) {
+            const PlayerControl* hero = menu.Hero(i);
+            if (Unlocked(*hero)) {
+                continue;
+            }
+            if (hero->_price > menu._orangeCount) {
+                break;
+            }
+            if (menu._playerControl.Get() != hero) {
+                return TapButton(ActionButton(_world, "SelectChar", 1));
+            }
+            _visit.unlockTried = true;
+            return buy(ActionButton(_world, "UnlockCharacter"), "unlock " + hero->_name, hero->_price);
+        }
+        _visit.unlockTried = true;
+    }
+    // Back to a hero who can play.
+    if (!menu.ShownHeroUnlocked()) {
+        return TapButton(ActionButton(_world, "SelectChar", 1));
+    }
+    // Then the cheapest step of the shown hero.
+    if (!_visit.upgradeDone) {
+        const auto offers = menu.UpgradeOffers();
+        size_t cheapest = 0;
+        for (size_t i = 1; i < offers.size(); ++i) {
+            if (offers[i].second < offers[cheapest].second) {
+                cheapest = i;
+            }
+        }
+        if (offers.empty() || offers[cheapest].second > menu._orangeCount) {
+            _visit.upgradeDone = true;
+        } else if (!Shown(menu.upgradePanel)) {
+            return TapButton(ActionButton(_world, "OpenCloseUpgradePanel"));
+        } else {
+            _visit.upgradeDone = true;
+            const std::string step = std::to_string(DataFunctions::GetIntData(offers[cheapest].first) + 1);
+            return buy(ActionButton(_world, UpgradeActions[cheapest]),
+                       menu._playerControl.Get()->_name + " " + std::string(StatNames[cheapest]) + " " + step,
+                       offers[cheapest].second);
+        }
+    }
+    if (Shown(menu.upgradePanel)) {
+        return TapButton(ActionButton(_world, "OpenCloseUpgradePanel"));
+    }
+    if (menu._level < menu._lastLevel) {
+        return TapButton(ActionButton(_world, "SelectLevel", 1));
+    }
+    return false;
+}
+
+} // namespace game
