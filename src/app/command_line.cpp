@@ -35,11 +35,13 @@ std::string UsageText() {
            "                        in a level the bot goes through its screens, revives and the next level\n"
            "  --report FILE         write a JSON report of the fight at exit\n"
            "  --enemy-level L       set every levelled enemy's skill level (0 to 1000) before the fight\n"
-           "  --level N             start level N (1 to 999) in the Level scene, skipping its start panel\n"
+           "  --level N             start level N (1 to 999) in the Level scene, skipping its menu\n"
            "  --hero ID             with --level: the hero (0 Strand, 1 Bastion, 2 Rico, 3 Mara, 4 Brick; "
            "default 0)\n"
-           "  --difficulty D        with --level: 0 Easy, 1 Normal, 2 Hard, 3 Insane (saved; default: the "
-           "saved one)\n"
+           "  --difficulty D        with --level or --campaign: 0 Easy, 1 Normal, 2 Hard, 3 Insane (saved; "
+           "default: the saved one)\n"
+           "  --campaign N          the bot plays N levels (1 to 999) in a row from the Level scene's menu,\n"
+           "                        shopping between them like a thrifty player (implies --autoplay)\n"
            "  --uncapped            a window runs without the 60 fps hold and vsync (for measuring)\n"
            "  --frame-times FILE    write each frame's wall time in microseconds, one a line\n"
            "  --help                show this text\n";
@@ -143,9 +145,10 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
                 return fail();
             }
             options.enemyLevel = level;
-        } else if (arg == "--level" || arg == "--hero" || arg == "--difficulty") {
-            const int max = arg == "--level" ? LastLevel : arg == "--hero" ? HeroCount - 1 : 3;
-            const int min = arg == "--level" ? 1 : 0;
+        } else if (arg == "--level" || arg == "--hero" || arg == "--difficulty" || arg == "--campaign") {
+            const bool levels = arg == "--level" || arg == "--campaign";
+            const int max = levels ? LastLevel : arg == "--hero" ? HeroCount - 1 : 3;
+            const int min = levels ? 1 : 0;
             std::string text;
             if (!value(text)) {
                 return fail();
@@ -155,14 +158,16 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
                 error = arg +
                         (arg == "--hero"         ? " needs a known hero id"
                          : arg == "--difficulty" ? " needs a difficulty"
+                         : arg == "--campaign"   ? " needs a number of levels"
                                                  : " needs a level") +
                         " from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" + text +
                         "'";
                 return fail();
             }
-            (arg == "--level"  ? options.level
-             : arg == "--hero" ? heroSet
-                               : options.difficulty) = static_cast<int>(n);
+            (arg == "--level"      ? options.level
+             : arg == "--hero"     ? heroSet
+             : arg == "--campaign" ? options.campaign
+                                   : options.difficulty) = static_cast<int>(n);
         } else if (arg == "--report") {
             if (!value(options.reportFile)) {
                 return fail();
@@ -197,10 +202,19 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
             return fail();
         }
     }
-    if ((heroSet || options.difficulty) && !options.level) {
+    if ((heroSet && !options.level) || (options.difficulty && !options.level && !options.campaign)) {
         error = "--hero and --difficulty need --level N";
         return fail();
     }
+    if (options.campaign && options.level) {
+        error = "--campaign starts from the menu; it cannot be combined with --level";
+        return fail();
+    }
+    if (options.campaign && !options.scene.empty() && options.scene != "Level") {
+        error = "--campaign plays the Level scene; it cannot be combined with --scene " + options.scene;
+        return fail();
+    }
+    options.autoplay = options.autoplay || options.campaign.has_value();
     if (options.level && !options.scene.empty() && options.scene != "Level") {
         error = "--level plays the Level scene; it cannot be combined with --scene " + options.scene;
         return fail();

@@ -42,6 +42,8 @@ struct Options {
     std::optional<int> level;
     int hero = 0;
     std::optional<int> difficulty;
+    // The bot plays this many levels in a row from the Level scene's menu, shopping in between.
+    std::optional<int> campaign;
     // Measurement: a window draws as fast as it can, without the 60 frames per second hold or vsync.
     bool uncapped = false;
     // Measurement: each frame's wall time in microseconds, one a line.

@@ -242,8 +242,11 @@ int RunGame(const Options& options) {
         input.AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
     }
 
+    game::HeroBot* bot = nullptr;
     if (options.autoplay) {
-        input.AddSource(std::make_unique<game::HeroBot>(world));
+        auto source = std::make_unique<game::HeroBot>(world, options.campaign.value_or(0));
+        bot = source.get();
+        input.AddSource(std::move(source));
     }
     game::FightLog* fightLog = nullptr;
     if (options.autoplay || !options.reportFile.empty()) {
@@ -264,12 +267,13 @@ int RunGame(const Options& options) {
     if (!engine::SceneManager::LoadBuildList()) {
         return ExitContentError;
     }
+    if (options.difficulty) {
+        // Saved as the menu saves it, before the menu reads it.
+        game::DataFunctions::SaveData(game::Config::PP_Diffuculty, *options.difficulty);
+    }
     if (options.level) {
-        // What the menu's play action does: the level handed to the fight and the difficulty saved.
+        // What the menu's play action does: the level handed to the fight.
         game::GlobalVariables::_level = *options.level;
-        if (options.difficulty) {
-            game::DataFunctions::SaveData(game::Config::PP_Diffuculty, *options.difficulty);
-        }
         // A broken or missing level template is refused before the run, naming the file.
         const std::string path =
             "Levels/Level" + std::to_string(game::level_rules::TemplateNumber(*options.level));
@@ -277,7 +281,7 @@ int RunGame(const Options& options) {
             return ExitContentError;
         }
     }
-    const std::string sceneName = options.level ? std::string("Level") : options.scene;
+    const std::string sceneName = options.level || options.campaign ? std::string("Level") : options.scene;
     if (!(sceneName.empty() ? engine::SceneManager::TryLoadScene(world, 0)
                             : engine::SceneManager::TryLoadScene(world, sceneName))) {
         return ExitContentError;
@@ -307,15 +311,25 @@ int RunGame(const Options& options) {
     // A window runs until it is closed unless a frame count is given.
     const bool untilDecided = options.autoplay && !options.frames && !screen->Windowed();
     const int frames = untilDecided
-                           ? AutoplayFrameLimit
+                           ? AutoplayFrameLimit * options.campaign.value_or(1)
                            : options.frames.value_or(screen->Windowed() ? -1 : DefaultHeadlessFrames);
+    std::optional<int> campaignDoneAt;
     LevelWatch levelWatch;
     for (int i = 0; (frames < 0 || i < frames) && screen->KeepRunning(); ++i) {
         levelWatch.AfterFrame(world, fightLog);
         const std::optional<int> decided = levelWatch.Running()  ? levelWatch.SettledAt()
                                            : fightLog != nullptr ? fightLog->DecidedAtFrame()
                                                                  : std::nullopt;
-        if (untilDecided && decided && world.GetTime().frameCount >= *decided + AfterDecisionFrames) {
+        if (bot != nullptr && options.campaign) {
+            // A campaign goes on through its levels and ends once the menu after the last one is done.
+            if (!campaignDoneAt && bot->Campaign().finished) {
+                campaignDoneAt = world.GetTime().frameCount;
+            }
+            if (untilDecided && campaignDoneAt &&
+                world.GetTime().frameCount >= *campaignDoneAt + AfterDecisionFrames) {
+                break;
+            }
+        } else if (untilDecided && decided && world.GetTime().frameCount >= *decided + AfterDecisionFrames) {
             break;
         }
         world.Frame(screen->NextFrameDelta());
@@ -340,11 +354,16 @@ int RunGame(const Options& options) {
         for (const std::string& line : FightSummaryLines(world, *fightLog, level)) {
             engine::Log::Line(line);
         }
+        if (options.campaign) {
+            for (const std::string& line : CampaignSummaryLines(bot->Campaign())) {
+                engine::Log::Line(line);
+            }
+        }
     }
     if (!options.reportFile.empty()) {
         std::ofstream report(options.reportFile, std::ios::trunc);
         report << FightReportJson(world, *fightLog, engine::SceneManager::ActiveSceneName(), options.seed,
-                                  level)
+                                  level, options.campaign ? &bot->Campaign() : nullptr)
                << '\n';
         if (!report.good()) {
             return FailBadCommandLine("cannot write the report " + options.reportFile);

@@ -29,7 +29,9 @@ public:
     // frame), which the arrows or the stick move and Enter or A presses; a "cancel" button is what
     // Escape or B presses on its screen.
     bool Navigable() const { return _navigation; }
+    void SetNavigable(bool navigable) { _navigation = navigable; }
     bool IsCancel() const { return _cancel; }
+    void SetCancel(bool cancel) { _cancel = cancel; }
     bool Focused() const { return _focused; }
     void SetFocused(bool focused) { _focused = focused; }
 

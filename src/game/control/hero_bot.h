@@ -57,7 +57,9 @@ private:
     // The main menu is up: shops when a campaign runs, then taps Play. False when it is not up.
     bool UseMainMenu(MenuManager& menu, int frame);
     // The campaign's shopping after a level; true while it still has something to tap.
-    bool Shop(MenuManager& menu);
+    bool Shop(MenuManager& menu, int frame);
+    // A tap on the menu that landed: what it should change is waited for before the next one.
+    bool TapMenu(MenuManager& menu, engine::Button* button, int frame);
     // Keeps the campaign's record: a level started from the menu, its outcome, the balance after it.
     void FollowCampaign(MenuManager* menu);
     // A finger's tap in the middle of `button`; false when it is not there to be tapped.
@@ -84,6 +86,9 @@ private:
         // A purchase tapped and not yet paid (an advertisement may come first).
         std::optional<CampaignPurchase> pending;
         int balanceAtTap = 0;
+        // What the menu showed when the last tap went in; the next tap waits until it changes.
+        std::vector<int> shownAtTap;
+        int tappedAt = -1;
         bool playTapped = false;
         bool levelStarted = false;
     } _visit;

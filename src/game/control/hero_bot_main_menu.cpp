@@ -43,6 +43,19 @@ bool Shown(const engine::Ref<engine::GameObject>& object) {
     return o != nullptr && o->ActiveInHierarchy();
 }
 
+// What a tap on the menu changes: the hero shown, the balance, the panels, the level.
+std::vector<int> WhatTheMenuShows(const MenuManager& menu) {
+    return {menu._characterInd,
+            menu._orangeCount,
+            Shown(menu.upgradePanel) ? 1 : 0,
+            Shown(menu.popupFreeCoins) ? 1 : 0,
+            menu._level,
+            menu.Playing() ? 1 : 0};
+}
+
+// A tap that changed nothing in this long (an advertisement first, a video not ready) is given up.
+constexpr int TapEffectFrames = 300;
+
 bool Unlocked(const PlayerControl& hero) {
     return hero._unlocked || DataFunctions::GetIntData(DataKeys::Character(hero._id)) != 0;
 }
@@ -102,9 +115,13 @@ bool HeroBot::UseMainMenu(MenuManager& menu, int frame) {
     if (frame < _screenSeenAt + MenuTapFrames) {
         return true;
     }
+    if (_visit.tappedAt >= 0 && WhatTheMenuShows(menu) == _visit.shownAtTap &&
+        frame < _visit.tappedAt + TapEffectFrames) {
+        return true;
+    }
+    _visit.tappedAt = -1;
     const bool campaign = _campaign.levelsWanted > 0;
-    if (campaign && _visit.menu.Get() == &menu && Shop(menu)) {
-        _nextMenuTap = frame + MenuTapFrames;
+    if (campaign && _visit.menu.Get() == &menu && Shop(menu, frame)) {
         return true;
     }
     if (campaign && static_cast<int>(_campaign.levels.size()) >= _campaign.levelsWanted) {
@@ -112,29 +129,40 @@ bool HeroBot::UseMainMenu(MenuManager& menu, int frame) {
         return true;
     }
     // Tapped again after a while if nothing came of it (an advertisement first, say).
-    if (TapButton(ActionButton(_world, "PlayGame"))) {
+    if (TapMenu(menu, ActionButton(_world, "PlayGame"), frame)) {
         _visit.playTapped = true;
-        _nextMenuTap = frame + MenuTapFrames * 6;
     }
     return true;
 }
 
-bool HeroBot::Shop(MenuManager& menu) {
-    // A purchase on its way (behind an advertisement) is waited for; it counts once paid.
-    if (_visit.pending) {
-        if (menu._orangeCount == _visit.balanceAtTap - _visit.pending->price) {
-            if (!_campaign.levels.empty()) {
-                _campaign.levels.back().bought.push_back(*_visit.pending);
-            }
-            _visit.pending.reset();
-        }
-        return true;
+bool HeroBot::TapMenu(MenuManager& menu, engine::Button* button, int frame) {
+    if (!TapButton(button)) {
+        return false;
     }
+    _visit.shownAtTap = WhatTheMenuShows(menu);
+    _visit.tappedAt = frame;
+    _nextMenuTap = frame + MenuTapFrames;
+    return true;
+}
+
+bool HeroBot::Shop(MenuManager& menu, int frame) {
+    // A purchase counts once it is paid; one that came to nothing is forgotten.
+    if (_visit.pending) {
+        if (menu._orangeCount == _visit.balanceAtTap - _visit.pending->price && !_campaign.levels.empty()) {
+            _campaign.levels.back().bought.push_back(*_visit.pending);
+        }
+        _visit.pending.reset();
+    }
+    const auto tap = [&](engine::Button* button) {
+        // A button not there to be tapped yet (a screen still fading in) is tried again later.
+        (void)TapMenu(menu, button, frame);
+        return true;
+    };
     if (Shown(menu.popupFreeCoins)) {
-        return TapButton(ActionButton(_world, "CloseFreeCoin"));
+        return tap(ActionButton(_world, "CloseFreeCoin"));
     }
     const auto buy = [&](engine::Button* button, std::string what, int price) {
-        if (!TapButton(button)) {
+        if (!TapMenu(menu, button, frame)) {
             return false;
         }
         _visit.pending = CampaignPurchase{std::move(what), price};
@@ -152,16 +180,17 @@ bool HeroBot::Shop(MenuManager& menu) {
                 break;
             }
             if (menu._playerControl.Get() != hero) {
-                return TapButton(ActionButton(_world, "SelectChar", 1));
+                return tap(ActionButton(_world, "SelectChar", 1));
             }
-            _visit.unlockTried = true;
-            return buy(ActionButton(_world, "UnlockCharacter"), "unlock " + hero->_name, hero->_price);
+            _visit.unlockTried =
+                buy(ActionButton(_world, "UnlockCharacter"), "unlock " + hero->_name, hero->_price);
+            return true;
         }
         _visit.unlockTried = true;
     }
     // Back to a hero who can play.
     if (!menu.ShownHeroUnlocked()) {
-        return TapButton(ActionButton(_world, "SelectChar", 1));
+        return tap(ActionButton(_world, "SelectChar", 1));
     }
     // Then the cheapest step of the shown hero.
     if (!_visit.upgradeDone) {
@@ -175,20 +204,21 @@ bool HeroBot::Shop(MenuManager& menu) {
         if (offers.empty() || offers[cheapest].second > menu._orangeCount) {
             _visit.upgradeDone = true;
         } else if (!Shown(menu.upgradePanel)) {
-            return TapButton(ActionButton(_world, "OpenCloseUpgradePanel"));
+            return tap(ActionButton(_world, "OpenCloseUpgradePanel"));
         } else {
-            _visit.upgradeDone = true;
             const std::string step = std::to_string(DataFunctions::GetIntData(offers[cheapest].first) + 1);
-            return buy(ActionButton(_world, UpgradeActions[cheapest]),
-                       menu._playerControl.Get()->_name + " " + std::string(StatNames[cheapest]) + " " + step,
-                       offers[cheapest].second);
+            _visit.upgradeDone =
+                buy(ActionButton(_world, UpgradeActions[cheapest]),
+                    menu._playerControl.Get()->_name + " " + std::string(StatNames[cheapest]) + " " + step,
+                    offers[cheapest].second);
+            return true;
         }
     }
     if (Shown(menu.upgradePanel)) {
-        return TapButton(ActionButton(_world, "OpenCloseUpgradePanel"));
+        return tap(ActionButton(_world, "OpenCloseUpgradePanel"));
     }
     if (menu._level < menu._lastLevel) {
-        return TapButton(ActionButton(_world, "SelectLevel", 1));
+        return tap(ActionButton(_world, "SelectLevel", 1));
     }
     return false;
 }

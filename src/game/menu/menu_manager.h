@@ -43,8 +43,6 @@ public:
 class MenuManager : public engine::Behaviour {
     KA_COMPONENT(MenuManager)
 public:
-    // The most upgrade steps a stat can have; a saved count beyond it reads as this.
-    static constexpr int MaximumUpgradeSteps = 1000;
     // The highest level the picker offers; a saved opened level beyond it reads as this.
     static constexpr int LastLevel = 999;
     // The balance never leaves 0..MaximumOranges, whatever the store says.

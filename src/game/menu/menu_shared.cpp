@@ -1,6 +1,7 @@
 #include "game/menu/menu_shared.h"
 
 #include "engine/core/game_object.h"
+#include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/menu/menu_manager.h"
 #include "game/services/ads_manager.h"
@@ -31,7 +32,7 @@ int ClampOranges(int64_t balance) {
 }
 
 int UpgradeSteps(const std::string& key) {
-    return std::clamp(DataFunctions::GetIntData(key), 0, MenuManager::MaximumUpgradeSteps);
+    return std::clamp(DataFunctions::GetIntData(key), 0, Config::MaximumUpgradeSteps);
 }
 
 void Interstitial(PositionAds position, std::function<void()> done) {

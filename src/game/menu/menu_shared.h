@@ -19,7 +19,7 @@ void SetAllActive(const std::vector<engine::Ref<engine::GameObject>>& objects, b
 bool IsActive(const engine::Ref<engine::GameObject>& object);
 // A stored balance as the menu can show and spend it: 0 to MenuManager::MaximumOranges.
 int ClampOranges(int64_t balance);
-// The saved step count under `key`, 0 to MenuManager::MaximumUpgradeSteps.
+// The saved step count under `key`, 0 to Config::MaximumUpgradeSteps.
 int UpgradeSteps(const std::string& key);
 // Through the ad front when there is one; without it the action runs at once (no advertisement).
 void Interstitial(PositionAds position, std::function<void()> done);

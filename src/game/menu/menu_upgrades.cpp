@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/control/player_control.h"
+#include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/data/data_keys.h"
 #include "game/menu/menu_manager.h"
@@ -40,7 +41,8 @@ void MenuManager::SelectChar(int i) {
 bool MenuManager::UpgradePlayer(const std::string& key, int value, int price) {
     // Two taps in one frame both pass the check before the advertisement: the second pays only if
     // the balance still covers it.
-    if (_playerControl.Get() == nullptr || price < 0 || price > _orangeCount || value > MaximumUpgradeSteps) {
+    if (_playerControl.Get() == nullptr || price < 0 || price > _orangeCount ||
+        value > Config::MaximumUpgradeSteps) {
         return false;
     }
     SetOrangeCount(-price);
