@@ -359,7 +359,7 @@ TEST_F(MainMenu, TheLevelPickerStaysWithinOneAndTheHighestOpenedLevel) {
     Open();
     const std::pair<int, int> steps[] = {{1, 3}, {-1, 2}, {-1, 1}, {-1, 1}, {1, 2}};
     for (const auto& [step, level] : steps) {
-        InFrame([&] { menu->SelectLevel(step); });
+        InFrame([&, by = step] { menu->SelectLevel(by); });
         EXPECT_EQ(menu->_level, level);
         EXPECT_EQ(game::GlobalVariables::_level, level);
         EXPECT_EQ(TextOf(menu->_levelText), "Level " + std::to_string(level));
