@@ -34,10 +34,12 @@ std::string UsageText() {
            "minutes);\n"
            "                        in a level the bot goes through its screens, revives and the next level\n"
            "  --report FILE         write a JSON report of the fight at exit\n"
-           "  --enemy-level L       set every levelled enemy's skill level (0 to 1000) before the fight\n"
+           "  --enemy-level L       set every levelled enemy's skill level (0 to 1000), in every wave and "
+           "level\n"
            "  --level N             start level N (1 to 999) in the Level scene, skipping its menu\n"
-           "  --hero ID             with --level: the hero (0 Strand, 1 Bastion, 2 Rico, 3 Mara, 4 Brick; "
-           "default 0)\n"
+           "  --hero ID             with --level, or --scene SkillYard: the hero (0 Strand, 1 Bastion, 2 "
+           "Rico, "
+           "3 Mara, 4 Brick; default 0)\n"
            "  --difficulty D        with --level or --campaign: 0 Easy, 1 Normal, 2 Hard, 3 Insane (saved; "
            "default: the saved one)\n"
            "  --campaign N          the bot plays N levels (1 to 999) in a row from the Level scene's menu,\n"
@@ -202,8 +204,12 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
             return fail();
         }
     }
-    if ((heroSet && !options.level) || (options.difficulty && !options.level && !options.campaign)) {
-        error = "--hero and --difficulty need --level N";
+    if (options.difficulty && !options.level && !options.campaign) {
+        error = "--difficulty needs --level N or --campaign N";
+        return fail();
+    }
+    if (heroSet && !options.level && options.scene.empty()) {
+        error = "--hero needs --level N or --scene SkillYard";
         return fail();
     }
     if (options.campaign && options.level) {
@@ -220,6 +226,7 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
         return fail();
     }
     options.hero = heroSet.value_or(0);
+    options.heroChosen = heroSet.has_value();
     if (options.dumpEvery > 0 && options.dumpStateFile.empty()) {
         error = "--dump-every needs --dump-state FILE";
         return fail();

@@ -41,6 +41,8 @@ struct Options {
     // action does; the difficulty is saved as the menu saves it.
     std::optional<int> level;
     int hero = 0;
+    // --hero was given: with --scene it picks the hero of a scene that offers one (SkillYard).
+    bool heroChosen = false;
     std::optional<int> difficulty;
     // The bot plays this many levels in a row from the Level scene's menu, shopping in between.
     std::optional<int> campaign;

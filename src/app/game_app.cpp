@@ -2,6 +2,7 @@
 
 #include "app/fight_report.h"
 #include "app/headless_report.h"
+#include "app/progress_watch.h"
 #include "app/registration.h"
 #include "app/screen_session.h"
 #include "engine/audio/audio_clip.h"
@@ -18,7 +19,6 @@
 #include "engine/resources/resources.h"
 #include "engine/resources/state_dump.h"
 #include "engine/scene/scene_manager.h"
-#include "game/control/enemy_control.h"
 #include "game/control/hero_bot.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
@@ -29,6 +29,7 @@
 #include "game/level/level_design_script.h"
 #include "game/level/level_end_screens.h"
 #include "game/level/level_rules.h"
+#include "game/level/level_start_panel.h"
 #include "game/menu/menu_manager.h"
 #include "game/services/ad_overlay.h"
 
@@ -43,9 +44,10 @@ namespace {
 
 constexpr int DefaultHeadlessFrames = 300;
 // An autoplayed headless run without a frame count: until two seconds after the fight is decided,
-// and never past five minutes of play.
+// or until it has stood still for half a minute, and never past the longest level a person plays
+// (a hard level's waves with a few revives and their videos take a quarter of an hour).
 constexpr int AfterDecisionFrames = 120;
-constexpr int AutoplayFrameLimit = 5 * 60 * 60;
+constexpr int AutoplayFrameLimit = 20 * 60 * 60;
 
 class StateDumper {
 public:
@@ -271,6 +273,8 @@ int RunGame(const Options& options) {
         // Saved as the menu saves it, before the menu reads it.
         game::DataFunctions::SaveData(game::Config::PP_Diffuculty, *options.difficulty);
     }
+    // Every levelled enemy the run creates takes it, in the scene and in every wave and level.
+    game::GlobalVariables::_enemyLevel = options.enemyLevel;
     if (options.level) {
         // What the menu's play action does: the level handed to the fight.
         game::GlobalVariables::_level = *options.level;
@@ -282,8 +286,8 @@ int RunGame(const Options& options) {
         }
     }
     const std::string sceneName = options.level || options.campaign ? std::string("Level") : options.scene;
-    if (!(sceneName.empty() ? engine::SceneManager::TryLoadScene(world, 0)
-                            : engine::SceneManager::TryLoadScene(world, sceneName))) {
+    if (!(sceneName.empty() ? engine::SceneManager::LoadScene(world, 0)
+                            : engine::SceneManager::LoadScene(world, sceneName))) {
         return ExitContentError;
     }
     if (options.level) {
@@ -293,16 +297,18 @@ int RunGame(const Options& options) {
             return ExitContentError;
         }
         (void)menu->PlayLevel(*options.level, options.hero);
-    }
-
-    if (options.enemyLevel) {
-        for (game::EnemyLeveler* leveler : world.FindObjectsOfType<game::EnemyLeveler>(true)) {
-            leveler->_level = *options.enemyLevel;
-            if (game::EnemyControl* enemy = leveler->GetComponent<game::EnemyControl>()) {
-                leveler->Apply(*enemy);
-            }
+    } else if (options.heroChosen) {
+        // A test yard starts its hero through a start panel.
+        game::LevelStartPanel* panel = world.FindObjectOfType<game::LevelStartPanel>(true);
+        if (panel == nullptr) {
+            return FailBadCommandLine("--hero: the scene \"" + sceneName + "\" offers no choice of hero");
+        }
+        if (!panel->Play(options.hero)) {
+            return FailBadCommandLine("no hero with id " + std::to_string(options.hero) + " in the " +
+                                      sceneName + " scene");
         }
     }
+
     StateDumper dumper(options);
     HeadlessReport report(!screen->Windowed());
     if (!dumper.Ok()) {
@@ -315,6 +321,8 @@ int RunGame(const Options& options) {
                            : options.frames.value_or(screen->Windowed() ? -1 : DefaultHeadlessFrames);
     std::optional<int> campaignDoneAt;
     LevelWatch levelWatch;
+    ProgressWatch progress;
+    bool cut = false;
     for (int i = 0; (frames < 0 || i < frames) && screen->KeepRunning(); ++i) {
         levelWatch.AfterFrame(world, fightLog);
         const std::optional<int> decided = levelWatch.Running()  ? levelWatch.SettledAt()
@@ -332,6 +340,13 @@ int RunGame(const Options& options) {
         } else if (untilDecided && decided && world.GetTime().frameCount >= *decided + AfterDecisionFrames) {
             break;
         }
+        if (untilDecided && !decided) {
+            progress.AfterFrame(world, fightLog, levelWatch.Running() ? &levelWatch.Summary() : nullptr);
+            if (progress.Stalled()) {
+                break;
+            }
+        }
+        cut = i + 1 == frames;
         world.Frame(screen->NextFrameDelta());
         if (!screen->AfterFrame(world, i)) {
             return FailBadCommandLine("cannot write the picture of frame " + std::to_string(i));
@@ -349,6 +364,10 @@ int RunGame(const Options& options) {
     std::optional<LevelSummary> level;
     if (levelWatch.Running()) {
         level = levelWatch.Summary();
+        // An autoplayed level that ended undecided says why: it stood still, or the cap came first.
+        if (untilDecided && level->outcome.empty() && (progress.Stalled() || cut)) {
+            level->outcome = progress.Stalled() ? "stalled" : "timeout";
+        }
     }
     if (fightLog != nullptr && options.autoplay) {
         for (const std::string& line : FightSummaryLines(world, *fightLog, level)) {

@@ -20,6 +20,7 @@
 #include "game/menu/menu_manager.h"
 #include "game/menu/sound_player.h"
 #include "game/services/ad_adapters.h"
+#include "game/skills/skill_components.h"
 
 namespace app {
 
@@ -41,6 +42,7 @@ void RegisterEverything() {
     game::RegisterFighterComponents();
     game::RegisterDataComponents();
     game::RegisterServicesComponents();
+    game::RegisterSkillComponents();
 }
 
 void InstallEngineSystems(engine::World& world) {

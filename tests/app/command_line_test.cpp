@@ -76,7 +76,7 @@ TEST(CommandLine, RejectsBadArgumentsWithAMessage) {
         {{"--campaign", "0"}, "number of levels from 1 to 999"},
         {{"--campaign", "2", "--level", "3"}, "cannot be combined with --level"},
         {{"--campaign", "2", "--scene", "Arena"}, "cannot be combined with --scene Arena"},
-        {{"--campaign", "2", "--hero", "1"}, "need --level N"},
+        {{"--campaign", "2", "--hero", "1"}, "--hero needs --level N"},
     };
     for (const auto& [args, fragment] : cases) {
         const auto options = app::ParseCommandLine(args);

@@ -32,14 +32,10 @@ public:
     static const std::vector<std::string>& BuildList();
     static int BuildIndexOf(const std::string& name);
 
-    // A name that is not a scene gives an error listing the scenes of the build list.
-    static Result<void> TryLoadScene(World& world, const std::string& name);
-    static Result<void> TryLoadScene(World& world, int buildIndex);
-    // The game's form: true when the scene will replace the running one; a failure is logged.
-    static bool LoadScene(World& world, const std::string& name) {
-        return TryLoadScene(world, name).HasValue();
-    }
-    static bool LoadScene(World& world, int buildIndex) { return TryLoadScene(world, buildIndex).HasValue(); }
+    // Success when the scene will replace the running one; a failure is also logged. A name that is not
+    // a scene gives an error listing the scenes of the build list.
+    static Result<void> LoadScene(World& world, const std::string& name);
+    static Result<void> LoadScene(World& world, int buildIndex);
     // Checks the scene now; it replaces the running one at the end of this frame (at once between
     // frames). A failed check, or a later load in the same frame that takes its place, finishes the
     // operation without loading it, so waiting on it never hangs.
@@ -51,15 +47,17 @@ public:
     static void Reset();
 };
 
-// For a persistent singleton's Awake: the first instance keeps itself across scene loads and wins;
-// a later copy destroys its own object and returns false.
-template <typename T> bool KeepPersistentSingleton(T& self, Ref<T>& instance);
+// For a persistent singleton's Awake: the first instance of the run keeps itself across scene loads
+// and wins (it is then EngineInstance<T>()); a later copy destroys its own object and returns false.
+template <typename T> bool KeepPersistentSingleton(T& self);
 
 } // namespace engine
 
+#include "engine/core/engine_instance.h"
 #include "engine/core/world.h"
 
-template <typename T> bool engine::KeepPersistentSingleton(T& self, Ref<T>& instance) {
+template <typename T> bool engine::KeepPersistentSingleton(T& self) {
+    Ref<T>& instance = EngineInstance<T>();
     if (T* existing = instance.Get(); existing != nullptr && existing != &self) {
         self.GetWorld().Destroy(&self.gameObject());
         return false;

@@ -23,6 +23,8 @@ constexpr int64_t BotFinger = 4242;
 constexpr int ReadFrames = 40;
 // A tap that brought nothing (no video to watch) is tried again after this long.
 constexpr int RetryFrames = 150;
+// A person keen to go on revives a few times, then lets a level that is too hard for the hero go.
+constexpr int MaxRevivesPerLevel = 3;
 
 bool Tappable(const engine::Button* button) {
     return button != nullptr && button->IsActiveAndEnabled() && button->IsInteractable();
@@ -92,11 +94,24 @@ bool HeroBot::UseMenus(engine::InputState& state, int frame) {
     }
     engine::Button* choice = nullptr;
     const GamePlayManager* manager = menu->_gamePlayManager.Get();
-    if (manager != nullptr && manager->OfferShown()) {
+    if (manager != nullptr && manager->RatingShown()) {
+        // The rating request lies over the reward screen: not now.
+        choice = menu->_rateDeclineButton.Get();
+    } else if (manager != nullptr && manager->OfferShown()) {
         // The offer between waves: on with the fight.
         choice = menu->_waveOfferCloseButton.Get();
     } else if (menu->MenuIsAlreadyOpen(GamePlayMenu::GameOverScreen)) {
-        choice = menu->_reviveVideoButton.Get();
+        if (manager != nullptr && manager->_currentLevel != _revivesLevel) {
+            _revivesLevel = manager->_currentLevel;
+            _revivesAsked = 0;
+        }
+        choice = _revivesAsked < MaxRevivesPerLevel ? menu->_reviveVideoButton.Get() : nullptr;
+        // A campaign goes back to the menu to shop and try again.
+        for (const engine::Ref<engine::Button>& back : menu->_menuButtons) {
+            if (choice == nullptr && _campaign.levelsWanted > 0 && Tappable(back.Get())) {
+                choice = back.Get();
+            }
+        }
     } else if (menu->MenuIsAlreadyOpen(GamePlayMenu::Reward)) {
         choice = menu->Doubled() ? nullptr : menu->videoButton.Get();
     } else if (menu->MenuIsAlreadyOpen(GamePlayMenu::Pause)) {
@@ -108,6 +123,7 @@ bool HeroBot::UseMenus(engine::InputState& state, int frame) {
     ReleaseEverything(state);
     if (TapAfterReading(choice, frame)) {
         _watchingVideo = choice == menu->_reviveVideoButton.Get() || choice == menu->videoButton.Get();
+        _revivesAsked += choice == menu->_reviveVideoButton.Get() ? 1 : 0;
     }
     return true;
 }

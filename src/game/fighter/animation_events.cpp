@@ -4,9 +4,9 @@
 
 #include "engine/core/game_object.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/player_skill_base.h"
 #include "game/level/cam_shake.h"
 #include "game/level/game_play_manager.h"
-#include "game/fighter/player_skill_base.h"
 
 namespace game {
 

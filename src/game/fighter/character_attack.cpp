@@ -13,6 +13,7 @@
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/fight_log.h"
+#include "game/fighter/player_skill_base.h"
 #include "game/fighter/weapons.h"
 #include "game/level/cam_follow.h"
 #include "game/level/cam_shake.h"
@@ -21,7 +22,6 @@
 #include "game/level/level_design_script.h"
 #include "game/level/power_up_script.h"
 #include "game/menu/music_player.h"
-#include "game/fighter/player_skill_base.h"
 
 #include <algorithm>
 

@@ -15,10 +15,10 @@
 #include "game/effects/flicker.h"
 #include "game/fighter/animation_events.h"
 #include "game/fighter/breakable_obj.h"
+#include "game/fighter/player_skill_base.h"
 #include "game/fighter/weapons.h"
 #include "game/level/game_play_manager.h"
 #include "game/menu/sound_player.h"
-#include "game/fighter/player_skill_base.h"
 
 namespace game {
 

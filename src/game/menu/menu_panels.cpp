@@ -302,7 +302,8 @@ engine::Sequence MenuManager::StartFight() {
 }
 
 void MenuManager::loadLevel() {
-    engine::SceneManager::LoadScene(GetWorld(), "Level");
+    // A failed load is logged and leaves the menu as it is.
+    (void)engine::SceneManager::LoadScene(GetWorld(), "Level");
 }
 
 void RegisterMenuComponents() {

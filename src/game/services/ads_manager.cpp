@@ -47,11 +47,11 @@ void AdsManager::Fields(engine::FieldVisitor& visitor) {
 }
 
 void AdsManager::Awake() {
-    engine::KeepPersistentSingleton(*this, instance);
+    engine::KeepPersistentSingleton(*this);
 }
 
 void AdsManager::Start() {
-    if (instance.Get() != this) {
+    if (Instance() != this) {
         return;
     }
     adsManagerIronsource = gameObject().GetComponent<AdsManagerIronsource>();
@@ -79,7 +79,8 @@ engine::Sequence AdsManager::Splash() {
     co_await engine::WaitForSeconds{SplashSeconds};
     ShowOpenAd();
     co_await engine::WaitForSeconds{AfterOpenAdSeconds};
-    engine::SceneManager::LoadScene(GetWorld(), MenuBuildIndex);
+    // A failed load is logged and leaves the splash on screen.
+    (void)engine::SceneManager::LoadScene(GetWorld(), MenuBuildIndex);
 }
 
 void AdsManager::ShowOpenAd() {
