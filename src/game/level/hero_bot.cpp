@@ -1,13 +1,13 @@
-#include "game/control/hero_bot.h"
+#include "game/level/hero_bot.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/orange.h"
 #include "game/fighter/weapons.h"
 #include "game/level/game_play_manager.h"
-#include "game/level/orange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,7 +108,7 @@ void HeroBot::Poll(engine::InputState& state, int frame) {
 }
 
 Weapons* HeroBot::WeaponWorthTaking(const CharacterControl& hero, float enemyDistance) const {
-    const GamePlayManager* manager = hero._gamePlayManager.Get();
+    const auto* manager = dynamic_cast<const GamePlayManager*>(hero._gamePlayManager.Get());
     if (manager == nullptr || !hero._holdedWeaopons.empty()) {
         return nullptr;
     }
@@ -153,7 +153,7 @@ void HeroBot::Wander(engine::InputState& state, const CharacterControl* hero) {
         state.SetAxis(engine::Axis::UpDown, std::fabs(to.x) > 0.2f ? static_cast<float>(-Sign(to.x)) : 0.0f);
         return;
     }
-    const GamePlayManager* manager = hero->_gamePlayManager.Get();
+    const auto* manager = dynamic_cast<const GamePlayManager*>(hero->_gamePlayManager.Get());
     if (manager != nullptr && manager->_checkPlayerInWave) {
         state.SetAxis(engine::Axis::LeftRight, 1);
     }
@@ -203,7 +203,7 @@ void HeroBot::Fight(engine::InputState& state, CharacterControl& hero, Character
         return;
     }
 
-    const PlayerControl* driver = hero._playerControl.Get();
+    const auto* driver = dynamic_cast<const PlayerControl*>(hero._playerControl.Get());
     if (driver != nullptr && driver->_powerUpCharacter && hero._state == AnimStates::IDLE) {
         Tap(engine::KeyCode::P, frame);
     }
