@@ -1,0 +1,61 @@
+#include "game/menu/game_run.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/scene/scene_manager.h"
+#include "game/control/enemy_control.h"
+#include "game/level/hero_bot.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace game {
+
+namespace {
+
+engine::Result<void> LoadFirstScene(engine::World& world, const std::string& scene) {
+    if (scene.empty()) {
+        return engine::SceneManager::TryLoadScene(world, 0);
+    }
+    engine::Result<void> loaded = engine::SceneManager::TryLoadScene(world, scene);
+    const auto& known = engine::SceneManager::BuildList();
+    if (!loaded && std::find(known.begin(), known.end(), scene) == known.end()) {
+        // Asked for a scene the game does not have: the request is at fault, not the content.
+        engine::Error error = std::move(loaded).TakeError();
+        error.code = engine::ErrorCode::BadInput;
+        return error;
+    }
+    return loaded;
+}
+
+void SetEnemyLevels(engine::World& world, int level) {
+    for (EnemyLeveler* leveler : world.FindObjectsOfType<EnemyLeveler>(true)) {
+        leveler->_level = level;
+        if (EnemyControl* enemy = leveler->GetComponent<EnemyControl>()) {
+            leveler->Apply(*enemy);
+        }
+    }
+}
+
+} // namespace
+
+void PrepareRun(engine::World& world, const RunRequest& request) {
+    if (request.autoplay) {
+        world.GetSystem<engine::InputSystem>()->AddSource(std::make_unique<HeroBot>(world));
+    }
+}
+
+engine::Result<void> StartRun(engine::World& world, const RunRequest& request) {
+    if (request.level) {
+        KA_TRY(StartLevel(world, *request.level));
+    } else {
+        KA_TRY(LoadFirstScene(world, request.scene));
+    }
+    if (request.enemyLevel) {
+        SetEnemyLevels(world, *request.enemyLevel);
+    }
+    return {};
+}
+
+} // namespace game
