@@ -12,9 +12,14 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/resources/component_registry.h"
 #include "engine/resources/resources.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/ui/screen.h"
+#include "game/data/remote_config.h"
+#include "game/services/ad_adapters.h"
+#include "game/services/ads_manager.h"
 #include "game/services/simulated_mediation.h"
 #include "support/temp_content.h"
+#include "support/test_world.h"
 
 #include <gtest/gtest.h>
 
@@ -32,45 +37,126 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-std::vector<std::string> SessionArguments(const std::string& dataDir, const std::string& dump) {
-    return {"--headless",
-            "--scene",
-            "Arena",
-            "--frames",
-            "240",
-            "--seed",
-            "4",
-            "--input",
-            std::string(KA_CONTENT_DIR) + "/demo/arena_walk_jump.txt",
-            "--dump-every",
-            "60",
-            "--dump-state",
-            dump,
-            "--data-dir",
-            dataDir};
+// A session of each kind: a plain scene played from an input script, the splash with the services
+// object through to the menu it loads, and a level (whose scene has a services object of its own)
+// played by the hero bot.
+std::vector<std::string> SessionArguments(const std::string& scene, const std::string& dataDir,
+                                          const std::string& dump) {
+    std::vector<std::string> args = {"--headless",   "--seed", "4",          "--dump-every", "60",
+                                     "--dump-state", dump,     "--data-dir", dataDir};
+    if (scene == "Arena") {
+        args.insert(args.end(), {"--scene", "Arena", "--frames", "240", "--input",
+                                 std::string(KA_CONTENT_DIR) + "/demo/arena_walk_jump.txt"});
+    } else if (scene == "Splash") {
+        args.insert(args.end(), {"--scene", "Splash", "--frames", "660"});
+    } else {
+        args.insert(args.end(), {"--level", "1", "--autoplay", "--frames", "480"});
+    }
+    return args;
 }
 
-TEST(Engine, ASecondSessionInOneProcessPlaysLikeAFreshProcess) {
-    testing_support::TempDir dir;
-    std::string dumps[2];
-    for (int session = 0; session < 2; ++session) {
-        const std::string dump = dir.Path() + "/session" + std::to_string(session) + ".jsonl";
-        const auto options = app::ParseCommandLine(SessionArguments(dir.Path() + "/data", dump));
-        ASSERT_TRUE(options) << options.GetError().message;
-        ASSERT_EQ(app::RunGame(*options), app::ExitOk);
-        dumps[session] = ReadFile(dump);
-        ASSERT_FALSE(dumps[session].empty());
-    }
-    // The same run in a process of its own.
-    const std::string fresh = dir.Path() + "/fresh.jsonl";
+std::string RunInThisProcess(const std::vector<std::string>& args, const std::string& dump) {
+    const auto options = app::ParseCommandLine(args);
+    EXPECT_TRUE(options) << options.GetError().message;
+    return options && app::RunGame(*options) == app::ExitOk ? ReadFile(dump) : std::string();
+}
+
+std::string RunInAProcessOfItsOwn(const std::vector<std::string>& args, const std::string& dump) {
     std::string command = KA_GAME_BINARY;
-    for (const std::string& arg : SessionArguments(dir.Path() + "/data", fresh)) {
+    for (const std::string& arg : args) {
         command += " '" + arg + "'";
     }
     const int status = std::system((command + " >/dev/null 2>&1").c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(dumps[0], dumps[1]) << "the second session inherited state from the first";
-    EXPECT_EQ(dumps[1], ReadFile(fresh));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    return ReadFile(dump);
+}
+
+// Sessions of different scenes one after another in one process, each compared with the same
+// session in a process of its own. A services object of the splash must not be taken for, or
+// take the place of, the one of a later level.
+TEST(Engine, ASecondSessionInOneProcessPlaysLikeAFreshProcess) {
+    testing_support::TempDir dir;
+    const std::vector<std::string> scenes = {"Arena", "Arena", "Splash", "Level", "Splash", "Level"};
+    for (size_t session = 0; session < scenes.size(); ++session) {
+        SCOPED_TRACE("session " + std::to_string(session) + ": " + scenes[session]);
+        const std::string name = dir.Path() + "/" + std::to_string(session);
+        const std::string dump = name + ".jsonl";
+        const std::string here =
+            RunInThisProcess(SessionArguments(scenes[session], name + "-data", dump), dump);
+        ASSERT_FALSE(here.empty());
+        const std::string freshDump = name + "-fresh.jsonl";
+        const std::string fresh = RunInAProcessOfItsOwn(
+            SessionArguments(scenes[session], name + "-fresh-data", freshDump), freshDump);
+        EXPECT_EQ(here, fresh) << "the session inherited state from an earlier one";
+    }
+}
+
+// The services of a stopped engine: every handle to them reads as empty under the next engine, even
+// where its objects take the same slots, and the next engine's services start as the only ones
+// (an old handle taken for a live services object would make the new one destroy itself as a copy).
+TEST(Engine, HandlesOfAStoppedEngineReadAsEmpty) {
+    struct Services {
+        engine::Ref<engine::GameObject> object;
+        engine::Ref<game::AdsManager> ads;
+        engine::Ref<game::AdsManagerMAX> max;
+        engine::Ref<game::AdsManagerIronsource> ironsource;
+        engine::Ref<game::AdmobManager> admob;
+        engine::Ref<game::RemoteConfig> config;
+    };
+    const auto held = [](game::AdsManager* ads) {
+        EXPECT_NE(ads, nullptr);
+        Services services;
+        if (ads != nullptr) {
+            services.object = &ads->gameObject();
+            services.ads = ads;
+            services.max = ads->GetComponent<game::AdsManagerMAX>();
+            services.ironsource = ads->GetComponent<game::AdsManagerIronsource>();
+            services.admob = ads->GetComponent<game::AdmobManager>();
+            services.config = ads->GetComponent<game::RemoteConfig>();
+        }
+        return services;
+    };
+    const auto expectEmpty = [](const Services& services) {
+        EXPECT_EQ(services.object.Get(), nullptr);
+        EXPECT_EQ(services.ads.Get(), nullptr);
+        EXPECT_EQ(services.max.Get(), nullptr);
+        EXPECT_EQ(services.ironsource.Get(), nullptr);
+        EXPECT_EQ(services.admob.Get(), nullptr);
+        EXPECT_EQ(services.config.Get(), nullptr);
+    };
+    std::vector<Services> earlier;
+    for (const char* scene : {"Splash", "Level", "Splash"}) {
+        SCOPED_TRACE(scene);
+        engine::Engine engine;
+        engine.Start();
+        engine::Resources::SetContentRoot(KA_CONTENT_DIR);
+        app::RegisterEverything();
+        {
+            testing_support::TestWorld world;
+            app::InstallEngineSystems(world.world());
+            // Objects that take the first slots of the new handle table, where the old handles point.
+            for (int i = 0; i < 512; ++i) {
+                world->CreateGameObject("Placeholder");
+            }
+            ASSERT_TRUE(engine::SceneManager::LoadBuildList());
+            ASSERT_TRUE(engine::SceneManager::TryLoadScene(world.world(), scene));
+            world.Step(3);
+            for (const Services& services : earlier) {
+                expectEmpty(services);
+            }
+            // The new services are the only ones and whole.
+            game::AdsManager* ads = game::AdsManager::Instance();
+            ASSERT_NE(ads, nullptr) << "the new services object was taken for a copy and destroyed";
+            EXPECT_EQ(world->FindObjectsOfType<game::AdsManager>(true).size(), 1u);
+            EXPECT_EQ(game::RemoteConfig::Instance(), ads->GetComponent<game::RemoteConfig>());
+            EXPECT_NE(ads->adsManagerMax.Get(), nullptr);
+            EXPECT_NE(ads->adsManagerIronsource.Get(), nullptr);
+            EXPECT_EQ(ads->admobManager.Get(), ads->GetComponent<game::AdmobManager>());
+            earlier.push_back(held(ads));
+        }
+        engine.Stop();
+        expectEmpty(earlier.back());
+    }
 }
 
 // What one run sets up is gone once its engine stops: registrations, loaded assets (which the game may

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 
-#include <cassert>
+#include "engine/core/error.h"
 
 namespace engine {
 namespace {
@@ -32,7 +32,7 @@ size_t Engine::NextIndex() {
 }
 
 void Engine::Start() {
-    assert(g_started == nullptr && "one engine runs at a time");
+    KA_ASSERT(g_started == nullptr, "one engine runs at a time");
     g_started = this;
     _running = true;
 }

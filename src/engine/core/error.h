@@ -8,11 +8,34 @@
 //     KA_TRY_ASSIGN(Options options, ParseCommandLine(args));   // returns the error to our caller
 //     KA_TRY(LoadBuildList());                                   // the same for Result<void>
 
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
+
+namespace engine {
+
+[[noreturn]] inline void AssertionFailed(const char* condition, const char* what, const char* file, int line,
+                                         const char* function) {
+    std::fprintf(stderr, "%s:%d: %s: assertion failed: %s (%s)\n", file, line, function, what, condition);
+    std::fflush(stderr);
+    std::abort();
+}
+
+} // namespace engine
+
+// An invariant that only a bug can break (a handle of the wrong type, a broken back-pointer, the
+// value of a failed Result). Checked wherever KA_ASSERTS is on (the dev, sanitizer and fuzz builds,
+// whatever NDEBUG says); the release build trusts it and evaluates nothing.
+#if defined(KA_ASSERTS) && KA_ASSERTS
+#define KA_ASSERT(condition, what)                                                                           \
+    ((condition) ? static_cast<void>(0)                                                                      \
+                 : ::engine::AssertionFailed(#condition, what, __FILE__, __LINE__, __func__))
+#else
+#define KA_ASSERT(condition, what) static_cast<void>(sizeof((condition) ? 1 : 0))
+#endif
 
 namespace engine {
 
@@ -52,15 +75,15 @@ public:
     explicit operator bool() const { return HasValue(); }
 
     T& Value() & {
-        assert(HasValue());
+        KA_ASSERT(HasValue(), "the value of a failed result");
         return std::get<0>(_value);
     }
     const T& Value() const& {
-        assert(HasValue());
+        KA_ASSERT(HasValue(), "the value of a failed result");
         return std::get<0>(_value);
     }
     T&& Value() && {
-        assert(HasValue());
+        KA_ASSERT(HasValue(), "the value of a failed result");
         return std::get<0>(std::move(_value));
     }
     T& operator*() & { return Value(); }
@@ -72,11 +95,11 @@ public:
     T ValueOr(T fallback) && { return HasValue() ? std::get<0>(std::move(_value)) : std::move(fallback); }
 
     const Error& GetError() const {
-        assert(!HasValue());
+        KA_ASSERT(!HasValue(), "the error of a successful result");
         return std::get<1>(_value);
     }
     Error TakeError() && {
-        assert(!HasValue());
+        KA_ASSERT(!HasValue(), "the error of a successful result");
         return std::get<1>(std::move(_value));
     }
 
@@ -92,11 +115,11 @@ public:
     bool HasValue() const { return !_error.has_value(); }
     explicit operator bool() const { return HasValue(); }
     const Error& GetError() const {
-        assert(_error.has_value());
+        KA_ASSERT(_error.has_value(), "the error of a successful result");
         return *_error;
     }
     Error TakeError() && {
-        assert(_error.has_value());
+        KA_ASSERT(_error.has_value(), "the error of a successful result");
         return std::move(*_error);
     }
 
@@ -127,7 +150,3 @@ private:
     }                                                                                                        \
     declaration = std::move(KA_CONCAT(ka_try_result_, __LINE__)).Value()
 // NOLINTEND(bugprone-macro-parentheses)
-
-// An invariant that only a bug can break (a handle of the wrong type, a broken back-pointer).
-// Checked in debug builds; release builds trust it.
-#define KA_ASSERT(condition, what) assert((condition) && (what))

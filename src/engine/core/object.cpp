@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 
+#include <atomic>
 #include <vector>
 
 namespace engine {
@@ -12,7 +13,15 @@ struct Slot {
     uint32_t generation = 1;
 };
 
+// 0 is no table's: an empty Ref never resolves.
+uint32_t NextTableIdentity() {
+    static std::atomic<uint32_t> next{0};
+    uint32_t id = ++next;
+    return id != 0 ? id : ++next;
+}
+
 struct SlotTable {
+    uint32_t identity = NextTableIdentity();
     std::vector<Slot> slots;
     std::vector<uint32_t> freeList;
 };
@@ -34,12 +43,13 @@ Object::Object() {
     }
     Slot& slot = table.slots[_handleIndex];
     slot.object = this;
+    _handleTable = table.identity;
     _handleGeneration = slot.generation;
 }
 
 Object::~Object() {
     SlotTable& table = Table();
-    if (_handleIndex >= table.slots.size()) {
+    if (table.identity != _handleTable) {
         return; // made under an engine that has stopped since: its table is gone already
     }
     Slot& slot = table.slots[_handleIndex];
@@ -49,9 +59,9 @@ Object::~Object() {
     table.freeList.push_back(_handleIndex);
 }
 
-Object* Object::Resolve(uint32_t index, uint32_t generation) {
+Object* Object::Resolve(uint32_t tableIdentity, uint32_t index, uint32_t generation) {
     const SlotTable& table = Table();
-    if (index >= table.slots.size()) {
+    if (tableIdentity != table.identity || index >= table.slots.size()) {
         return nullptr;
     }
     const Slot& slot = table.slots[index];

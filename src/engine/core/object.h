@@ -9,8 +9,10 @@
 namespace engine {
 
 // Base of everything a handle can point at (game objects and components). Each live Object owns a
-// slot in a process-wide table; destroying the object bumps the slot's generation, so every Ref to
-// it reads as null from then on.
+// slot in its engine's handle table; destroying the object bumps the slot's generation, so every Ref
+// to it reads as null from then on. Every table has an identity of its own, never reused in the
+// process: a Ref kept past its engine's stop reads as null under the next engine, whose table starts
+// again at generation 1.
 class Object {
 public:
     Object();
@@ -18,13 +20,16 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
+    uint32_t HandleTable() const { return _handleTable; }
     uint32_t HandleIndex() const { return _handleIndex; }
     uint32_t HandleGeneration() const { return _handleGeneration; }
 
-    // Resolves a slot to its live object, or nullptr when the generation no longer matches.
-    static Object* Resolve(uint32_t index, uint32_t generation);
+    // Resolves a slot of the current engine's table to its live object, or nullptr when the handle
+    // came from another table or the generation no longer matches.
+    static Object* Resolve(uint32_t table, uint32_t index, uint32_t generation);
 
 private:
+    uint32_t _handleTable;
     uint32_t _handleIndex;
     uint32_t _handleGeneration;
 };
@@ -37,6 +42,7 @@ public:
     Ref(T* target) {
         if (target != nullptr) {
             const Object* object = target;
+            _table = object->HandleTable();
             _index = object->HandleIndex();
             _generation = object->HandleGeneration();
         }
@@ -49,7 +55,7 @@ public:
             return nullptr;
         }
         // The slot was filled from a T*, so the downcast is exact while the generation matches.
-        Object* object = Object::Resolve(_index, _generation);
+        Object* object = Object::Resolve(_table, _index, _generation);
         KA_ASSERT(object == nullptr || dynamic_cast<T*>(object) != nullptr,
                   "a handle resolved to an object of another type");
         return static_cast<T*>(object);
@@ -62,6 +68,7 @@ public:
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
 private:
+    uint32_t _table = 0;
     uint32_t _index = 0;
     uint32_t _generation = 0;
 };

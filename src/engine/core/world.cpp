@@ -5,7 +5,6 @@
 #include "engine/core/spares.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace engine {
 
@@ -79,7 +78,7 @@ World::~World() {
 }
 
 World& World::Current() {
-    assert(g_current != nullptr && "no world exists");
+    KA_ASSERT(g_current != nullptr, "no world exists");
     return *g_current;
 }
 

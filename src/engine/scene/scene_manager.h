@@ -51,15 +51,17 @@ public:
     static void Reset();
 };
 
-// For a persistent singleton's Awake: the first instance keeps itself across scene loads and wins;
-// a later copy destroys its own object and returns false.
-template <typename T> bool KeepPersistentSingleton(T& self, Ref<T>& instance);
+// For a persistent singleton's Awake: the first instance of the run keeps itself across scene loads
+// and wins (it is then EngineInstance<T>()); a later copy destroys its own object and returns false.
+template <typename T> bool KeepPersistentSingleton(T& self);
 
 } // namespace engine
 
+#include "engine/core/engine_instance.h"
 #include "engine/core/world.h"
 
-template <typename T> bool engine::KeepPersistentSingleton(T& self, Ref<T>& instance) {
+template <typename T> bool engine::KeepPersistentSingleton(T& self) {
+    Ref<T>& instance = EngineInstance<T>();
     if (T* existing = instance.Get(); existing != nullptr && existing != &self) {
         self.GetWorld().Destroy(&self.gameObject());
         return false;

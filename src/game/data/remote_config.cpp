@@ -61,14 +61,15 @@ std::string RemoteConfig::DefaultSaga() const {
 
 void RemoteConfig::Awake() {
     // A later services object is on its way out: its copy must not replace the surviving one.
-    if (RemoteConfig* existing = instance.Get(); existing == nullptr || existing == this) {
+    if (engine::Ref<RemoteConfig>& instance = engine::EngineInstance<RemoteConfig>();
+        instance == nullptr || instance == this) {
         instance = this;
     }
     saga = DefaultSaga();
 }
 
 void RemoteConfig::Start() {
-    if (instance.Get() != this) {
+    if (Instance() != this) {
         return;
     }
     engine::Ref<RemoteConfig> self(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/engine_instance.h"
 #include "engine/core/object.h"
 #include "engine/net/remote_config_client.h"
 
@@ -25,9 +26,9 @@ class RemoteConfig : public engine::Behaviour {
 public:
     static constexpr const char* SagaKey = "saga";
 
-    // The first instance; a copy on a later services object never takes its place.
-    static inline engine::Ref<RemoteConfig> instance;
-    static RemoteConfig* Instance() { return instance.Get(); }
+    // The first instance of the run, kept by the engine; a copy on a later services object never
+    // takes its place.
+    static RemoteConfig* Instance() { return engine::EngineInstance<RemoteConfig>().Get(); }
 
     void Fields(engine::FieldVisitor& visitor) override;
     void Awake() override;

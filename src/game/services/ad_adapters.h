@@ -101,8 +101,6 @@ public:
     static constexpr const char* NetworkName = "AdMob";
     static constexpr const char* FirstOpenKey = "first_open_app";
 
-    static inline engine::Ref<AdmobManager> instance;
-
     void Awake() override;
     void Update() override;
 

@@ -1,3 +1,4 @@
+#include "engine/core/engine_instance.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -22,7 +23,7 @@ void AdmobManager::Fields(engine::FieldVisitor& visitor) {
 }
 
 void AdmobManager::Awake() {
-    if (AdmobManager* existing = instance.Get(); existing == nullptr) {
+    if (engine::Ref<AdmobManager>& instance = engine::EngineInstance<AdmobManager>(); instance == nullptr) {
         instance = this;
     }
     _sdk = CreateMediationSdk(GetWorld(), NetworkName);

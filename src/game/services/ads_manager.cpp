@@ -47,11 +47,11 @@ void AdsManager::Fields(engine::FieldVisitor& visitor) {
 }
 
 void AdsManager::Awake() {
-    engine::KeepPersistentSingleton(*this, instance);
+    engine::KeepPersistentSingleton(*this);
 }
 
 void AdsManager::Start() {
-    if (instance.Get() != this) {
+    if (Instance() != this) {
         return;
     }
     adsManagerIronsource = gameObject().GetComponent<AdsManagerIronsource>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/engine_instance.h"
 #include "engine/core/object.h"
 #include "game/data/remote_config.h"
 #include "game/services/ads_config.h"
@@ -33,8 +34,8 @@ public:
     static constexpr float AfterOpenAdSeconds = 0.25f;
     static constexpr int MenuBuildIndex = 1;
 
-    static inline engine::Ref<AdsManager> instance;
-    static AdsManager* Instance() { return instance.Get(); }
+    // The run's ad front: the first one started, kept by the engine.
+    static AdsManager* Instance() { return engine::EngineInstance<AdsManager>().Get(); }
 
     // How long the ad front waits for the remote configuration before it starts on the ad texts of
     // the simulated service's settings (desktop without a remote configuration).

@@ -3,6 +3,7 @@
 #include "recorder.h"
 #include "support/test_world.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/sequence.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,39 @@ TEST(Teardown, TheCurrentWorldIsAlwaysALiveOne) {
     EXPECT_EQ(&engine::World::Current(), second.get());
     second.reset();
     EXPECT_EQ(engine::World::CurrentOrNull(), nullptr);
+}
+
+// A new engine's handle table starts again at generation 1, so its objects take the very index and
+// generation of the last engine's: a handle kept across the stop must still read as empty, and an
+// object of the stopped engine that goes late (its world outlived the stop) must not free a slot of
+// the new engine's.
+TEST(Teardown, AHandleOfAStoppedEngineReadsAsEmpty) {
+    engine::Ref<engine::GameObject> kept;
+    auto first = std::make_unique<engine::Engine>();
+    first->Start();
+    auto late = std::make_unique<engine::World>();
+    late->CreateGameObject("Late");
+    {
+        engine::World world;
+        kept = world.CreateGameObject("Kept");
+    }
+    EXPECT_FALSE(kept);
+    first->Stop();
+
+    engine::Engine second;
+    second.Start();
+    {
+        engine::World world;
+        engine::GameObject* taken = world.CreateGameObject("Taken");
+        engine::GameObject* next = world.CreateGameObject("Next");
+        ASSERT_EQ(next->HandleGeneration(), 1u) << "the slot of the kept handle, at its first generation";
+        EXPECT_FALSE(kept);
+        EXPECT_EQ(kept.Get(), nullptr);
+        late.reset();
+        EXPECT_EQ(engine::Ref<engine::GameObject>(taken).Get(), taken) << "the late object freed a live slot";
+        EXPECT_EQ(engine::Ref<engine::GameObject>(next).Get(), next);
+    }
+    second.Stop();
 }
 
 } // namespace

@@ -18,8 +18,8 @@ namespace {
 class Services : public engine::Behaviour {
     KA_COMPONENT(Services)
 public:
-    static inline engine::Ref<Services> instance;
-    void Awake() override { engine::KeepPersistentSingleton(*this, instance); }
+    static Services* Instance() { return engine::EngineInstance<Services>().Get(); }
+    void Awake() override { engine::KeepPersistentSingleton(*this); }
 };
 
 struct SceneTest : testing::Test {
@@ -36,7 +36,7 @@ struct SceneTest : testing::Test {
             {"name": "Canvas"}]})");
         ASSERT_TRUE(engine::SceneManager::LoadBuildList());
     }
-    void TearDown() override { Services::instance = nullptr; }
+    void TearDown() override { engine::EngineInstance<Services>() = nullptr; }
     TempContent content;
     TestWorld t;
 };
@@ -53,8 +53,8 @@ TEST_F(SceneTest, LoadsByIndexAndKeepsTheFirstPersistentSingleton) {
     EXPECT_EQ(t->Find("Logo"), nullptr);
     EXPECT_NE(t->Find("Canvas"), nullptr);
     EXPECT_EQ(t->FindObjectsOfType<Services>().size(), 1u);
-    EXPECT_EQ(Services::instance->gameObject().transform().ChildCount(), 0);
-    EXPECT_EQ(&Services::instance->gameObject(), services) << "the first copy lives on";
+    EXPECT_EQ(Services::Instance()->gameObject().transform().ChildCount(), 0);
+    EXPECT_EQ(&Services::Instance()->gameObject(), services) << "the first copy lives on";
     EXPECT_EQ(engine::SceneManager::ActiveSceneIndex(), 1);
 }
 
