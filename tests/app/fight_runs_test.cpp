@@ -190,6 +190,43 @@ TEST(FightRuns, AutoplayedLevelsGoThroughReviveAndDoubleVideosToTheNextLevel) {
     }
 }
 
+// The given component's fields of every object of a state dump, children included.
+void CollectComponents(const nlohmann::json& objects, const std::string& type,
+                       std::vector<nlohmann::json>& out) {
+    for (const auto& object : objects) {
+        for (const auto& component : object["components"]) {
+            if (component["type"] == type) {
+                out.push_back(component["fields"]);
+            }
+        }
+        if (object.contains("children")) {
+            CollectComponents(object["children"], type, out);
+        }
+    }
+}
+
+// The level design creates its enemies well after the scene loads: the forced skill level reaches them.
+TEST(FightRuns, TheEnemyLevelReachesEveryEnemyTheLevelCreates) {
+    struct Case {
+        int level;
+        int ordinaryEskiv, bossEskiv;
+    };
+    for (const Case c : {Case{0, 10, 30}, Case{100, 25, 60}}) {
+        SCOPED_TRACE(c.level);
+        TempDir dir;
+        const std::string dump = dir.File("state.json");
+        ASSERT_EQ(RunGame("--headless --level 6 --frames 60 --enemy-level " + std::to_string(c.level) +
+                          " --data-dir " + dir.Path() + " --dump-state " + dump),
+                  0);
+        std::vector<nlohmann::json> enemies;
+        CollectComponents(nlohmann::json::parse(ReadFile(dump))["objects"], "EnemyControl", enemies);
+        ASSERT_GT(enemies.size(), 5u);
+        for (const auto& enemy : enemies) {
+            EXPECT_EQ(enemy["_eskivFreq"], enemy["_boss"].get<bool>() ? c.bossEskiv : c.ordinaryEskiv);
+        }
+    }
+}
+
 TEST(FightRuns, AReportThatCannotBeWrittenIsRefusedBeforeTheRun) {
     TempDir dir;
     EXPECT_EQ(RunGame("--headless --scene Brawl --frames 5 --data-dir " + dir.Path() + " --report " +

@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "game/data/global_variables.h"
 #include "game/fighter/banana.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/fight_stage.h"
@@ -114,6 +115,7 @@ void EnemyControl::SetValues() {
     fighter->_kickDamage = _kickPower * 0.5f;
     fighter->_grabDamage = (fighter->_punchDamage + fighter->_kickDamage) * 0.5f;
     fighter->_weaponDamageMuliplyer = _weaponTecnique;
+    fighter->RefreshWeaponDamage();
 }
 
 void EnemyControl::Seed() {
@@ -213,8 +215,10 @@ bool EnemyControl::Combat() {
         return false;
     }
     if (_gonnaPickWeapon) {
+        // The punch may pick up another weapon or throw a carried object instead: either way this
+        // one is free for the others again.
+        ForgetWeapon();
         fighter->PunchCombo();
-        _gonnaPickWeapon = nullptr;
         CombatLock();
         return true;
     }
@@ -251,8 +255,7 @@ void EnemyControl::Movement() {
     if (wanted != nullptr && !wanted->_picked) {
         if (glm::length(target - position) < glm::length(wanted->transform().Position() - position)) {
             // The hero is nearer: forget the weapon and keep last frame's goal.
-            wanted->_enemyWantsToPick = false;
-            _gonnaPickWeapon = nullptr;
+            ForgetWeapon();
         } else {
             destinationPos = wanted->transform().Position();
         }
@@ -328,11 +331,7 @@ bool EnemyControl::GoForBanana() {
         }
         return wasGoing;
     }
-    // A weapon it meant to fetch is free for the others again.
-    if (Weapons* weapon = _gonnaPickWeapon.Get()) {
-        weapon->_enemyWantsToPick = false;
-        _gonnaPickWeapon = nullptr;
-    }
+    ForgetWeapon();
     const engine::Vec3 position = fighter->transform().Position();
     const engine::Vec3 at = banana->transform().Position();
     if (banana->Pickable() && glm::length(at - position) <= banana->_pickUpRange) {
@@ -348,6 +347,18 @@ bool EnemyControl::GoForBanana() {
     return true;
 }
 
+void EnemyControl::ForgetWeapon() {
+    if (Weapons* weapon = _gonnaPickWeapon.Get()) {
+        weapon->_enemyWantsToPick = false;
+    }
+    _gonnaPickWeapon = nullptr;
+}
+
+void EnemyControl::OnDisable() {
+    // A dead or switched-off enemy goes for nothing any more.
+    ForgetWeapon();
+}
+
 void EnemyControl::WeaponChecker() {
     if (!_canPickWeapon) {
         return;
@@ -355,10 +366,7 @@ void EnemyControl::WeaponChecker() {
     CharacterControl* fighter = _characterControl.Get();
     const CharacterControl* player = _playerCharacterControl.Get();
     _canPickableWeapons.clear();
-    if (Weapons* previous = _gonnaPickWeapon.Get()) {
-        previous->_enemyWantsToPick = false;
-    }
-    _gonnaPickWeapon = nullptr;
+    ForgetWeapon();
     const FightStage* manager = fighter != nullptr ? fighter->_gamePlayManager.Get() : nullptr;
     if (manager == nullptr || player == nullptr || fighter->_holdedWeaopons.size() > 1) {
         return;
@@ -422,6 +430,10 @@ void EnemyLeveler::Fields(engine::FieldVisitor& visitor) {
 }
 
 void EnemyLeveler::Awake() {
+    // Every enemy a level creates, in every wave and every later level, passes through here.
+    if (GlobalVariables::_enemyLevel) {
+        _level = std::clamp(*GlobalVariables::_enemyLevel, 0, 1000);
+    }
     _enemyControl = GetComponent<EnemyControl>();
     if (EnemyControl* enemy = _enemyControl.Get()) {
         Apply(*enemy);

@@ -22,6 +22,7 @@ class EnemyControl : public EnemyDriver {
     KA_COMPONENT(EnemyControl)
 public:
     void Fields(engine::FieldVisitor& visitor) override;
+    void OnDisable() override;
 
     // Finds the fighter, sets it up and seeds the pacing; called by whoever activates the enemy.
     void AwakeProc();
@@ -46,6 +47,8 @@ public:
     bool CantCombo();
     // Chooses a weapon to walk to (once weapons can be picked up).
     void WeaponChecker();
+    // Stops going for the chosen weapon, which any enemy may choose again.
+    void ForgetWeapon();
     // A hurt enemy allowed to eat bananas walks to the nearest one lying nearer to it than the hero is,
     // and eats it once within its reach; true when the frame went into that instead of the fight.
     bool GoForBanana();

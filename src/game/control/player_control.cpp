@@ -99,6 +99,7 @@ void PlayerControl::Reset() {
     fighter->SetAnimBool("JumpAttacking", false);
     fighter->SetAnimBool("Death", false);
     fighter->_state = AnimStates::IDLE;
+    fighter->_comboStarts = false;
     fighter->ResetTriggers();
     fighter->SetUIHealth();
 }

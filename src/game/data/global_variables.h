@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace game {
 
 // Run state handed from the menu to the fight; it survives scene loads but not the process.
@@ -10,6 +12,9 @@ struct GlobalVariables {
     static inline int _level = 0;
     // Set while the tutorial runs; the menu then hands level 0 to the fight.
     static inline bool _tutorial = false;
+    // A skill level forced onto every levelled enemy created from now on, whatever its template
+    // says (a tuning aid of the command line); none by default.
+    static inline std::optional<int> _enemyLevel;
 };
 
 } // namespace game

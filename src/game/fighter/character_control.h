@@ -191,6 +191,8 @@ public:
     // `ind` is the controller's "PickHand": -1 left, 0 both, 1 right.
     void PickWeapon(Weapons* weapon, float ind);
     void SetWeaponValues(Weapons* weapon);
+    // The held weapons' swing damage after the weapon technique changed.
+    void RefreshWeaponDamage();
     // Animation event "PickWeapon": the hand closes on the weapon.
     void WeaponPicked();
     void ParentWeaponToHand();
@@ -202,6 +204,8 @@ public:
     void DropWeapon();
     // Creates and equips the weapons the fighter starts with.
     void AlreadyHasWeapon();
+    // A weapon or a lifted object is in the hands.
+    bool HoldsAnything() const { return !_holdedWeaopons.empty() || _lifting; }
 
     // --- Carrying objects.
     // The liftable object in front (or null); asked only when a grab found no opponent.

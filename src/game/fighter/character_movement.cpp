@@ -261,10 +261,10 @@ void CharacterControl::OnDestroyableContactBegin(BreakableObj& object) {
         object.Breake(_direction);
     } else if (_state == KNOCKINGDOWN) {
         object.Breake(-_direction);
-    } else if (_state == IDLE && !_playerControl) {
-        // An enemy walking into an object either picks it up or punches it out of the way.
-        const EnemyDriver* enemy = _enemyControl.Get();
-        if (enemy != nullptr && enemy->CanLift() && engine::Random::Global().Range(0, 2) == 0) {
+    } else if (const EnemyDriver* enemy = DecidingEnemyDriver(); enemy != nullptr && _state == IDLE) {
+        // An enemy walking into an object either picks it up or punches it out of the way; a
+        // switched-off driver (a sparring dummy) decides nothing.
+        if (enemy->CanLift() && engine::Random::Global().Range(0, 2) == 0) {
             GrabCombo(false);
         } else {
             PunchCombo();

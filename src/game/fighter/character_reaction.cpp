@@ -358,6 +358,8 @@ bool CharacterControl::IsDeath() {
         return false;
     }
     StopAllSequences();
+    // The scripted combo's sequence ends here before it can clear its own flag.
+    _comboStarts = false;
     CancelInvoke();
     DropWeapon();
     if (_reactions != nullptr) {

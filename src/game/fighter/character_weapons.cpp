@@ -141,6 +141,14 @@ void CharacterControl::SetWeaponValues(Weapons* weapon) {
     weapon->_currentDamage = weapon->_damage * _weaponDamageMuliplyer;
 }
 
+void CharacterControl::RefreshWeaponDamage() {
+    for (const engine::Ref<Weapons>& ref : _holdedWeaopons) {
+        if (Weapons* weapon = ref.Get()) {
+            weapon->_currentDamage = weapon->_damage * _weaponDamageMuliplyer;
+        }
+    }
+}
+
 void CharacterControl::WeaponPicked() {
     if (_playerControl) {
         PlaySFX("Pick");
@@ -206,6 +214,8 @@ void CharacterControl::UseWeapon() {
         swing._attackDirection =
             swing._attackDirection == AttackDirection::Left ? AttackDirection::Right : AttackDirection::Left;
     }
+    // Worked out at the swing: a starting weapon is in the hand before the technique is written.
+    weapon->_currentDamage = weapon->_damage * _weaponDamageMuliplyer;
     _currentDamage = weapon->_currentDamage;
     StartSequence(MakeAttack(swing));
     _usedWeapon = weapon;

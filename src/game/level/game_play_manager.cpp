@@ -540,6 +540,11 @@ void GamePlayManager::RevivePlayer() {
     LogLevelEvent("Revival_Level");
 }
 
+bool GamePlayManager::RatingShown() const {
+    const engine::GameObject* popup = popupRate.Get();
+    return popup != nullptr && popup->ActiveInHierarchy();
+}
+
 void GamePlayManager::OnClickStar(bool accept) {
     if (engine::GameObject* popup = popupRate.Get()) {
         popup->SetActive(false);

@@ -102,6 +102,8 @@ public:
     int WavesCleared() const { return _wavesCleared; }
     // The end-of-wave offer is waiting for the player.
     bool OfferShown() const;
+    // The rating request is waiting for an answer.
+    bool RatingShown() const;
 
     // What the fight asks of its stage.
     bool SpecialBossScene() const override;

@@ -71,6 +71,8 @@ void GamePlayMenu::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_revivePriceText", _revivePriceText);
     visitor.Field("_waveItemButtons", _waveItemButtons);
     visitor.Field("_waveOfferCloseButton", _waveOfferCloseButton);
+    visitor.Field("_rateAcceptButton", _rateAcceptButton);
+    visitor.Field("_rateDeclineButton", _rateDeclineButton);
     if (visitor.IsReading() && !(timeEffect >= 0 && timeEffect <= 10)) {
         visitor.Reject("timeEffect", "must be from 0 to 10 seconds");
     }
@@ -108,6 +110,13 @@ void GamePlayMenu::Start() {
             manager->OnCloseSuggestionPopup();
         }
     });
+    for (const bool accept : {true, false}) {
+        Wire(accept ? _rateAcceptButton : _rateDeclineButton, [this, accept] {
+            if (GamePlayManager* manager = _gamePlayManager.Get()) {
+                manager->OnClickStar(accept);
+            }
+        });
+    }
     if (engine::GameObject* decline = buttonNoThanks.Get()) {
         Wire(engine::Ref<engine::Button>(decline->GetComponent<engine::Button>()), [this] { NextLevel(); });
     }

@@ -83,7 +83,10 @@ bool HeroBot::UseMenus(engine::InputState& state, int frame) {
     }
     engine::Button* choice = nullptr;
     const GamePlayManager* manager = menu->_gamePlayManager.Get();
-    if (manager != nullptr && manager->OfferShown()) {
+    if (manager != nullptr && manager->RatingShown()) {
+        // The rating request lies over the reward screen: not now.
+        choice = menu->_rateDeclineButton.Get();
+    } else if (manager != nullptr && manager->OfferShown()) {
         // The offer between waves: on with the fight.
         choice = menu->_waveOfferCloseButton.Get();
     } else if (menu->MenuIsAlreadyOpen(GamePlayMenu::GameOverScreen)) {

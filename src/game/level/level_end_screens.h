@@ -96,6 +96,9 @@ public:
     // player always has, so the offer never holds the fight up.
     std::vector<engine::Ref<engine::Button>> _waveItemButtons;
     engine::Ref<engine::Button> _waveOfferCloseButton;
+    // The level's rating request: rate the game now, or not.
+    engine::Ref<engine::Button> _rateAcceptButton;
+    engine::Ref<engine::Button> _rateDeclineButton;
 
 private:
     engine::Sequence Intro();

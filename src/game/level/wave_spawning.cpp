@@ -161,8 +161,9 @@ engine::Vec3 GamePlayManager::FindEnemySpawnPoint() {
 void GamePlayManager::GiveWeapon(EnemyControl& enemy) {
     const LevelDesignScript* design = _levelDesignScript.Get();
     CharacterControl* fighter = enemy._characterControl.Get();
-    if (design == nullptr || fighter == nullptr || design->_giveWeapons.empty() ||
-        fighter->_rightHandWeapon != 0 || fighter->_leftHandWeapon != 0) {
+    // What the hands hold, not what the template meant them to start with: a two-handed weapon, a
+    // picked-up one or a lifted object all leave no hand free.
+    if (design == nullptr || fighter == nullptr || design->_giveWeapons.empty() || fighter->HoldsAnything()) {
         return;
     }
     engine::Random& random = engine::Random::Global();
@@ -311,9 +312,7 @@ void GamePlayManager::OnClickWaveItem(int item) {
                 if (CharacterControl* fighter = hero != nullptr ? hero->_characterControl.Get() : nullptr) {
                     fighter->SetHealth(FullHeal);
                 }
-                if (engine::GameObject* effect = manager->healthEffect.Get()) {
-                    effect->SetActive(true);
-                }
+                manager->PlayEffectHealth();
             }
             manager->CloseOffer();
         },

@@ -4,7 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"
-#include "game/control/enemy_control.h"
+#include "game/data/global_variables.h"
 #include "game/level/hero_bot.h"
 
 #include <algorithm>
@@ -29,15 +29,6 @@ engine::Result<void> LoadFirstScene(engine::World& world, const std::string& sce
     return loaded;
 }
 
-void SetEnemyLevels(engine::World& world, int level) {
-    for (EnemyLeveler* leveler : world.FindObjectsOfType<EnemyLeveler>(true)) {
-        leveler->_level = level;
-        if (EnemyControl* enemy = leveler->GetComponent<EnemyControl>()) {
-            leveler->Apply(*enemy);
-        }
-    }
-}
-
 } // namespace
 
 void PrepareRun(engine::World& world, const RunRequest& request) {
@@ -47,13 +38,12 @@ void PrepareRun(engine::World& world, const RunRequest& request) {
 }
 
 engine::Result<void> StartRun(engine::World& world, const RunRequest& request) {
+    // Every levelled enemy the run creates takes it, in the scene and in every wave and level.
+    GlobalVariables::_enemyLevel = request.enemyLevel;
     if (request.level) {
         KA_TRY(StartLevel(world, *request.level));
     } else {
         KA_TRY(LoadFirstScene(world, request.scene));
-    }
-    if (request.enemyLevel) {
-        SetEnemyLevels(world, *request.enemyLevel);
     }
     return {};
 }

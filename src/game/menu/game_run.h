@@ -19,7 +19,7 @@ struct RunRequest {
     std::string scene;
     // A level started at once, past the Level scene's start panel.
     std::optional<LevelStart> level;
-    // Every levelled enemy of the first scene re-levelled (0 to 1000) before the fight.
+    // The skill level (0 to 1000) of every levelled enemy the run creates.
     std::optional<int> enemyLevel;
     // A bot plays the hero, and the level's screens, through the input layer.
     bool autoplay = false;
@@ -29,7 +29,7 @@ struct RunRequest {
 // before the window's own input sources.
 void PrepareRun(engine::World& world, const RunRequest& request);
 
-// Starts the run in `world`, whose systems are installed: the first scene or level, the enemy levels. Errors
+// Starts the run in `world`, whose systems are installed: the enemy levels, the first scene or level. Errors
 // are logged where they arise; a request the content cannot serve (an unknown scene, an unknown hero) is
 // BadInput, broken content a content error.
 engine::Result<void> StartRun(engine::World& world, const RunRequest& request);

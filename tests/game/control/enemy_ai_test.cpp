@@ -167,6 +167,33 @@ TEST_F(EnemyAi, OnlyOneEnemyGoesForAWeapon) {
     EXPECT_EQ(enemyDriver->_gonnaPickWeapon.Get(), nullptr) << "the bat needs both hands";
 }
 
+// Whatever ends an enemy's walk to a weapon (the punch meant to pick it up throwing a carried object
+// instead, the enemy leaving play), the weapon is free for the others again.
+TEST_F(EnemyAi, AWeaponAnEnemyStopsGoingForIsFreeForTheOthersAgain) {
+    game::Weapons* bat = AddWeapon(engine::Vec3(0.5f, 0.05f, 3.0f), game::Hand::Both, 3, false, 1);
+    enemy->transform().SetPosition(engine::Vec3(0, 0, 3.5f));
+    world.Step(2);
+    enemyDriver->_canPickWeapon = true;
+    const auto goForTheBat = [&] {
+        enemyDriver->WeaponChecker();
+        ASSERT_EQ(enemyDriver->_gonnaPickWeapon.Get(), bat);
+        ASSERT_TRUE(bat->_enemyWantsToPick);
+    };
+
+    goForTheBat();
+    enemy->_lifting = true; // carrying nothing any more: the punch only empties the hands
+    enemyDriver->destinationPos = enemy->transform().Position();
+    EXPECT_TRUE(enemyDriver->Combat());
+    EXPECT_FALSE(enemy->_lifting);
+    EXPECT_EQ(enemyDriver->_gonnaPickWeapon.Get(), nullptr);
+    EXPECT_FALSE(bat->_enemyWantsToPick) << "the punch picked nothing up";
+
+    enemy->_state = AnimStates::IDLE;
+    goForTheBat();
+    enemy->gameObject().SetActive(false);
+    EXPECT_FALSE(bat->_enemyWantsToPick) << "an enemy out of play";
+}
+
 // A hurt enemy that may eat bananas, 3 m from the hero, and a banana lying where the test says.
 class EnemyBananas : public EnemyAi {
 protected:

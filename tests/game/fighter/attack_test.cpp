@@ -187,6 +187,19 @@ TEST_F(Attacks, AScriptedComboWaitsForTheLockAndStopsWhenTheFighterIsHit) {
     }
 }
 
+// A killing blow stops the scripted combo's sequence before it ends: the revived hero must still be
+// able to start one.
+TEST_F(Attacks, AScriptedComboCutShortByDeathLeavesTheRevivedHeroFreeToComboAgain) {
+    ASSERT_TRUE(hero->CheckCombo("121"));
+    world.Step(2);
+    heroDriver->_eskivFreq = 0;
+    Strike(*hero, -1, MakeAttackO(), hero->_maximumHealth);
+    ASSERT_EQ(hero->_state, AnimStates::DEATH);
+    EXPECT_FALSE(hero->_comboStarts);
+    heroDriver->Reset();
+    EXPECT_TRUE(hero->CheckCombo("121"));
+}
+
 TEST_F(Attacks, APoweredUpFighterDealsDoubleAndTakesHalf) {
     hero->PowerUpStart();
     EXPECT_FLOAT_EQ(hero->_powerUpSpeedMultiplyer, 1.2f);

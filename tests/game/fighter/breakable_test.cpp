@@ -330,6 +330,29 @@ TEST_F(BreakablesTest, JumpingIntoAnObjectBreaksItAndAnIdleHeroWalkingIntoItDoes
     EXPECT_TRUE(crate->Broken());
 }
 
+// An idle enemy walking into an object lifts or punches it, but only while its driver is on: a sparring
+// dummy decides nothing.
+TEST_F(BreakablesTest, AnIdleEnemyActsOnAnObjectItWalksIntoOnlyWithItsDriverOn) {
+    enemy->_state = AnimStates::IDLE;
+    enemyDriver->_canLift = false; // no roll between lifting and punching
+    AddBreakable(engine::Vec3(0, 0, 6));
+    world.Step();
+    const auto walkInto = [&] {
+        enemy->transform().SetPosition(engine::Vec3(0, 0.05f, 4));
+        world.Step(2);
+        enemy->_state = AnimStates::IDLE;
+        enemy->transform().SetPosition(engine::Vec3(0, 0.05f, 5.6f));
+        world.Step(3);
+    };
+    walkInto();
+    EXPECT_EQ(enemy->_state, AnimStates::IDLE);
+    EXPECT_FALSE(enemy->_lifting);
+
+    enemyDriver->SetEnabled(true);
+    walkInto();
+    EXPECT_EQ(enemy->_state, AnimStates::ATTACK);
+}
+
 // An object that goes away while carried or in flight leaves no handle behind that anything reads.
 TEST_F(BreakablesTest, AnObjectDestroyedWhileCarriedOrInFlightLeavesNothingDangling) {
     BreakableObj* carried = AddBreakable(engine::Vec3(0, 0, 0.6f));

@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
+#include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
 #include "game/data/config.h"
 #include "game/level/game_play_manager.h"
@@ -314,6 +315,66 @@ TEST_F(WeaponsTest, ALyingWeaponIsKeptInsideTheWalkableBand) {
     world.Step(2);
     EXPECT_FLOAT_EQ(weapon->transform().Position().x, 2);
     EXPECT_FLOAT_EQ(weapon->transform().Position().z, 0.3f);
+}
+
+// A starting weapon is in the hand before the level writes its holder's technique; it still deals its
+// damage times that technique.
+TEST_F(WeaponsTest, AStartingWeaponDealsItsDamageTimesTheTechniqueWrittenAfterIt) {
+    game::CharacterControl* punk = Spawn("Fighters/KnifePunk", engine::Vec3(0, 0, 1.1f));
+    ASSERT_NE(punk, nullptr);
+    Activate(*punk);
+    world.Step();
+    ASSERT_EQ(punk->_holdedWeaopons.size(), 1u);
+    auto* driver = punk->GetComponent<game::EnemyControl>();
+    driver->SetEnabled(false);
+    driver->_characterControl = punk;
+    driver->_weaponTecnique = 1.5f;
+    driver->SetValues();
+    const game::Weapons* knife = punk->_holdedWeaopons[0].Get();
+    ASSERT_GT(knife->_damage, 0);
+    EXPECT_FLOAT_EQ(knife->_currentDamage, knife->_damage * 1.5f);
+
+    heroDriver->_eskivFreq = 0;
+    punk->_direction = -1;
+    const float before = hero->_currentHealth;
+    punk->PunchCombo();
+    punk->Check4Hit();
+    EXPECT_NEAR(before - hero->_currentHealth, knife->_damage * 1.5f, 1e-4f);
+}
+
+// The level hands an arriving enemy a weapon only when his hands are free, whatever his template's
+// start weapons say.
+TEST_F(WeaponsTest, TheLevelHandsAWeaponOnlyToAnEnemyWithFreeHands) {
+    world.StepSeconds(0.2f); // the level takes its design
+    game::GiveWeapon wrench;
+    wrench._weapon = 2;
+    wrench._percent = 100;
+    design->_giveWeapons = {wrench};
+    struct Case {
+        const char* name;
+        int both;
+        bool lifting;
+        size_t held;
+    };
+    const Case cases[] = {
+        {"free hands", 0, false, 1}, {"a two-handed bat", 1, false, 1}, {"a lifted object", 0, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::CharacterControl* thug = Spawn("Fighters/ThugBruiser", engine::Vec3(0, 0, 4));
+        ASSERT_NE(thug, nullptr);
+        thug->_bothtHandWeapon = c.both;
+        Activate(*thug);
+        world.Step();
+        thug->_lifting = c.lifting;
+        auto* driver = thug->GetComponent<game::EnemyControl>();
+        driver->_characterControl = thug;
+        manager->GiveWeapon(*driver);
+        EXPECT_EQ(thug->_holdedWeaopons.size(), c.held);
+        thug->_lifting = false;
+        thug->DropWeapon();
+        world->Destroy(&thug->gameObject());
+        world.Step();
+    }
 }
 
 // Every weapon of the list has its template, loads, and can be given to a fighter from the start.

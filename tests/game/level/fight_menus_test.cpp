@@ -4,7 +4,9 @@
 #include "app/registration.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/graphics/particle_system.h"
 #include "engine/net/analytics.h"
+#include "engine/platform/url_opener.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene_manager.h"
@@ -20,6 +22,7 @@
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/data/global_variables.h"
+#include "game/fighter/character_control.h"
 #include "game/level/cam_shake.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_end_screens.h"
@@ -287,6 +290,27 @@ TEST_F(FightMenus, PauseDoesNothingWhenTheFightIsDecidedOrHeldByTheOffer) {
     }
 }
 
+// The heal bought between waves heals the hero fully and plays the healing effect where he stands.
+TEST_F(FightMenus, TheHealBetweenWavesPlaysTheHealingEffectOnTheHero) {
+    StartLevel();
+    game::CharacterControl* fighter = Hero()->_characterControl.Get();
+    fighter->SetHealth(-fighter->_maximumHealth / 2);
+    manager->endWaveSuggestion.Get()->SetActive(true);
+    engine::Time::SetTimeScale(0);
+    Press(menu->_waveItemButtons[0]);
+    ASSERT_TRUE(AdShowing());
+    world.StepSeconds(settings.rewardedSeconds + 0.1f);
+    world.Step(); // the reward arrives with the close
+    EXPECT_FLOAT_EQ(fighter->_currentHealth, fighter->_maximumHealth);
+    engine::GameObject* effect = manager->healthEffect.Get();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->ActiveInHierarchy());
+    EXPECT_LT(glm::distance(effect->transform().Position(), fighter->transform().Position()), 0.5f);
+    const auto* particles = effect->GetComponentInChildren<engine::ParticleSystem>();
+    ASSERT_NE(particles, nullptr);
+    EXPECT_TRUE(particles->IsAlive());
+}
+
 // A revive pressed twice revives once and charges once; a second video asked for while the first
 // shows pays nothing.
 TEST_F(FightMenus, ARevivePressedTwiceRevivesAndChargesOnce) {
@@ -346,6 +370,30 @@ TEST_F(FightMenus, TheDoubleVideoGoesToTheNextLevelTwoAndAHalfSecondsLater) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->_levelText.Get()->GetText(), "Level 2");
     EXPECT_EQ(world->FindObjectsOfType<game::AdsManager>(true).size(), 1u);
+}
+
+// From level 20 on, every fourth level's reward screen comes with the rating request on top of it,
+// which the player answers with a tap: "not now" asks again later, "rate" opens the store page once
+// for good.
+TEST_F(FightMenus, TheRatingRequestLiesOverTheRewardScreenAndIsAnswered) {
+    engine::RecordingUrlOpener opener;
+    engine::UrlOpener::SetCurrent(&opener);
+    StartLevel();
+    manager->_currentLevel = 20;
+    Win();
+    ASSERT_TRUE(manager->RatingShown());
+    Press(menu->_rateDeclineButton);
+    EXPECT_FALSE(manager->RatingShown());
+    EXPECT_EQ(game::DataFunctions::GetIntData(game::Config::PP_AppReviewed), 0);
+    EXPECT_TRUE(menu->MenuIsAlreadyOpen(Menu::Reward));
+
+    InFrame([&] { manager->LevelCompLeted(); });
+    ASSERT_TRUE(manager->RatingShown());
+    Press(menu->_rateAcceptButton);
+    EXPECT_FALSE(manager->RatingShown());
+    EXPECT_EQ(game::DataFunctions::GetIntData(game::Config::PP_AppReviewed), 1);
+    EXPECT_EQ(opener.Opened().size(), 1u);
+    engine::UrlOpener::SetCurrent(nullptr);
 }
 
 // A second scene load asked for while one runs is refused, and it does not change the level of the
