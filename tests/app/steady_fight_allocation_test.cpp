@@ -45,7 +45,7 @@ public:
         _world->GetSystem<engine::InputSystem>()->AddSource(std::make_unique<game::HeroBot>(*_world));
         _log = &_world->AddSystem<game::FightLog>();
         engine::InstallUi(*_world);
-        _loaded = engine::SceneManager::LoadScene(*_world, "Brawl8");
+        _loaded = engine::SceneManager::LoadScene(*_world, "Brawl8").HasValue();
     }
     bool Loaded() const { return _loaded; }
     bool Over() const { return _log->DecidedAtFrame().has_value() || Frame() >= FrameLimit; }

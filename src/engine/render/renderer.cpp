@@ -511,16 +511,18 @@ void Renderer::Finish() const {
     _gl->Finish();
 }
 
-bool Renderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {
+Result<std::vector<uint8_t>> Renderer::ReadPixels(int width, int height) const {
     if (width <= 0 || height <= 0) {
-        return false;
+        return Error::Of(ErrorCode::BadInput, "no pixels to read in a frame of " + std::to_string(width) +
+                                                  "x" + std::to_string(height));
     }
+    std::vector<uint8_t> rgba;
     ReadBound(width, height, rgba);
     // The window's alpha is meaningless in a picture.
     for (size_t i = 3; i < rgba.size(); i += 4) {
         rgba[i] = 255;
     }
-    return true;
+    return rgba;
 }
 
 void Renderer::ReadBound(int width, int height, std::vector<uint8_t>& rgba) const {

@@ -32,7 +32,7 @@ engine::Result<void> StartLevel(engine::World& world, const LevelStart& start) {
     // A broken or missing level template is refused before the scene loads, naming the file.
     const std::string path = "Levels/Level" + std::to_string(level_rules::TemplateNumber(start.level));
     KA_TRY(engine::Resources::TryLoad<engine::ObjectTemplate>(path));
-    KA_TRY(engine::SceneManager::TryLoadScene(world, "Level"));
+    KA_TRY(engine::SceneManager::LoadScene(world, "Level"));
     LevelStartPanel* panel = world.FindObjectOfType<LevelStartPanel>(true);
     if (panel == nullptr) {
         return Logged(

@@ -16,9 +16,9 @@ namespace {
 
 engine::Result<void> LoadFirstScene(engine::World& world, const std::string& scene) {
     if (scene.empty()) {
-        return engine::SceneManager::TryLoadScene(world, 0);
+        return engine::SceneManager::LoadScene(world, 0);
     }
-    engine::Result<void> loaded = engine::SceneManager::TryLoadScene(world, scene);
+    engine::Result<void> loaded = engine::SceneManager::LoadScene(world, scene);
     const auto& known = engine::SceneManager::BuildList();
     if (!loaded && std::find(known.begin(), known.end(), scene) == known.end()) {
         // Asked for a scene the game does not have: the request is at fault, not the content.

@@ -79,7 +79,8 @@ engine::Sequence AdsManager::Splash() {
     co_await engine::WaitForSeconds{SplashSeconds};
     ShowOpenAd();
     co_await engine::WaitForSeconds{AfterOpenAdSeconds};
-    engine::SceneManager::LoadScene(GetWorld(), MenuBuildIndex);
+    // A failed load is logged and leaves the splash on screen.
+    (void)engine::SceneManager::LoadScene(GetWorld(), MenuBuildIndex);
 }
 
 void AdsManager::ShowOpenAd() {
