@@ -2,6 +2,7 @@
 
 #include "app/fight_report.h"
 #include "app/headless_report.h"
+#include "app/progress_watch.h"
 #include "app/registration.h"
 #include "app/screen_session.h"
 #include "engine/audio/audio_clip.h"
@@ -36,9 +37,10 @@ namespace {
 
 constexpr int DefaultHeadlessFrames = 300;
 // An autoplayed headless run without a frame count: until two seconds after the fight is decided,
-// and never past five minutes of play.
+// or until it has stood still for half a minute, and never past the longest level a person plays
+// (a hard level's waves with a few revives and their videos take a quarter of an hour).
 constexpr int AfterDecisionFrames = 120;
-constexpr int AutoplayFrameLimit = 5 * 60 * 60;
+constexpr int AutoplayFrameLimit = 20 * 60 * 60;
 
 class StateDumper {
 public:
@@ -233,16 +235,27 @@ std::optional<int> AddInput(const Options& options, engine::World& world) {
     return std::nullopt;
 }
 
+// What the frame loop follows of the run and hands on to the report.
+struct RunWatch {
+    LevelWatch level;
+    ProgressWatch progress;
+    // An autoplayed headless run that ends by itself.
+    bool untilDecided = false;
+    // The frame limit ended the run.
+    bool cut = false;
+};
+
 // The frame loop, with the dumps, the pictures and the level's progress after each frame.
 std::optional<int> PlayFrames(const Options& options, engine::World& world, ScreenSession& screen,
-                              game::FightLog* fightLog, LevelWatch& levelWatch) {
+                              game::FightLog* fightLog, RunWatch& watch) {
+    LevelWatch& levelWatch = watch.level;
     StateDumper dumper(options);
     HeadlessReport report(!screen.Windowed());
     if (!dumper.Ok()) {
         return FailBadCommandLine("cannot write " + options.dumpStateFile);
     }
     // A window runs until it is closed unless a frame count is given.
-    const bool untilDecided = options.autoplay && !options.frames && !screen.Windowed();
+    const bool untilDecided = watch.untilDecided = options.autoplay && !options.frames && !screen.Windowed();
     const int frames = untilDecided ? AutoplayFrameLimit
                                     : options.frames.value_or(screen.Windowed() ? -1 : DefaultHeadlessFrames);
     for (int i = 0; (frames < 0 || i < frames) && screen.KeepRunning(); ++i) {
@@ -253,6 +266,14 @@ std::optional<int> PlayFrames(const Options& options, engine::World& world, Scre
         if (untilDecided && decided && world.GetTime().frameCount >= *decided + AfterDecisionFrames) {
             break;
         }
+        if (untilDecided && !decided) {
+            watch.progress.AfterFrame(world, fightLog,
+                                      levelWatch.Running() ? &levelWatch.Summary() : nullptr);
+            if (watch.progress.Stalled()) {
+                break;
+            }
+        }
+        watch.cut = i + 1 == frames;
         world.Frame(screen.NextFrameDelta());
         if (!screen.AfterFrame(world, i)) {
             return FailBadCommandLine("cannot write the picture of frame " + std::to_string(i));
@@ -270,11 +291,17 @@ std::optional<int> PlayFrames(const Options& options, engine::World& world, Scre
 }
 
 // What the run leaves behind: the fight's summary lines, the report and the closing log line.
-int Report(const Options& options, engine::World& world, game::FightLog* fightLog, LevelWatch& levelWatch) {
+int Report(const Options& options, engine::World& world, game::FightLog* fightLog, RunWatch& watch) {
+    LevelWatch& levelWatch = watch.level;
     levelWatch.AfterFrame(world, fightLog);
     std::optional<LevelSummary> level;
     if (levelWatch.Running()) {
         level = levelWatch.Summary();
+        // An autoplayed level that ended undecided says why: it stood still, or the cap came first.
+        const bool stalled = watch.progress.Stalled();
+        if (watch.untilDecided && level->outcome.empty() && (stalled || watch.cut)) {
+            level->outcome = stalled ? "stalled" : "timeout";
+        }
     }
     if (fightLog != nullptr && options.autoplay) {
         for (const std::string& line : FightSummaryLines(world, *fightLog, level)) {
@@ -356,11 +383,11 @@ int RunGame(const Options& options) {
     if (engine::Result<void> started = game::StartRun(world, RequestOf(options)); !started) {
         return started.GetError().code == engine::ErrorCode::BadInput ? ExitBadCommandLine : ExitContentError;
     }
-    LevelWatch levelWatch;
-    if (std::optional<int> failed = PlayFrames(options, world, *screen, fightLog, levelWatch)) {
+    RunWatch watch;
+    if (std::optional<int> failed = PlayFrames(options, world, *screen, fightLog, watch)) {
         return *failed;
     }
-    const int exitCode = Report(options, world, fightLog, levelWatch);
+    const int exitCode = Report(options, world, fightLog, watch);
     if (exitCode == ExitOk) {
         engine::Preferences::Close();
     }
