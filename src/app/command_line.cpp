@@ -152,8 +152,11 @@ const OptionSpec* FindOption(const std::string& arg) {
 
 // The rules between options, once each has been read: the error text, or empty.
 std::string CheckCombinations(const Options& options, bool heroGiven) {
-    if ((heroGiven || options.difficulty) && !options.level) {
-        return "--hero and --difficulty need --level N";
+    if (options.difficulty && !options.level) {
+        return "--difficulty needs --level N";
+    }
+    if (heroGiven && !options.level && options.scene.empty()) {
+        return "--hero needs --level N or --scene SkillYard";
     }
     if (options.level && !options.scene.empty() && options.scene != "Level") {
         return "--level plays the Level scene; it cannot be combined with --scene " + options.scene;
@@ -195,8 +198,9 @@ std::string UsageText() {
            "  --enemy-level L       set every levelled enemy's skill level (0 to 1000), in every wave and "
            "level\n"
            "  --level N             start level N (1 to 999) in the Level scene, skipping its start panel\n"
-           "  --hero ID             with --level: the hero (0 Strand, 1 Bastion, 2 Rico, 3 Mara, 4 Brick; "
-           "default 0)\n"
+           "  --hero ID             with --level, or --scene SkillYard: the hero (0 Strand, 1 Bastion, 2 "
+           "Rico, "
+           "3 Mara, 4 Brick; default 0)\n"
            "  --difficulty D        with --level: 0 Easy, 1 Normal, 2 Hard, 3 Insane (saved; default: the "
            "saved one)\n"
            "  --uncapped            a window runs without the 60 fps hold and vsync (for measuring)\n"
@@ -231,6 +235,7 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     const bool heroGiven = std::find(seen.begin(), seen.end(), FindOption("--hero")) != seen.end();
+    options.heroChosen = heroGiven;
     if (std::string error = CheckCombinations(options, heroGiven); !error.empty()) {
         return fail(std::move(error));
     }

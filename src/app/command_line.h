@@ -41,6 +41,8 @@ struct Options {
     // action does; the difficulty is saved as the menu saves it.
     std::optional<int> level;
     int hero = 0;
+    // --hero was given: with --scene it picks the hero of a scene that offers one (SkillYard).
+    bool heroChosen = false;
     std::optional<int> difficulty;
     // Measurement: a window draws as fast as it can, without the 60 frames per second hold or vsync.
     bool uncapped = false;

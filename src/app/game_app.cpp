@@ -189,6 +189,8 @@ game::RunRequest RequestOf(const Options& options) {
     request.scene = options.scene;
     if (options.level) {
         request.level = game::LevelStart{*options.level, options.hero, options.difficulty};
+    } else if (options.heroChosen) {
+        request.sceneHero = options.hero;
     }
     request.enemyLevel = options.enemyLevel;
     request.autoplay = options.autoplay;

@@ -14,12 +14,14 @@
 #include "engine/resources/component_registry.h"
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/data/global_variables.h"
+#include "game/data/skill_loadout.h"
 #include "game/effects/music_player.h"
 #include "game/effects/sound_player.h"
 #include "game/fighter/banana.h"
@@ -40,6 +42,7 @@
 #include "game/level/level_rules.h"
 #include "game/level/level_start_panel.h"
 #include "game/level/power_up_script.h"
+#include "game/level/skill_bar.h"
 #include "game/services/ads_manager.h"
 #include "game/services/analytics_events.h"
 
@@ -131,6 +134,9 @@ void GamePlayManager::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("healthCountTxt", healthCountTxt);
     visitor.Field("healthEffect", healthEffect);
     visitor.Field("_storePageUrl", _storePageUrl);
+    if (visitor.IsReading()) {
+        RejectShortSkillLists(visitor);
+    }
     if (visitor.IsReading() && !_storePageUrl.empty() && !engine::UrlOpener::IsAllowed(_storePageUrl)) {
         visitor.Reject("_storePageUrl", "the store page must be an https:// address");
     }
@@ -329,7 +335,7 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
     }
     heroFighter->_dontRun = false;
     // 13.
-    const std::string skillKey = "Skill_Settings_Player_" + std::to_string(hero->_id);
+    const std::string skillKey = SkillLoadoutKey(hero->_id);
     if (!engine::PlayerPrefs::HasKey(skillKey) && !_listSkillState.empty()) {
         engine::PlayerPrefs::SetString(skillKey, _listSkillState);
     }
@@ -589,6 +595,7 @@ void RegisterLevelComponents() {
     engine::ComponentRegistry::RegisterComponent<Banana>();
     engine::ComponentRegistry::RegisterComponent<LevelStartPanel>();
     engine::ComponentRegistry::RegisterComponent<ArenaDriver>();
+    RegisterSkillBarComponents();
 }
 
 } // namespace game

@@ -1,11 +1,13 @@
 #include "game/menu/game_run.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"
 #include "game/data/global_variables.h"
 #include "game/level/hero_bot.h"
+#include "game/level/level_start_panel.h"
 
 #include <algorithm>
 #include <memory>
@@ -29,6 +31,25 @@ engine::Result<void> LoadFirstScene(engine::World& world, const std::string& sce
     return loaded;
 }
 
+engine::Error Logged(engine::Error error) {
+    engine::Log::Error(error.ToString());
+    return error;
+}
+
+engine::Result<void> PickSceneHero(engine::World& world, const std::string& scene, int hero) {
+    LevelStartPanel* panel = world.FindObjectOfType<LevelStartPanel>(true);
+    if (panel == nullptr) {
+        return Logged(engine::Error::Of(engine::ErrorCode::BadInput,
+                                        "--hero: the scene \"" + scene + "\" offers no choice of hero"));
+    }
+    if (!panel->Play(hero)) {
+        return Logged(
+            engine::Error::Of(engine::ErrorCode::BadInput,
+                              "no hero with id " + std::to_string(hero) + " in the " + scene + " scene"));
+    }
+    return {};
+}
+
 } // namespace
 
 void PrepareRun(engine::World& world, const RunRequest& request) {
@@ -44,6 +65,9 @@ engine::Result<void> StartRun(engine::World& world, const RunRequest& request) {
         KA_TRY(StartLevel(world, *request.level));
     } else {
         KA_TRY(LoadFirstScene(world, request.scene));
+        if (request.sceneHero) {
+            KA_TRY(PickSceneHero(world, request.scene, *request.sceneHero));
+        }
     }
     return {};
 }

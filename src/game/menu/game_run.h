@@ -19,6 +19,8 @@ struct RunRequest {
     std::string scene;
     // A level started at once, past the Level scene's start panel.
     std::optional<LevelStart> level;
+    // Without a level: the hero picked on the start panel of a scene that offers one (SkillYard).
+    std::optional<int> sceneHero;
     // The skill level (0 to 1000) of every levelled enemy the run creates.
     std::optional<int> enemyLevel;
     // A bot plays the hero, and the level's screens, through the input layer.
