@@ -138,6 +138,14 @@ const OptionSpec Table[] = {
      }},
     {"--uncapped", nullptr, false, [](const Given&, Options& o) { return Set(o.uncapped); }},
     {"--frame-times", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.frameTimesFile); }},
+    {"--ads", nullptr, true,
+     [](const Given& g, Options& o) -> std::string {
+         if (g.value != "simulated" && g.value != "off") {
+             return "--ads needs 'simulated' or 'off', not '" + g.value + "'";
+         }
+         o.simulatedAds = g.value == "simulated";
+         return {};
+     }},
     {"--help", "-h", false, [](const Given&, Options& o) { return Set(o.help); }},
 };
 
@@ -205,6 +213,8 @@ std::string UsageText() {
            "saved one)\n"
            "  --uncapped            a window runs without the 60 fps hold and vsync (for measuring)\n"
            "  --frame-times FILE    write each frame's wall time in microseconds, one a line\n"
+           "  --ads MODE            'simulated': the simulated ad network serves without a remote\n"
+           "                        configuration (demonstrations, tests); 'off' (default): it does not\n"
            "  --help                show this text\n";
 }
 

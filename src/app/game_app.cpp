@@ -25,6 +25,7 @@
 #include "game/level/level_end_screens.h"
 #include "game/menu/game_run.h"
 #include "game/services/ad_overlay.h"
+#include "game/services/simulated_mediation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -344,18 +345,21 @@ int RunGame(const Options& options) {
         setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     }
     RegisterEverything();
+    if (options.simulatedAds) {
+        game::SimulatedAdSettings::EnableSimulation();
+    }
     // Rendering every sound would hold up the start by a few hundred milliseconds: clips heard
     // before come from the data folder.
     engine::SetClipCacheFolder(folders.data + "/sound-cache");
 
-    engine::ServicesSettings servicesSettings;
-    if (auto error =
-            engine::ReadServicesSettings(folders.content + "/settings/services.json", servicesSettings)) {
-        engine::Log::Error("content error: " + *error);
+    engine::Result<engine::ServicesSettings> servicesSettings =
+        engine::ReadServicesSettings(folders.content + "/settings/services.json");
+    if (!servicesSettings) {
+        engine::Log::Error("content error: " + servicesSettings.GetError().ToString());
         return ExitContentError;
     }
     // The outside services outlive the world, whose components hold callbacks into them.
-    engine::NetServices services(servicesSettings, folders.data);
+    engine::NetServices services(*servicesSettings, folders.data);
 
     // The window outlives the world, so the renderer in the world never outlives its GL context.
     std::unique_ptr<ScreenSession> screen;
