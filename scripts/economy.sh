@@ -17,7 +17,7 @@ for difficulty in 0 1 2 3; do
     echo "$difficulty"
 done | xargs -P 4 -n 1 sh -c '
     rm -rf "'"$out"'/save-$0"
-    "'"$game"'" --headless --campaign "'"$levels"'" --difficulty "$0" --seed 1 --data-dir "'"$out"'/save-$0" \
+    "'"$game"'" --headless --ads simulated --campaign "'"$levels"'" --difficulty "$0" --seed 1 --data-dir "'"$out"'/save-$0" \
         --report "'"$out"'/campaign-$0.json" >/dev/null 2>&1 || echo "campaign on difficulty $0 failed" >&2'
 python3 - "$out" "$levels" <<'PY'
 import json, os, sys

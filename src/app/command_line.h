@@ -50,6 +50,8 @@ struct Options {
     bool uncapped = false;
     // Measurement: each frame's wall time in microseconds, one a line.
     std::string frameTimesFile;
+    // --ads simulated: the ad front starts the simulated network on its built-in texts.
+    bool simulatedAds = false;
 };
 
 // Parses the arguments after the program name; a bad command line is a BadInput error saying why.

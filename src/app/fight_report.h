@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/control/bot_campaign.h"
 #include "game/fighter/fight_log.h"
+#include "game/menu/bot_campaign.h"
 
 namespace engine {
 class World;

@@ -58,7 +58,7 @@ TEST(MenuRuns, ALevelPlayedFromTheMenuLeavesItsOrangesAndTheNextLevelForTheNextS
     TempDir dir;
     const std::string data = " --data-dir " + dir.Path();
     // The bot taps Play on the menu, wins level 1, doubles the reward and taps Play for level 2.
-    ASSERT_EQ(RunGame("--headless --autoplay --scene Level --seed 3" + data + " --report " +
+    ASSERT_EQ(RunGame("--headless --autoplay --ads simulated --scene Level --seed 3" + data + " --report " +
                       dir.File("r.json") + " --dump-state " + dir.File("first.json")),
               0);
     const auto report = ReadJson(dir.File("r.json"));
@@ -83,8 +83,8 @@ TEST(MenuRuns, ALevelPlayedFromTheMenuLeavesItsOrangesAndTheNextLevelForTheNextS
 
 TEST(MenuRuns, ACampaignShopsBetweenItsLevelsAndItsBooksAddUp) {
     TempDir dir;
-    ASSERT_EQ(RunGame("--headless --campaign 2 --difficulty 0 --seed 1 --data-dir " + dir.Path() +
-                      " --report " + dir.File("r.json")),
+    ASSERT_EQ(RunGame("--headless --campaign 2 --difficulty 0 --ads simulated --seed 1 --data-dir " +
+                      dir.Path() + " --report " + dir.File("r.json")),
               0);
     const auto campaign = ReadJson(dir.File("r.json"))["campaign"];
     EXPECT_EQ(campaign["levels_wanted"], 2);

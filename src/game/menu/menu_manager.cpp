@@ -18,11 +18,11 @@
 #include "game/data/data_functions.h"
 #include "game/data/data_keys.h"
 #include "game/effects/fade_effects.h"
+#include "game/effects/sound_player.h"
 #include "game/fighter/character_control.h"
 #include "game/level/cam_follow.h"
 #include "game/level/game_play_manager.h"
 #include "game/menu/menu_shared.h"
-#include "game/menu/sound_player.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -10,12 +10,12 @@
 #include "game/control/player_control.h"
 #include "game/data/data_keys.h"
 #include "game/data/global_variables.h"
+#include "game/effects/music_player.h"
 #include "game/level/cam_follow.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_end_screens.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/menu_shared.h"
-#include "game/menu/music_player.h"
 
 #include <algorithm>
 #include <array>

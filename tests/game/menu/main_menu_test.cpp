@@ -66,6 +66,8 @@ public:
         settings.rewardedSeconds = 1;
         settings.interstitialSeconds = 1;
         settings.closeAfterSeconds = 0.5f;
+        // The simulated network serves on its built-in texts, as --ads simulated has it.
+        settings.enabled = true;
         settings.dataNetwork = MaxRecord;
         settings.adsConfig = NoMenuInterstitials;
         engine::Resources::SetContentRoot(KA_CONTENT_DIR);

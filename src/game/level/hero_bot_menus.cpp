@@ -7,10 +7,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
-#include "game/control/hero_bot.h"
 #include "game/level/game_play_manager.h"
+#include "game/level/hero_bot.h"
 #include "game/level/level_end_screens.h"
-#include "game/menu/menu_manager.h"
 #include "game/services/ad_overlay.h"
 
 namespace game {
@@ -80,11 +79,11 @@ bool HeroBot::UseMenus(engine::InputState& state, int frame) {
     }
     _watchingVideo = false;
 
-    MenuManager* mainMenu = _world.FindObjectOfType<MenuManager>();
-    FollowCampaign(mainMenu);
-    if (mainMenu != nullptr && UseMainMenu(*mainMenu, frame)) {
-        ReleaseEverything(state);
-        return true;
+    for (const std::unique_ptr<Screen>& screen : _screens) {
+        if (screen->Play(*this, frame)) {
+            ReleaseEverything(state);
+            return true;
+        }
     }
 
     GamePlayMenu* menu = _world.FindObjectOfType<GamePlayMenu>();
@@ -108,7 +107,7 @@ bool HeroBot::UseMenus(engine::InputState& state, int frame) {
         choice = _revivesAsked < MaxRevivesPerLevel ? menu->_reviveVideoButton.Get() : nullptr;
         // A campaign goes back to the menu to shop and try again.
         for (const engine::Ref<engine::Button>& back : menu->_menuButtons) {
-            if (choice == nullptr && _campaign.levelsWanted > 0 && Tappable(back.Get())) {
+            if (choice == nullptr && _backToMenuAfterLosing && Tappable(back.Get())) {
                 choice = back.Get();
             }
         }

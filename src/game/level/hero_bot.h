@@ -3,8 +3,8 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/input/input.h"
-#include "game/control/bot_campaign.h"
 
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -14,7 +14,7 @@ class Button;
 namespace game {
 
 class CharacterControl;
-class MenuManager;
+class HeroBot;
 class Orange;
 class Weapons;
 
@@ -32,13 +32,24 @@ class Weapons;
 // advertisement when it can.
 class HeroBot : public engine::InputSource {
 public:
-    // `campaignLevels` above 0 plays that many levels in a row from the menu, shopping in between.
-    explicit HeroBot(engine::World& world, int campaignLevels = 0) : _world(world) {
-        _keys.reserve(KeyQueueRoom);
-        _campaign.levelsWanted = campaignLevels;
-    }
+    // A screen the bot plays that the level knows nothing of (the main menu), added by whoever starts
+    // the run.
+    class Screen {
+    public:
+        virtual ~Screen() = default;
+        // Called every frame no advertisement is up: true while the screen is up and was answered.
+        virtual bool Play(HeroBot& bot, int frame) = 0;
+    };
+
+    explicit HeroBot(engine::World& world) : _world(world) { _keys.reserve(KeyQueueRoom); }
     void Poll(engine::InputState& state, int frame) override;
-    const BotCampaign& Campaign() const { return _campaign; }
+    void AddScreen(std::unique_ptr<Screen> screen) { _screens.push_back(std::move(screen)); }
+    // After the last revive of a lost level, back to the menu rather than nothing (a campaign).
+    void SetBackToMenuAfterLosing(bool back) { _backToMenuAfterLosing = back; }
+    engine::World& GetWorld() const { return _world; }
+    // A finger's tap in the middle of `button`; false when it is not there to be tapped (hidden,
+    // greyed, or covered by something else).
+    bool TapButton(engine::Button* button);
 
 private:
     static constexpr size_t KeyQueueRoom = 32; // a chain of taps and the guard, queued at once
@@ -59,16 +70,6 @@ private:
     Weapons* WeaponWorthTaking(const CharacterControl& hero, float enemyDistance) const;
     // A screen or an advertisement is up: answers it and lets the fight be. False during the fight.
     bool UseMenus(engine::InputState& state, int frame);
-    // The main menu is up: shops when a campaign runs, then taps Play. False when it is not up.
-    bool UseMainMenu(MenuManager& menu, int frame);
-    // The campaign's shopping after a level; true while it still has something to tap.
-    bool Shop(MenuManager& menu, int frame);
-    // A tap on the menu that landed: what it should change is waited for before the next one.
-    bool TapMenu(MenuManager& menu, engine::Button* button, int frame);
-    // Keeps the campaign's record: a level started from the menu, its outcome, the balance after it.
-    void FollowCampaign(MenuManager* menu);
-    // A finger's tap in the middle of `button`; false when it is not there to be tapped.
-    bool TapButton(engine::Button* button);
     // Taps once the screen has been up for a moment, and again only after a while.
     bool TapAfterReading(engine::Button* button, int frame);
     void ReleaseEverything(engine::InputState& state);
@@ -100,22 +101,8 @@ private:
     int _pushSince = -1;
     int _blockedUntil = -1;
     int _timesHeld = 0;
-    BotCampaign _campaign;
-    // The menu visit under way: what was already done in it.
-    struct MenuVisit {
-        engine::Ref<MenuManager> menu;
-        bool unlockTried = false;
-        bool upgradeDone = false;
-        // A purchase tapped and not yet paid (an advertisement may come first).
-        std::optional<CampaignPurchase> pending;
-        int balanceAtTap = 0;
-        // What the menu showed when the last tap went in; the next tap waits until it changes.
-        std::vector<int> shownAtTap;
-        int tappedAt = -1;
-        bool playTapped = false;
-        bool levelStarted = false;
-    } _visit;
-    int _nextMenuTap = 0;
+    std::vector<std::unique_ptr<Screen>> _screens;
+    bool _backToMenuAfterLosing = false;
     // Kept between frames so the searches of the scene do not allocate.
     mutable std::vector<CharacterControl*> _fighters;
     std::vector<Orange*> _oranges;

@@ -1,8 +1,8 @@
-// The bot on the main menu: a thrifty player's shopping between the levels of a campaign, then Play.
+#include "game/menu/menu_bot.h"
+
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
-#include "game/control/hero_bot.h"
 #include "game/control/player_control.h"
 #include "game/data/data_functions.h"
 #include "game/data/data_keys.h"
@@ -62,7 +62,7 @@ bool Unlocked(const PlayerControl& hero) {
 
 } // namespace
 
-void HeroBot::FollowCampaign(MenuManager* menu) {
+void MenuBot::FollowCampaign(HeroBot& bot, MenuManager* menu) {
     if (_campaign.levelsWanted <= 0) {
         return;
     }
@@ -92,7 +92,7 @@ void HeroBot::FollowCampaign(MenuManager* menu) {
     if (current == nullptr || current->balanceAfter) {
         return;
     }
-    const GamePlayManager* manager = _world.FindObjectOfType<GamePlayManager>();
+    const GamePlayManager* manager = bot.GetWorld().FindObjectOfType<GamePlayManager>();
     if (manager != nullptr && manager->HeroActivated()) {
         using Outcome = GamePlayManager::Outcome;
         const Outcome outcome = manager->GetOutcome();
@@ -102,7 +102,13 @@ void HeroBot::FollowCampaign(MenuManager* menu) {
     }
 }
 
-bool HeroBot::UseMainMenu(MenuManager& menu, int frame) {
+bool MenuBot::Play(HeroBot& bot, int frame) {
+    MenuManager* shown = bot.GetWorld().FindObjectOfType<MenuManager>();
+    FollowCampaign(bot, shown);
+    if (shown == nullptr) {
+        return false;
+    }
+    MenuManager& menu = *shown;
     if (menu.Playing() || !menu.HeroesReady() || !Shown(menu.canvasMenu)) {
         return false;
     }
@@ -121,7 +127,7 @@ bool HeroBot::UseMainMenu(MenuManager& menu, int frame) {
     }
     _visit.tappedAt = -1;
     const bool campaign = _campaign.levelsWanted > 0;
-    if (campaign && _visit.menu.Get() == &menu && Shop(menu, frame)) {
+    if (campaign && _visit.menu.Get() == &menu && Shop(bot, menu, frame)) {
         return true;
     }
     if (campaign && static_cast<int>(_campaign.levels.size()) >= _campaign.levelsWanted) {
@@ -129,14 +135,14 @@ bool HeroBot::UseMainMenu(MenuManager& menu, int frame) {
         return true;
     }
     // Tapped again after a while if nothing came of it (an advertisement first, say).
-    if (TapMenu(menu, ActionButton(_world, "PlayGame"), frame)) {
+    if (TapMenu(bot, menu, ActionButton(bot.GetWorld(), "PlayGame"), frame)) {
         _visit.playTapped = true;
     }
     return true;
 }
 
-bool HeroBot::TapMenu(MenuManager& menu, engine::Button* button, int frame) {
-    if (!TapButton(button)) {
+bool MenuBot::TapMenu(HeroBot& bot, MenuManager& menu, engine::Button* button, int frame) {
+    if (!bot.TapButton(button)) {
         return false;
     }
     _visit.shownAtTap = WhatTheMenuShows(menu);
@@ -145,7 +151,8 @@ bool HeroBot::TapMenu(MenuManager& menu, engine::Button* button, int frame) {
     return true;
 }
 
-bool HeroBot::Shop(MenuManager& menu, int frame) {
+bool MenuBot::Shop(HeroBot& bot, MenuManager& menu, int frame) {
+    const engine::World& world = bot.GetWorld();
     // A purchase counts once it is paid; one that came to nothing is forgotten.
     if (_visit.pending) {
         if (menu._orangeCount == _visit.balanceAtTap - _visit.pending->price && !_campaign.levels.empty()) {
@@ -155,14 +162,14 @@ bool HeroBot::Shop(MenuManager& menu, int frame) {
     }
     const auto tap = [&](engine::Button* button) {
         // A button not there to be tapped yet (a screen still fading in) is tried again later.
-        (void)TapMenu(menu, button, frame);
+        (void)TapMenu(bot, menu, button, frame);
         return true;
     };
     if (Shown(menu.popupFreeCoins)) {
-        return tap(ActionButton(_world, "CloseFreeCoin"));
+        return tap(ActionButton(world, "CloseFreeCoin"));
     }
     const auto buy = [&](engine::Button* button, std::string what, int price) {
-        if (!TapMenu(menu, button, frame)) {
+        if (!TapMenu(bot, menu, button, frame)) {
             return false;
         }
         _visit.pending = CampaignPurchase{std::move(what), price};
@@ -180,17 +187,17 @@ bool HeroBot::Shop(MenuManager& menu, int frame) {
                 break;
             }
             if (menu._playerControl.Get() != hero) {
-                return tap(ActionButton(_world, "SelectChar", 1));
+                return tap(ActionButton(world, "SelectChar", 1));
             }
             _visit.unlockTried =
-                buy(ActionButton(_world, "UnlockCharacter"), "unlock " + hero->_name, hero->_price);
+                buy(ActionButton(world, "UnlockCharacter"), "unlock " + hero->_name, hero->_price);
             return true;
         }
         _visit.unlockTried = true;
     }
     // Back to a hero who can play.
     if (!menu.ShownHeroUnlocked()) {
-        return tap(ActionButton(_world, "SelectChar", 1));
+        return tap(ActionButton(world, "SelectChar", 1));
     }
     // Then the cheapest step of the shown hero.
     if (!_visit.upgradeDone) {
@@ -204,21 +211,21 @@ bool HeroBot::Shop(MenuManager& menu, int frame) {
         if (offers.empty() || offers[cheapest].second > menu._orangeCount) {
             _visit.upgradeDone = true;
         } else if (!Shown(menu.upgradePanel)) {
-            return tap(ActionButton(_world, "OpenCloseUpgradePanel"));
+            return tap(ActionButton(world, "OpenCloseUpgradePanel"));
         } else {
             const std::string step = std::to_string(DataFunctions::GetIntData(offers[cheapest].first) + 1);
             _visit.upgradeDone =
-                buy(ActionButton(_world, UpgradeActions[cheapest]),
+                buy(ActionButton(world, UpgradeActions[cheapest]),
                     menu._playerControl.Get()->_name + " " + std::string(StatNames[cheapest]) + " " + step,
                     offers[cheapest].second);
             return true;
         }
     }
     if (Shown(menu.upgradePanel)) {
-        return tap(ActionButton(_world, "OpenCloseUpgradePanel"));
+        return tap(ActionButton(world, "OpenCloseUpgradePanel"));
     }
     if (menu._level < menu._lastLevel) {
-        return tap(ActionButton(_world, "SelectLevel", 1));
+        return tap(ActionButton(world, "SelectLevel", 1));
     }
     return false;
 }
