@@ -178,6 +178,8 @@ private:
     void EndFightEffects();
     void LetBossesIn(std::vector<engine::Ref<EnemyControl>>& bosses);
     void CloseOffer();
+    // Starts the wave the offer between waves held back, once.
+    void LetHeldWaveIn();
     void LogLevelEvent(const std::string& name) const;
     bool HeroPoweredUp() const;
 
@@ -188,6 +190,7 @@ private:
     Outcome _outcome = Outcome::None;
     int _wavesCleared = 0;
     bool _orangesDoubled = false;
+    bool _waveHeldForOffer = false;
 };
 
 // Registers the level components.
