@@ -25,7 +25,7 @@ for level in $(seq "$first" "$last"); do
     done
 done | xargs -P "$jobs" -n 3 sh -c '
     run="$0-$1-$2"
-    "'"$game"'" --headless --level "$0" --hero "'"$hero"'" --difficulty "$1" --seed "$2" --autoplay \
+    "'"$game"'" --headless --level "$0" --hero "'"$hero"'" --difficulty "$1" --seed "$2" --autoplay --ads simulated \
         --data-dir "'"$out"'/$run" --report "'"$out"'/$run.json" >/dev/null 2>&1 || echo "run $run failed" >&2'
 python3 - "$out" "$first" "$last" <<'PY'
 import json, os, statistics, sys

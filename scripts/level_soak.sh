@@ -20,7 +20,7 @@ for i in range(int(sys.argv[1])):
     print(r.randint(1, 999), i % 5, r.randint(0, 3), r.randint(0, 10000))
 ' "$runs" "$pick" | xargs -P "$jobs" -n 4 sh -c '
     run="$0-$1-$2-$3"
-    "'"$game"'" --headless --level "$0" --hero "$1" --difficulty "$2" --seed "$3" --autoplay \
+    "'"$game"'" --headless --level "$0" --hero "$1" --difficulty "$2" --seed "$3" --autoplay --ads simulated \
         --data-dir "'"$out"'/$run" --report "'"$out"'/$run.json" >/dev/null 2>&1 || echo "run $run failed" >&2'
 python3 - "$out" <<'PY'
 import json, os, sys

@@ -37,12 +37,15 @@ std::string UsageText() {
            "  --enemy-level L       set every levelled enemy's skill level (0 to 1000), in every wave and "
            "level\n"
            "  --level N             start level N (1 to 999) in the Level scene, skipping its start panel\n"
-           "  --hero ID             with --level: the hero (0 Strand, 1 Bastion, 2 Rico, 3 Mara, 4 Brick; "
-           "default 0)\n"
+           "  --hero ID             with --level, or --scene SkillYard: the hero (0 Strand, 1 Bastion, 2 "
+           "Rico, "
+           "3 Mara, 4 Brick; default 0)\n"
            "  --difficulty D        with --level: 0 Easy, 1 Normal, 2 Hard, 3 Insane (saved; default: the "
            "saved one)\n"
            "  --uncapped            a window runs without the 60 fps hold and vsync (for measuring)\n"
            "  --frame-times FILE    write each frame's wall time in microseconds, one a line\n"
+           "  --ads MODE            'simulated': the simulated ad network serves without a remote\n"
+           "                        configuration (demonstrations, tests); 'off' (default): it does not\n"
            "  --help                show this text\n";
 }
 
@@ -189,6 +192,16 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(options.frameTimesFile)) {
                 return fail();
             }
+        } else if (arg == "--ads") {
+            std::string mode;
+            if (!value(mode)) {
+                return fail();
+            }
+            if (mode != "simulated" && mode != "off") {
+                error = "--ads needs 'simulated' or 'off', not '" + mode + "'";
+                return fail();
+            }
+            options.simulatedAds = mode == "simulated";
         } else if (arg == "--screenshot-every") {
             if (!count(options.screenshotEvery, 1)) {
                 return fail();
@@ -198,8 +211,12 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
             return fail();
         }
     }
-    if ((heroSet || options.difficulty) && !options.level) {
-        error = "--hero and --difficulty need --level N";
+    if (options.difficulty && !options.level) {
+        error = "--difficulty needs --level N";
+        return fail();
+    }
+    if (heroSet && !options.level && options.scene.empty()) {
+        error = "--hero needs --level N or --scene SkillYard";
         return fail();
     }
     if (options.level && !options.scene.empty() && options.scene != "Level") {
@@ -207,6 +224,7 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
         return fail();
     }
     options.hero = heroSet.value_or(0);
+    options.heroChosen = heroSet.has_value();
     if (options.dumpEvery > 0 && options.dumpStateFile.empty()) {
         error = "--dump-every needs --dump-state FILE";
         return fail();

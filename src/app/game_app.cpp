@@ -31,6 +31,7 @@
 #include "game/level/level_rules.h"
 #include "game/level/level_start_panel.h"
 #include "game/services/ad_overlay.h"
+#include "game/services/simulated_mediation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -217,17 +218,21 @@ int RunGame(const Options& options) {
         setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     }
     RegisterEverything();
+    if (options.simulatedAds) {
+        game::SimulatedAdSettings::EnableSimulation();
+    }
     // Rendering every sound would hold up the start by a few hundred milliseconds: clips heard
     // before come from the data folder.
     engine::SetClipCacheFolder(dataDir + "/sound-cache");
 
-    engine::ServicesSettings servicesSettings;
-    if (auto error = engine::ReadServicesSettings(contentDir + "/settings/services.json", servicesSettings)) {
-        engine::Log::Error("content error: " + *error);
+    engine::Result<engine::ServicesSettings> servicesSettings =
+        engine::ReadServicesSettings(contentDir + "/settings/services.json");
+    if (!servicesSettings) {
+        engine::Log::Error("content error: " + servicesSettings.GetError().ToString());
         return ExitContentError;
     }
     // The outside services outlive the world, whose components hold callbacks into them.
-    engine::NetServices services(servicesSettings, dataDir);
+    engine::NetServices services(*servicesSettings, dataDir);
 
     // The window outlives the world, so the renderer in the world never outlives its GL context.
     std::unique_ptr<ScreenSession> screen;
@@ -285,15 +290,18 @@ int RunGame(const Options& options) {
                             : engine::SceneManager::LoadScene(world, sceneName))) {
         return ExitContentError;
     }
-    if (options.level) {
+    if (options.level || options.heroChosen) {
         game::LevelStartPanel* panel = world.FindObjectOfType<game::LevelStartPanel>(true);
+        if (panel == nullptr && !options.level) {
+            return FailBadCommandLine("--hero: the scene \"" + sceneName + "\" offers no choice of hero");
+        }
         if (panel == nullptr) {
             engine::Log::Error("content error: scenes/Level.json: the scene has no LevelStartPanel");
             return ExitContentError;
         }
         if (!panel->Play(options.hero)) {
-            return FailBadCommandLine("no hero with id " + std::to_string(options.hero) +
-                                      " in the Level scene");
+            return FailBadCommandLine("no hero with id " + std::to_string(options.hero) + " in the " +
+                                      sceneName + " scene");
         }
     }
 

@@ -19,6 +19,7 @@
 #include "game/level/game_play_manager.h"
 #include "game/menu/sound_player.h"
 #include "game/services/ad_adapters.h"
+#include "game/skills/skill_components.h"
 
 namespace app {
 
@@ -39,6 +40,7 @@ void RegisterEverything() {
     game::RegisterFighterComponents();
     game::RegisterDataComponents();
     game::RegisterServicesComponents();
+    game::RegisterSkillComponents();
 }
 
 void InstallEngineSystems(engine::World& world) {

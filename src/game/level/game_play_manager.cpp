@@ -14,12 +14,14 @@
 #include "engine/resources/component_registry.h"
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/data/global_variables.h"
+#include "game/data/skill_loadout.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/player_skill_base.h"
@@ -37,6 +39,7 @@
 #include "game/level/level_start_panel.h"
 #include "game/level/orange.h"
 #include "game/level/power_up_script.h"
+#include "game/level/skill_bar.h"
 #include "game/menu/music_player.h"
 #include "game/menu/sound_player.h"
 #include "game/services/ads_manager.h"
@@ -130,6 +133,9 @@ void GamePlayManager::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("healthCountTxt", healthCountTxt);
     visitor.Field("healthEffect", healthEffect);
     visitor.Field("_storePageUrl", _storePageUrl);
+    if (visitor.IsReading()) {
+        RejectShortSkillLists(visitor);
+    }
     if (visitor.IsReading() && !_storePageUrl.empty() && !engine::UrlOpener::IsAllowed(_storePageUrl)) {
         visitor.Reject("_storePageUrl", "the store page must be an https:// address");
     }
@@ -328,7 +334,7 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
     }
     heroFighter->_dontRun = false;
     // 13.
-    const std::string skillKey = "Skill_Settings_Player_" + std::to_string(hero->_id);
+    const std::string skillKey = SkillLoadoutKey(hero->_id);
     if (!engine::PlayerPrefs::HasKey(skillKey) && !_listSkillState.empty()) {
         engine::PlayerPrefs::SetString(skillKey, _listSkillState);
     }
@@ -587,6 +593,7 @@ void RegisterLevelComponents() {
     engine::ComponentRegistry::RegisterComponent<Orange>();
     engine::ComponentRegistry::RegisterComponent<Banana>();
     engine::ComponentRegistry::RegisterComponent<LevelStartPanel>();
+    RegisterSkillBarComponents();
 }
 
 } // namespace game

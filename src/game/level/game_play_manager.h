@@ -9,8 +9,9 @@
 #include <vector>
 
 namespace engine {
+class Image;
 class Text;
-}
+} // namespace engine
 
 namespace game {
 
@@ -64,8 +65,16 @@ public:
     void OnClickStar(bool accept);
     void CalculateLeftRightBounds();
     void UnlockLeftRightCalculate();
-    // The skill bar of the hero's loadout; arrives with the skills.
-    void SetupSkill() {}
+    // Skill bar: shows the buttons of the hero's saved loadout at their places (heroes 0, 1 and 4).
+    void SetupSkill();
+    void OnSetupSkill(int indexSkin, const std::vector<engine::Ref<engine::GameObject>>& listButtonSkillTemp);
+    // What every skill button calls with its skill index.
+    void PlayerSkill(int index);
+    // A press of skill bar place `place` (0..3) from the keyboard, a controller or the hero bot: the
+    // button shown there is pressed, unless its cooldown overlay covers it. False when nothing fired.
+    bool PressSkillPlace(int place);
+    // The skill index shown at `place`, or -1 (no button there, or its cooldown is running).
+    int ReadySkillAt(int place) const;
 
     // Waves.
     void SetWave();
@@ -155,10 +164,10 @@ public:
     std::vector<engine::Ref<engine::GameObject>> _listButtonSkill2;
     std::vector<engine::Ref<engine::GameObject>> _listButtonSkill3;
     std::vector<engine::Ref<engine::GameObject>> _listPositionSkill;
-    std::vector<engine::Vec3> _initPosition;
-    engine::Ref<engine::GameObject> buttonSkill1;
-    engine::Ref<engine::GameObject> buttonSkill2;
-    engine::Ref<engine::GameObject> buttonSkill3;
+    std::vector<engine::Ref<engine::GameObject>> _initPosition;
+    std::vector<engine::Ref<engine::Image>> buttonSkill1;
+    std::vector<engine::Ref<engine::Image>> buttonSkill2;
+    std::vector<engine::Ref<engine::Image>> buttonSkill3;
     engine::Ref<engine::GameObject> popupRate;
     engine::Ref<engine::GameObject> endWaveSuggestion;
     engine::Ref<engine::Text> healthCountTxt;
@@ -167,6 +176,8 @@ public:
     std::string _storePageUrl;
 
 private:
+    // A skill hero's button or overlay list, where given, covers every one of the hero's skills.
+    void RejectShortSkillLists(engine::FieldVisitor& visitor) const;
     engine::Sequence LoadLevel();
     engine::Sequence EndWaveOffer();
     void UseDesign(LevelDesignScript& design);
@@ -191,6 +202,13 @@ private:
     int _wavesCleared = 0;
     bool _orangesDoubled = false;
     bool _waveHeldForOffer = false;
+    // Skill bar: for each place, the button shown there and its slot (-1: none), from OnSetupSkill.
+    struct SkillPlace {
+        engine::Ref<engine::GameObject> button;
+        int slot = -1;
+    };
+    std::vector<SkillPlace> _skillPlaces;
+    int _skillGroup = -1; // 0, 1 or 2 for heroes 0, 1 and 4
 };
 
 // Registers the level components.
