@@ -22,11 +22,15 @@
 #include "game/data/data_functions.h"
 #include "game/data/global_variables.h"
 #include "game/data/skill_loadout.h"
+#include "game/effects/music_player.h"
+#include "game/effects/sound_player.h"
+#include "game/fighter/banana.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/orange.h"
 #include "game/fighter/player_skill_base.h"
 #include "game/fighter/weapons.h"
-#include "game/level/banana.h"
+#include "game/level/arena_driver.h"
 #include "game/level/cam_follow.h"
 #include "game/level/cam_shake.h"
 #include "game/level/color_effect_script.h"
@@ -37,11 +41,8 @@
 #include "game/level/level_end_screens.h"
 #include "game/level/level_rules.h"
 #include "game/level/level_start_panel.h"
-#include "game/level/orange.h"
 #include "game/level/power_up_script.h"
 #include "game/level/skill_bar.h"
-#include "game/menu/music_player.h"
-#include "game/menu/sound_player.h"
 #include "game/services/ads_manager.h"
 #include "game/services/analytics_events.h"
 
@@ -593,6 +594,7 @@ void RegisterLevelComponents() {
     engine::ComponentRegistry::RegisterComponent<Orange>();
     engine::ComponentRegistry::RegisterComponent<Banana>();
     engine::ComponentRegistry::RegisterComponent<LevelStartPanel>();
+    engine::ComponentRegistry::RegisterComponent<ArenaDriver>();
     RegisterSkillBarComponents();
 }
 
