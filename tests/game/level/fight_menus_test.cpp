@@ -29,7 +29,7 @@
 #include "game/level/game_play_manager.h"
 #include "game/level/level_end_screens.h"
 #include "game/level/level_start_panel.h"
-#include "game/level/orange.h"
+#include "game/fighter/orange.h"
 #include "game/services/ad_adapters.h"
 #include "game/services/ads_manager.h"
 #include "game/services/simulated_mediation.h"
