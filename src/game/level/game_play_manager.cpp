@@ -22,11 +22,15 @@
 #include "game/data/data_functions.h"
 #include "game/data/global_variables.h"
 #include "game/data/skill_loadout.h"
+#include "game/effects/music_player.h"
+#include "game/effects/sound_player.h"
+#include "game/fighter/banana.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/orange.h"
 #include "game/fighter/player_skill_base.h"
 #include "game/fighter/weapons.h"
-#include "game/level/banana.h"
+#include "game/level/arena_driver.h"
 #include "game/level/cam_follow.h"
 #include "game/level/cam_shake.h"
 #include "game/level/color_effect_script.h"
@@ -37,11 +41,8 @@
 #include "game/level/level_end_screens.h"
 #include "game/level/level_rules.h"
 #include "game/level/level_start_panel.h"
-#include "game/level/orange.h"
 #include "game/level/power_up_script.h"
 #include "game/level/skill_bar.h"
-#include "game/menu/music_player.h"
-#include "game/menu/sound_player.h"
 #include "game/services/ads_manager.h"
 #include "game/services/analytics_events.h"
 
@@ -183,10 +184,12 @@ engine::Sequence GamePlayManager::LoadLevel() {
     LevelDesignScript* design = GetWorld().FindObjectOfType<LevelDesignScript>(true);
     if (design != nullptr) {
         _currentLevel = design->_level;
+        _designFromScene = _createdDesign.Get() == nullptr;
     } else {
         const std::string path = "Levels/Level" + std::to_string(level_rules::TemplateNumber(_currentLevel));
         const auto* source = engine::Resources::Load<engine::ObjectTemplate>(path);
         engine::GameObject* created = source != nullptr ? engine::Instantiate(*source) : nullptr;
+        _createdDesign = created;
         design = created != nullptr ? created->GetComponentInChildren<LevelDesignScript>(true) : nullptr;
         if (design == nullptr) {
             // The load already logged the content error; the level stays idle rather than half-built.
@@ -200,6 +203,23 @@ engine::Sequence GamePlayManager::LoadLevel() {
         LogLevelEvent("Start_Level");
     }
     UseDesign(*design);
+}
+
+void GamePlayManager::LoadDesignFor(int level) {
+    GlobalVariables::_level = level;
+    const int wanted = level_rules::LevelFromRun(level);
+    if (_heroActivated || _designFromScene || (_designLoaded && _currentLevel == wanted)) {
+        return;
+    }
+    if (engine::GameObject* old = _createdDesign.Get()) {
+        GetWorld().Destroy(old);
+    }
+    _createdDesign = nullptr;
+    _levelDesignScript = nullptr;
+    _designLoaded = false;
+    _designFailed = false;
+    StopAllSequences();
+    StartSequence(LoadLevel());
 }
 
 void GamePlayManager::UseDesign(LevelDesignScript& design) {
@@ -589,6 +609,7 @@ void RegisterLevelComponents() {
     engine::ComponentRegistry::RegisterComponent<Orange>();
     engine::ComponentRegistry::RegisterComponent<Banana>();
     engine::ComponentRegistry::RegisterComponent<LevelStartPanel>();
+    engine::ComponentRegistry::RegisterComponent<ArenaDriver>();
     RegisterSkillBarComponents();
 }
 

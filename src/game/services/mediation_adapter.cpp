@@ -182,7 +182,10 @@ void MediationAdapter::OnHidden(AdFormat format) {
 void MediationAdapter::OnDisplayFailed(AdFormat format) {
     _shownFor = -1;
     _rewardOverdue = false;
-    ReopenGate(0);
+    // The app-open path leaves the gate to the other formats, on a failure as on a close.
+    if (format != AdFormat::AppOpen) {
+        ReopenGate(0);
+    }
     if (format == AdFormat::Interstitial) {
         StartSequence(InterstitialFailed());
     } else if (format == AdFormat::Rewarded) {

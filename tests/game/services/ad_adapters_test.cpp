@@ -403,6 +403,18 @@ TEST_F(AdAdaptersTest, TheBannerShowsOnEitherNetworkOnlyWhenTheRemoteFlagAllowsI
     }
 }
 
+// MAX's app-open path never reopens the gate itself: neither its close nor a failed show does.
+TEST_F(AdAdaptersTest, AFailedMaxAppOpenShowLeavesTheGateToTheOtherFormats) {
+    settings.showFailureRate = 1;
+    game::AdsManager& ads = StartMax();
+    (void)ads;
+    ASSERT_TRUE(Max().Sdk()->IsReady(game::AdFormat::AppOpen));
+    Max().ShowAdIfReady();
+    EXPECT_FALSE(Admob().AppceptShowAds());
+    world.Step(60 * 10);
+    EXPECT_FALSE(Admob().AppceptShowAds());
+}
+
 TEST_F(AdAdaptersTest, AdmobLoadsNoAppOpenAdOnTheFirstLaunchAndHoldsTheGateAfterADismissal) {
     SimulatedAdSettings::Override(settings);
     game::AdsManager& ads = Start();

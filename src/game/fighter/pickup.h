@@ -11,12 +11,12 @@ class Transform;
 
 namespace game {
 
-class GamePlayManager;
+class FightStage;
 
 // What oranges and bananas share: they jump out with a small random push, can be collected a second
 // after they appeared (so one spawning under the hero is not taken at once), stay inside the play
-// area and are collected by the hero walking within reach. The second child is the effect shown where
-// a pickup was taken; a template without it is a content error.
+// area and out from under the on-screen controls, and are collected by the hero walking within reach. The
+// second child is the effect shown where a pickup was taken; a template without it is a content error.
 class Pickup : public engine::Behaviour {
 public:
     static constexpr float PickableDelay = 1.0f;
@@ -28,7 +28,7 @@ public:
     // True once it can be collected.
     bool Pickable() const { return _pickable; }
 
-    engine::Ref<GamePlayManager> _gamePlayManager;
+    engine::Ref<FightStage> _gamePlayManager;
     float _pickUpRange = 1.5f;
     engine::Ref<engine::GameObject> _pickUpEffect;
     engine::Transform* _myTransform = nullptr;
@@ -42,12 +42,13 @@ protected:
     // Clamp margin along the level in a special-boss yard.
     virtual float EdgeMargin() const { return 0; }
     // Pays the hero; the pickup is switched off afterwards.
-    virtual void Collected(GamePlayManager& manager) = 0;
+    virtual void Collected(FightStage& stage) = 0;
     // Shows the pick-up effect where the pickup lies and takes the pickup out of play.
     void Taken();
 
 private:
-    void ClampToPlayArea(const GamePlayManager& manager);
+    // Moves a pickup that came to rest under an on-screen control out from under it.
+    void KeepClearOfControls();
 };
 
 } // namespace game

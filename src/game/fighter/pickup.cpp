@@ -1,14 +1,14 @@
-#include "game/level/pickup.h"
+#include "game/fighter/pickup.h"
 
+#include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
-#include "game/control/player_control.h"
+#include "engine/ui/ui_system.h"
 #include "game/data/config.h"
-#include "game/fighter/weapons.h"
-#include "game/level/game_play_manager.h"
-#include "game/level/level_design_script.h"
+#include "game/fighter/fight_stage.h"
 
 #include <algorithm>
 
@@ -18,6 +18,9 @@ namespace {
 constexpr float UpwardPush = 1.5f;
 constexpr float SidePush = 0.2f;
 constexpr float EffectSeconds = 0.6f;
+// How far a pickup lying under an on-screen control is moved at a time, and at most how often.
+constexpr float ClearStep = 0.3f;
+constexpr int ClearSteps = 16;
 } // namespace
 
 void Pickup::Fields(engine::FieldVisitor& visitor) {
@@ -35,7 +38,7 @@ void Pickup::Fields(engine::FieldVisitor& visitor) {
 
 void Pickup::Awake() {
     if (!_gamePlayManager) {
-        _gamePlayManager = FindGamePlayManager();
+        _gamePlayManager = FindFightStage();
     }
     _myTransform = &transform();
     _myRigidBody = GetComponent<engine::Rigidbody>();
@@ -58,36 +61,57 @@ void Pickup::SpawnAt(const engine::Vec3& position, float depthPush) {
         body->AddForce(engine::Vec3(x, UpwardPush, depthPush) * scale, engine::ForceMode::Force);
     }
     CancelInvoke("SetPickable");
-    Invoke("SetPickable", PickableDelay, [this] { _pickable = true; });
+    Invoke("SetPickable", PickableDelay, [this] {
+        _pickable = true;
+        KeepClearOfControls();
+    });
 }
 
-void Pickup::ClampToPlayArea(const GamePlayManager& manager) {
-    engine::Vec3 position = transform().Position();
-    const engine::Vec3 before = position;
-    position.x =
-        std::clamp(position.x, std::min(manager._up, manager._down), std::max(manager._up, manager._down));
-    const LevelDesignScript* design = manager._levelDesignScript.Get();
-    if (design != nullptr && design->_specialBossScene) {
-        const float left = manager._left + EdgeMargin();
-        const float right = manager._right - EdgeMargin();
-        position.z = left <= right ? std::clamp(position.z, left, right) : (left + right) * 0.5f;
+void Pickup::KeepClearOfControls() {
+    const engine::Camera* camera = engine::Camera::Main();
+    const auto* ui = GetWorld().GetSystem<engine::UiSystem>();
+    const FightStage* stage = _gamePlayManager.Get();
+    if (camera == nullptr || ui == nullptr || stage == nullptr) {
+        return;
     }
-    if (position != before) {
+    // The controls sit in the screen's bottom corners: towards the back of the floor (up the screen)
+    // and along the level towards the middle of the view is out from under them.
+    engine::Vec3 position = transform().Position();
+    const float back = std::min(stage->_up, stage->_down);
+    const float towardsMiddle = camera->transform().Position().z >= position.z ? 1.0f : -1.0f;
+    bool moved = false;
+    for (int step = 0; step < ClearSteps; ++step) {
+        const engine::Vec3 screen = camera->WorldToScreenPoint(position);
+        if (screen.z <= 0 || !ui->ControlCovers(engine::Vec2(screen.x, screen.y))) {
+            break;
+        }
+        if (step % 2 == 0 && position.x - ClearStep >= back) {
+            position.x -= ClearStep;
+        } else {
+            position.z += towardsMiddle * ClearStep;
+        }
+        moved = true;
+    }
+    if (moved) {
         transform().SetPosition(position);
     }
 }
 
 void Pickup::Update() {
-    GamePlayManager* manager = _gamePlayManager.Get();
+    FightStage* manager = _gamePlayManager.Get();
     if (manager == nullptr) {
         return;
     }
-    ClampToPlayArea(*manager);
-    const PlayerControl* hero = manager->_playerControl.Get();
-    if (!_pickable || hero == nullptr || manager->_levelCompleted) {
+    const engine::Vec3 before = transform().Position();
+    const engine::Vec3 inside = manager->InsidePlayArea(before, manager->SpecialBossScene(), EdgeMargin());
+    if (inside != before) {
+        transform().SetPosition(inside);
+    }
+    const engine::Transform* hero = _pickable ? manager->CollectingHero() : nullptr;
+    if (hero == nullptr) {
         return;
     }
-    if (glm::length(hero->transform().Position() - transform().Position()) > _pickUpRange) {
+    if (glm::length(hero->Position() - transform().Position()) > _pickUpRange) {
         return;
     }
     Collected(*manager);
