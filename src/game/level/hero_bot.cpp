@@ -61,8 +61,8 @@ int Roll() {
 } // namespace
 
 bool HeroBot::UseSkill(const CharacterControl& hero, const CharacterControl& enemy, int frame) {
-    const GamePlayManager* manager = hero._gamePlayManager.Get();
-    const EnemyControl* driver = enemy._enemyControl.Get();
+    const auto* manager = dynamic_cast<const GamePlayManager*>(hero._gamePlayManager.Get());
+    const auto* driver = dynamic_cast<const EnemyControl*>(enemy._enemyControl.Get());
     if (!_useSkills || manager == nullptr || driver == nullptr || hero._state != AnimStates::IDLE ||
         frame < _nextSkill || frame < _nextAction || !driver->isVisitAble() ||
         glm::length(enemy.transform().Position() - hero.transform().Position()) > SkillReach ||

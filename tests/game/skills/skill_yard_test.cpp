@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -59,7 +60,7 @@ protected:
             world.Frame(testing_support::TestWorld::FrameDelta);
         }
     }
-    void StepSeconds(float seconds) { Step(static_cast<int>(seconds * 60 + 0.5f)); }
+    void StepSeconds(float seconds) { Step(static_cast<int>(std::lround(seconds * 60))); }
     game::EnemyControl& Enemy(Thug thug) { return *manager->_activeEnemies[static_cast<size_t>(thug)]; }
     game::CharacterControl& Fighter(Thug thug) { return *Enemy(thug)._characterControl; }
     bool OverlayShown(int slot) const {
