@@ -14,6 +14,7 @@
 #include "game/data/data_keys.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/fight_log.h"
+#include "game/fighter/thrown_flight.h"
 #include "game/fighter/weapons.h"
 #include "game/level/game_play_manager.h"
 
@@ -265,9 +266,7 @@ void CharacterControl::DropWeapon() {
         if (engine::Rigidbody* body = weapon->_myRigidBody.Get()) {
             body->SetIsKinematic(false);
         }
-        weapon->AddForce(engine::Vec2(engine::Random::Global().Range(-0.5f, 0.5f),
-                                      engine::Random::Global().Range(0.5f, 1.2f)),
-                         1);
+        weapon->AddForce(thrown_flight::RandomForce({-0.5f, 0.5f}, {0.5f, 1.2f}), 1);
         weapon->ShiningMaterial();
     }
     _holdedWeaopons.clear();
