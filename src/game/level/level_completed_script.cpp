@@ -104,8 +104,7 @@ void LevelCompletedScript::ShowBalance(int value) {
 
 void LevelCompletedScript::CheckNextLevelExists(int level) {
     ShowBalance(Balance());
-    const int difficulty = std::clamp(DataFunctions::GetIntData(Config::PP_Diffuculty), 0, 3);
-    const std::string key = DataKeys::CityLevel(difficulty);
+    const std::string key = DataKeys::CityLevel(DataFunctions::SavedDifficulty());
     if (DataFunctions::GetIntData(key) < level + 1) {
         DataFunctions::SaveData(key, level + 1);
     }
