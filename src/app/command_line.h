@@ -41,11 +41,15 @@ struct Options {
     // action does; the difficulty is saved as the menu saves it.
     std::optional<int> level;
     int hero = 0;
+    // --hero was given: with --scene it picks the hero of a scene that offers one (SkillYard).
+    bool heroChosen = false;
     std::optional<int> difficulty;
     // Measurement: a window draws as fast as it can, without the 60 frames per second hold or vsync.
     bool uncapped = false;
     // Measurement: each frame's wall time in microseconds, one a line.
     std::string frameTimesFile;
+    // --ads simulated: the ad front starts the simulated network on its built-in texts.
+    bool simulatedAds = false;
 };
 
 // Parses the arguments after the program name; a bad command line is a BadInput error saying why.

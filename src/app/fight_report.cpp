@@ -24,6 +24,19 @@ std::vector<FighterSummary> FightersOf(const game::FightLog& log, const std::opt
     return level && level->fighters ? *level->fighters : SummariseFighters(log);
 }
 
+const char* OutcomeWords(const std::string& outcome) {
+    if (outcome == "completed") {
+        return "completed";
+    }
+    if (outcome == "game_over") {
+        return "lost (game over)";
+    }
+    if (outcome == "stalled") {
+        return "stalled (nothing moved on for 30 s)";
+    }
+    return "undecided at the frame limit";
+}
+
 } // namespace
 
 std::vector<FighterSummary> SummariseFighters(const game::FightLog& log) {
@@ -112,7 +125,7 @@ std::vector<std::string> FightSummaryLines(const engine::World& world, const gam
     if (level && !level->outcome.empty()) {
         std::snprintf(text, sizeof text,
                       "level %d %s at %.1f s: %d of %d waves cleared, %d oranges collected", level->level,
-                      level->outcome == "completed" ? "completed" : "lost (game over)",
+                      OutcomeWords(level->outcome),
                       seconds(level->decidedAtFrame.value_or(world.GetTime().frameCount)),
                       level->wavesCleared, level->waves, level->orangesCollected);
         lines.emplace_back(text);

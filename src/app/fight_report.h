@@ -33,7 +33,9 @@ struct LevelSummary {
     int wavesCleared = 0;
     int waves = 0;
     int orangesCollected = 0;
-    // "completed", "game_over", or empty while the level runs.
+    // "completed", "game_over"; for an autoplayed run that ended undecided "stalled" (nothing moved on
+    // for half a minute of game time) or "timeout" (the frame limit came first); empty while the level
+    // runs.
     std::string outcome;
     std::optional<int> decidedAtFrame;
     // What followed on the level's screens: revives after a game over, the reward doubled by a

@@ -135,7 +135,7 @@ bool ScreenSession::AfterFrame(engine::World& world, int frame) {
     }
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%05d.png", frame);
-    return _render->SaveScreenshot(world, _screenshotFile + name);
+    return _render->SaveScreenshot(world, _screenshotFile + name).HasValue();
 }
 
 bool ScreenSession::Finish(engine::World& world) {
@@ -149,7 +149,7 @@ bool ScreenSession::Finish(engine::World& world) {
         }
         return !_render->ScreenshotFailed();
     }
-    return _render->SaveScreenshot(world, _screenshotFile);
+    return _render->SaveScreenshot(world, _screenshotFile).HasValue();
 }
 
 } // namespace app

@@ -186,7 +186,7 @@ TEST(GameBinary, ExitCodesTellBadCommandLinesFromContentErrors) {
         WriteFile(badInput, axisLine);
         EXPECT_EQ(RunGame("--headless --input " + badInput + data), 2) << axisLine;
     }
-    EXPECT_EQ(RunGame("--headless --frames 2 --scene NoSuchScene" + data), 3);
+    EXPECT_EQ(RunGame("--headless --frames 2 --scene NoSuchScene" + data), 2);
     const std::string brokenContent = dir.Path() + "/content";
     std::system(("mkdir -p " + brokenContent + "/scenes").c_str());
     WriteFile(brokenContent + "/scenes/build.json", R"({"scenes": ["Start"]})");

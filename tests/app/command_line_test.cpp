@@ -65,6 +65,11 @@ TEST(CommandLine, RejectsBadArgumentsWithAMessage) {
         {{"--report"}, "needs a value"},
         {{"--frame-times"}, "needs a value"},
         {{"--fly"}, "unknown option '--fly'"},
+        // A repeated option is refused, not settled by the last value; a switch and its short form too.
+        {{"--frames", "2", "--seed", "1", "--frames", "3"}, "--frames is given more than once"},
+        {{"--autoplay", "--autoplay"}, "--autoplay is given more than once"},
+        {{"-h", "--help"}, "--help is given more than once"},
+        {{"--level", "3", "--hero", "1", "--hero", "1"}, "--hero is given more than once"},
     };
     for (const auto& [args, fragment] : cases) {
         const auto options = app::ParseCommandLine(args);

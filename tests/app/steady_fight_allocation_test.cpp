@@ -12,8 +12,8 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_system.h"
-#include "game/control/hero_bot.h"
 #include "game/fighter/fight_log.h"
+#include "game/level/hero_bot.h"
 #include "support/allocations/allocation_counter.h"
 #include "support/temp_content.h"
 
@@ -45,7 +45,7 @@ public:
         _world->GetSystem<engine::InputSystem>()->AddSource(std::make_unique<game::HeroBot>(*_world));
         _log = &_world->AddSystem<game::FightLog>();
         engine::InstallUi(*_world);
-        _loaded = engine::SceneManager::LoadScene(*_world, "Brawl8");
+        _loaded = engine::SceneManager::LoadScene(*_world, "Brawl8").HasValue();
     }
     bool Loaded() const { return _loaded; }
     bool Over() const { return _log->DecidedAtFrame().has_value() || Frame() >= FrameLimit; }

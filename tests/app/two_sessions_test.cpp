@@ -139,7 +139,7 @@ TEST(Engine, HandlesOfAStoppedEngineReadAsEmpty) {
                 world->CreateGameObject("Placeholder");
             }
             ASSERT_TRUE(engine::SceneManager::LoadBuildList());
-            ASSERT_TRUE(engine::SceneManager::TryLoadScene(world.world(), scene));
+            ASSERT_TRUE(engine::SceneManager::LoadScene(world.world(), scene));
             world.Step(3);
             for (const Services& services : earlier) {
                 expectEmpty(services);

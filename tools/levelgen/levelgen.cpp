@@ -6,7 +6,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -15,6 +14,11 @@ namespace levelgen {
 namespace {
 
 using json = nlohmann::ordered_json;
+using engine::Result;
+
+engine::Error Fault(std::string message) {
+    return engine::Error::Of(engine::ErrorCode::Content, std::move(message));
+}
 
 constexpr int WeaponCount = 8;
 
@@ -93,22 +97,21 @@ bool ParseNumber(const std::string& text, double& out) {
 
 // "L3" three side-entering light thugs, "L2s" two standing still, "m3" at most three in play at once,
 // "@40" the wave ends at z = 40, ">12" its standing enemies wait 12 steps into it.
-bool ParseWave(const std::string& text, const json& kinds, WaveRow& wave, std::string& error) {
+Result<WaveRow> ParseWave(const std::string& text, const json& kinds) {
+    WaveRow wave;
     for (const std::string& token : Words(text)) {
         if (token[0] == 'm' && token.size() > 1 && ParseInt(token.substr(1), wave.maxSpawn)) {
             continue;
         }
         if (token[0] == '@') {
             if (!ParseNumber(token.substr(1), wave.endPoint)) {
-                error = "bad end point '" + token + "'";
-                return false;
+                return Fault("bad end point '" + token + "'");
             }
             continue;
         }
         if (token[0] == '>') {
             if (!ParseNumber(token.substr(1), wave.stillFrom) || !(wave.stillFrom > 0)) {
-                error = "bad standing place '" + token + "' (steps into the wave, above 0)";
-                return false;
+                return Fault("bad standing place '" + token + "' (steps into the wave, above 0)");
             }
             continue;
         }
@@ -125,24 +128,23 @@ bool ParseWave(const std::string& text, const json& kinds, WaveRow& wave, std::s
             rest.pop_back();
         }
         if (!kinds.contains(group.kind) || !ParseInt(rest, group.count) || group.count < 1) {
-            error = "bad wave entry '" + token + "' (expected a kind letter, a count and an optional s)";
-            return false;
+            return Fault("bad wave entry '" + token +
+                         "' (expected a kind letter, a count and an optional s)");
         }
         wave.groups.push_back(group);
     }
     if (wave.groups.empty()) {
-        error = "a wave needs at least one enemy";
-        return false;
+        return Fault("a wave needs at least one enemy");
     }
-    return true;
+    return wave;
 }
 
-bool ParseRow(const std::string& text, const json& kinds, LevelRow& row, std::string& error) {
+Result<LevelRow> ParseRow(const std::string& text, const json& kinds) {
+    LevelRow row;
     const size_t colon = text.find(':');
     if (colon == std::string::npos ||
         !ParseInt(Words(text.substr(0, colon)).empty() ? "" : Words(text.substr(0, colon))[0], row.level)) {
-        error = "a row starts with its level number and a colon";
-        return false;
+        return Fault("a row starts with its level number and a colon");
     }
     const std::vector<std::string> sections = Split(text.substr(colon + 1), ';');
     for (size_t s = 1; s < sections.size(); ++s) {
@@ -160,8 +162,7 @@ bool ParseRow(const std::string& text, const json& kinds, LevelRow& row, std::st
             for (size_t i = 1; i < words.size(); ++i) {
                 int weapon = 0;
                 if (!ParseInt(words[i], weapon) || weapon < 1 || weapon >= WeaponCount) {
-                    error = "bad lying weapon '" + words[i] + "' (weapon 1 to 7)";
-                    return false;
+                    return Fault("bad lying weapon '" + words[i] + "' (weapon 1 to 7)");
                 }
                 row.lying.push_back(weapon);
             }
@@ -171,24 +172,19 @@ bool ParseRow(const std::string& text, const json& kinds, LevelRow& row, std::st
                 int weapon = 0, percent = 0;
                 if (pair.size() != 2 || !ParseInt(pair[0], weapon) || !ParseInt(pair[1], percent) ||
                     weapon < 1 || weapon >= WeaponCount || percent > 100) {
-                    error = "bad weapon '" + words[i] + "' (expected weapon:percent, weapon 1 to 7)";
-                    return false;
+                    return Fault("bad weapon '" + words[i] + "' (expected weapon:percent, weapon 1 to 7)");
                 }
                 row.weapons.emplace_back(weapon, percent);
             }
         } else {
-            error = "unknown option '" + sections[s] + "'";
-            return false;
+            return Fault("unknown option '" + sections[s] + "'");
         }
     }
     for (const std::string& waveText : Split(sections[0], '|')) {
-        WaveRow wave;
-        if (!ParseWave(waveText, kinds, wave, error)) {
-            return false;
-        }
+        KA_TRY_ASSIGN(WaveRow wave, ParseWave(waveText, kinds));
         row.waves.push_back(std::move(wave));
     }
-    return true;
+    return row;
 }
 
 bool IsBoss(const std::string& kind, const json& table) {
@@ -225,10 +221,9 @@ void AddBreakables(json& children, const json& table, int level, const std::vect
     }
 }
 
-// Nothing, with a message, when a wave's standing enemies would wait past its end, where the camera
-// never lets the hero reach them.
-std::optional<json> LevelTemplate(const LevelRow& row, const json& table, const std::string& street,
-                                  std::string& error) {
+// An error when a wave's standing enemies would wait past its end, where the camera never lets the
+// hero reach them.
+Result<json> LevelTemplate(const LevelRow& row, const json& table, const std::string& street) {
     const double depth = table["depth"].get<double>();
     const double waveLength = table["waveLength"].get<double>();
     const double startPoint = row.special ? 0.0 : table["startPoint"].get<double>();
@@ -248,9 +243,8 @@ std::optional<json> LevelTemplate(const LevelRow& row, const json& table, const 
                     const double z = row.special ? 2.0 + 1.2 * standing
                                                  : previous + w.stillFrom + StillEnemyGap * standing;
                     if (!row.special && !(z < end)) {
-                        error = "wave " + std::to_string(waves.size() + 1) +
-                                ": a standing enemy would wait past the wave's end";
-                        return std::nullopt;
+                        return Fault("wave " + std::to_string(waves.size() + 1) +
+                                     ": a standing enemy would wait past the wave's end");
                     }
                     const double x = (standing % 3 - 1) * depth * 0.5;
                     still.push_back({{"_enemy", path},
@@ -323,17 +317,15 @@ std::string Text(const json& document) {
 
 } // namespace
 
-std::optional<std::map<std::string, std::string>> Generate(const std::string& tableText, std::string& error) {
+Result<std::map<std::string, std::string>> Generate(const std::string& tableText) {
     const json table = json::parse(tableText, nullptr, false);
     if (table.is_discarded() || !table.is_object()) {
-        error = "the table is not a JSON object";
-        return std::nullopt;
+        return Fault("the table is not a JSON object");
     }
     for (const char* key : {"kinds", "bossKinds", "levels", "depth", "waveLength", "startPoint",
                             "crateSeconds", "streetLength"}) {
         if (!table.contains(key)) {
-            error = std::string("missing \"") + key + "\"";
-            return std::nullopt;
+            return Fault(std::string("missing \"") + key + "\"");
         }
     }
     std::map<std::string, std::string> files;
@@ -343,24 +335,23 @@ std::optional<std::map<std::string, std::string>> Generate(const std::string& ta
     }
     int expected = 1;
     for (const json& entry : table["levels"]) {
-        LevelRow row;
-        if (!entry.is_string() || !ParseRow(entry.get<std::string>(), table["kinds"], row, error)) {
-            error =
-                "levels row " + std::to_string(expected) + ": " + (error.empty() ? "not a string" : error);
-            return std::nullopt;
+        const std::string where = "levels row " + std::to_string(expected) + ": ";
+        if (!entry.is_string()) {
+            return Fault(where + "not a string");
         }
-        if (row.level != expected) {
-            error = "levels row " + std::to_string(expected) + ": rows must run 1, 2, 3... (found " +
-                    std::to_string(row.level) + ")";
-            return std::nullopt;
+        Result<LevelRow> row = ParseRow(entry.get<std::string>(), table["kinds"]);
+        if (!row) {
+            return Fault(where + row.GetError().message);
         }
-        const std::string& street = streets[static_cast<size_t>(row.level - 1) % streets.size()];
-        const std::optional<json> level = LevelTemplate(row, table, street, error);
+        if (row->level != expected) {
+            return Fault(where + "rows must run 1, 2, 3... (found " + std::to_string(row->level) + ")");
+        }
+        const std::string& street = streets[static_cast<size_t>(row->level - 1) % streets.size()];
+        Result<json> level = LevelTemplate(*row, table, street);
         if (!level) {
-            error = "levels row " + std::to_string(expected) + ": " + error;
-            return std::nullopt;
+            return Fault(where + level.GetError().message);
         }
-        files["Levels/Level" + std::to_string(row.level)] = Text(*level);
+        files["Levels/Level" + std::to_string(row->level)] = Text(*level);
         ++expected;
     }
     return files;

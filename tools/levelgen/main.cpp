@@ -18,10 +18,9 @@ int main(int argc, char** argv) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    std::string error;
-    const auto files = levelgen::Generate(text.str(), error);
+    const auto files = levelgen::Generate(text.str());
     if (!files) {
-        std::fprintf(stderr, "ka-levelgen: %s: %s\n", argv[1], error.c_str());
+        std::fprintf(stderr, "ka-levelgen: %s: %s\n", argv[1], files.GetError().ToString().c_str());
         return 3;
     }
     const std::filesystem::path root = argv[2];

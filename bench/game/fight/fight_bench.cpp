@@ -21,8 +21,8 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_system.h"
-#include "game/control/hero_bot.h"
 #include "game/fighter/fight_log.h"
+#include "game/level/hero_bot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -189,9 +189,9 @@ void Brawl8Load(benchmark::State& state) {
     run.Frame();
     for (auto _ : state) {
         state.PauseTiming();
-        const bool cleared = engine::SceneManager::LoadScene(run.World(), "Sandbox");
+        const bool cleared = engine::SceneManager::LoadScene(run.World(), "Sandbox").HasValue();
         state.ResumeTiming();
-        const bool loaded = engine::SceneManager::LoadScene(run.World(), "Brawl8");
+        const bool loaded = engine::SceneManager::LoadScene(run.World(), "Brawl8").HasValue();
         run.Frame();
         if (!cleared || !loaded) {
             state.SkipWithError("the Brawl8 scene did not load again");

@@ -92,7 +92,7 @@ std::optional<std::vector<float>> ReadCachedClip(const std::string& path, uint64
     return samples;
 }
 
-bool WriteCachedClip(const std::string& path, uint64_t key, const std::vector<float>& samples) {
+Result<void> WriteCachedClip(const std::string& path, uint64_t key, const std::vector<float>& samples) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     // A name of its own per writer: two runs filling the same folder never write into one file.
@@ -107,15 +107,16 @@ bool WriteCachedClip(const std::string& path, uint64_t key, const std::vector<fl
         if (!out.flush()) {
             out.close();
             std::filesystem::remove(temporary, ec);
-            return false;
+            return Error::Of(ErrorCode::Io, "cannot write the sound cache entry " + temporary);
         }
     }
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
+        const std::string why = ec.message();
         std::filesystem::remove(temporary, ec);
-        return false;
+        return Error::Of(ErrorCode::Io, "cannot replace the sound cache entry " + path + ": " + why);
     }
-    return true;
+    return {};
 }
 
 } // namespace engine

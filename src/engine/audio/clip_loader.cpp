@@ -30,6 +30,7 @@ void ClipJob::Make() {
         samples = _render();
         samples.resize(_sampleCount, 0.0f);
         if (!_cachePath.empty()) {
+            // An entry that cannot be written is rendered again next time; the clip is whole anyway.
             (void)WriteCachedClip(_cachePath, _key, samples);
         }
     }

@@ -56,11 +56,14 @@ std::vector<uint8_t> EncodeWav(const AudioClip& clip) {
     return out;
 }
 
-bool WriteWav(const AudioClip& clip, const std::string& file) {
+Result<void> WriteWav(const AudioClip& clip, const std::string& file) {
     const std::vector<uint8_t> bytes = EncodeWav(clip);
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    if (!out.flush()) {
+        return Error::Of(ErrorCode::Io, "cannot write " + file);
+    }
+    return {};
 }
 
 } // namespace engine

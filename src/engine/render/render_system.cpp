@@ -51,27 +51,30 @@ void RenderSystem::DrawNow(World& world, int& width, int& height) {
     _renderer->Draw(camera, ui != nullptr ? ui->SortedCanvases() : _noCanvases, width, height);
 }
 
-bool RenderSystem::Capture(int width, int height, const std::string& file) {
-    std::vector<uint8_t> pixels;
-    if (!_renderer->ReadPixels(width, height, pixels) || !WritePng(file, width, height, pixels)) {
-        Log::Error("screenshot: cannot write " + file);
-        return false;
+Result<void> RenderSystem::Capture(int width, int height, const std::string& file) {
+    Result<void> written = [&]() -> Result<void> {
+        KA_TRY_ASSIGN(const std::vector<uint8_t> pixels, _renderer->ReadPixels(width, height));
+        return WritePng(file, width, height, pixels);
+    }();
+    if (!written) {
+        Log::Error("screenshot: " + written.GetError().ToString());
+        return written;
     }
     Log::Line("screenshot written to " + file);
-    return true;
+    return {};
 }
 
 void RenderSystem::EndFrame(World& world) {
     int width = 0, height = 0;
     DrawNow(world, width, height);
     if (_screenshotFrame && world.CurrentFrame() >= *_screenshotFrame) {
-        _screenshotFailed = !Capture(width, height, _screenshotFile);
+        _screenshotFailed = !Capture(width, height, _screenshotFile).HasValue();
         _screenshotFrame.reset();
     }
     _surface.Present();
 }
 
-bool RenderSystem::SaveScreenshot(World& world, const std::string& file) {
+Result<void> RenderSystem::SaveScreenshot(World& world, const std::string& file) {
     int width = 0, height = 0;
     DrawNow(world, width, height);
     return Capture(width, height, file);

@@ -20,8 +20,9 @@ public:
 
     // Writes a PNG of frame `frame` (World::CurrentFrame numbering) when it is drawn.
     void ScreenshotAtFrame(std::string file, int frame);
-    // Draws the world as it stands now and writes it; for "the last frame" once the run has ended.
-    [[nodiscard]] bool SaveScreenshot(World& world, const std::string& file);
+    // Draws the world as it stands now and writes it; for "the last frame" once the run has ended. A
+    // failure is also logged.
+    Result<void> SaveScreenshot(World& world, const std::string& file);
     // Whether a screenshot asked for with ScreenshotAtFrame was written (and where it failed).
     bool ScreenshotPending() const { return _screenshotFrame.has_value(); }
     bool ScreenshotFailed() const { return _screenshotFailed; }
@@ -36,7 +37,7 @@ public:
 
 private:
     void DrawNow(World& world, int& width, int& height);
-    bool Capture(int width, int height, const std::string& file);
+    Result<void> Capture(int width, int height, const std::string& file);
 
     RenderSurface& _surface;
     std::unique_ptr<Renderer> _renderer;

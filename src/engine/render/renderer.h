@@ -49,8 +49,8 @@ public:
     // and Draw draws them through `camera` (a cleared screen without one), then the given canvases.
     void BeginScene(const Camera* camera);
     void Draw(const Camera* camera, const std::vector<Canvas*>& canvases, int width, int height);
-    // Reads the framebuffer as RGBA rows from the top; false when the size is not positive.
-    [[nodiscard]] bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+    // Reads the framebuffer as RGBA rows from the top; BadInput when the size is not positive.
+    Result<std::vector<uint8_t>> ReadPixels(int width, int height) const;
 
     // Draws the lists filled since BeginScene(&camera) through `camera` into the render texture
     // `name`, made (or remade at a new size) `width`×`height`; the camera's background colour, alpha
@@ -69,6 +69,9 @@ public:
 
     void AddMesh(const MeshDraw& draw) override;
     void AddBillboard(const BillboardDraw& draw) override;
+    // Each stretch between two points becomes a flat unlit quad turned round its own run to face
+    // the view point of the frame, blended with the meshes of its kind.
+    void AddRibbon(const RibbonDraw& draw) override;
     void AddShadow(const Vec3& center, float radius, float opacity) override;
     void SetLight(const Light& light) override;
     void SetVignette(const Vignette& vignette) override;

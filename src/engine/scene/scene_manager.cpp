@@ -177,19 +177,19 @@ int SceneManager::BuildIndexOf(const std::string& name) {
     return -1;
 }
 
-Result<void> SceneManager::TryLoadScene(World& world, const std::string& name) {
+Result<void> SceneManager::LoadScene(World& world, const std::string& name) {
     KA_TRY_ASSIGN(std::shared_ptr<const nlohmann::json> document, CheckScene(name));
     Replace(world, name, document, nullptr);
     return {};
 }
 
-Result<void> SceneManager::TryLoadScene(World& world, int buildIndex) {
+Result<void> SceneManager::LoadScene(World& world, int buildIndex) {
     const auto& list = State().buildList;
     if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
         return Fail({Resources::ContentRoot() + "/scenes/build.json", "/scenes",
                      "no scene with build index " + std::to_string(buildIndex)});
     }
-    return TryLoadScene(world, list[buildIndex]);
+    return LoadScene(world, list[buildIndex]);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(World& world, const std::string& name) {

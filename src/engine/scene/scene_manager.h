@@ -32,14 +32,10 @@ public:
     static const std::vector<std::string>& BuildList();
     static int BuildIndexOf(const std::string& name);
 
-    // A name that is not a scene gives an error listing the scenes of the build list.
-    static Result<void> TryLoadScene(World& world, const std::string& name);
-    static Result<void> TryLoadScene(World& world, int buildIndex);
-    // The game's form: true when the scene will replace the running one; a failure is logged.
-    static bool LoadScene(World& world, const std::string& name) {
-        return TryLoadScene(world, name).HasValue();
-    }
-    static bool LoadScene(World& world, int buildIndex) { return TryLoadScene(world, buildIndex).HasValue(); }
+    // Success when the scene will replace the running one; a failure is also logged. A name that is not
+    // a scene gives an error listing the scenes of the build list.
+    static Result<void> LoadScene(World& world, const std::string& name);
+    static Result<void> LoadScene(World& world, int buildIndex);
     // Checks the scene now; it replaces the running one at the end of this frame (at once between
     // frames). A failed check, or a later load in the same frame that takes its place, finishes the
     // operation without loading it, so waiting on it never hangs.

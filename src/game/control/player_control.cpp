@@ -104,6 +104,11 @@ void PlayerControl::Reset() {
     fighter->SetUIHealth();
 }
 
+HeroStats PlayerControl::UpgradedStats() {
+    SetValues();
+    return {_healthU, _punchPowerU, _kickPowerU, _weaponTecniqueU};
+}
+
 void PlayerControl::UpdateProc() {
     CharacterControl* fighter = Fighter();
     if (fighter == nullptr) {

@@ -15,13 +15,12 @@
 #include "engine/resources/resources.h"
 #include "game/data/config.h"
 #include "game/effects/flicker.h"
+#include "game/fighter/banana.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/fight_stage.h"
+#include "game/fighter/orange.h"
 #include "game/fighter/thrown_flight.h"
 #include "game/fighter/weapons.h"
-#include "game/level/banana.h"
-#include "game/level/game_play_manager.h"
-#include "game/level/orange.h"
-#include "game/menu/sound_player.h"
 
 #include <algorithm>
 
@@ -84,7 +83,7 @@ void BreakableObj::Fields(engine::FieldVisitor& v) {
 
 void BreakableObj::Awake() {
     if (!_gamePlayManager) {
-        _gamePlayManager = FindGamePlayManager();
+        _gamePlayManager = FindFightStage();
     }
     _myRigidBody = GetComponent<engine::Rigidbody>();
     if (engine::Rigidbody* body = _myRigidBody.Get()) {
@@ -104,7 +103,7 @@ void BreakableObj::Awake() {
         _piecesOffset = unturn * (pieces->transform().Position() - self.Position());
         _piecesTurn = unturn * pieces->transform().Rotation();
         // The pieces live on when the object is switched off at its break.
-        GamePlayManager* manager = _gamePlayManager.Get();
+        FightStage* manager = _gamePlayManager.Get();
         pieces->transform().SetParent(manager != nullptr ? &manager->transform() : nullptr, true);
         pieces->SetActive(false);
     }
@@ -209,10 +208,8 @@ void BreakableObj::Breake(int direction) {
     _broken = true;
     _throwed = _throwedCheck = false;
     PlacePieces();
-    if (GamePlayManager* manager = _gamePlayManager.Get(); manager != nullptr && !_breakSound.empty()) {
-        if (MakeNoise* noise = manager->_makeNoise.Get()) {
-            noise->PlaySFX(_breakSound);
-        }
+    if (FightStage* manager = _gamePlayManager.Get(); manager != nullptr && !_breakSound.empty()) {
+        manager->PlaySFX(_breakSound);
     }
     DropOranges();
     DropBanana(direction);
@@ -258,7 +255,7 @@ void BreakableObj::PlacePieces() {
 }
 
 void BreakableObj::DropOranges() {
-    GamePlayManager* manager = _gamePlayManager.Get();
+    FightStage* manager = _gamePlayManager.Get();
     if (manager == nullptr) {
         return;
     }

@@ -14,17 +14,23 @@
 #include "engine/resources/component_registry.h"
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/data/global_variables.h"
+#include "game/data/skill_loadout.h"
+#include "game/effects/music_player.h"
+#include "game/effects/sound_player.h"
+#include "game/fighter/banana.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/orange.h"
 #include "game/fighter/player_skill_base.h"
 #include "game/fighter/weapons.h"
-#include "game/level/banana.h"
+#include "game/level/arena_driver.h"
 #include "game/level/cam_follow.h"
 #include "game/level/cam_shake.h"
 #include "game/level/color_effect_script.h"
@@ -35,10 +41,8 @@
 #include "game/level/level_end_screens.h"
 #include "game/level/level_rules.h"
 #include "game/level/level_start_panel.h"
-#include "game/level/orange.h"
 #include "game/level/power_up_script.h"
-#include "game/menu/music_player.h"
-#include "game/menu/sound_player.h"
+#include "game/level/skill_bar.h"
 #include "game/services/ads_manager.h"
 #include "game/services/analytics_events.h"
 
@@ -125,6 +129,9 @@ void GamePlayManager::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("healthCountTxt", healthCountTxt);
     visitor.Field("healthEffect", healthEffect);
     visitor.Field("_storePageUrl", _storePageUrl);
+    if (visitor.IsReading()) {
+        RejectShortSkillLists(visitor);
+    }
     if (visitor.IsReading() && !_storePageUrl.empty() && !engine::UrlOpener::IsAllowed(_storePageUrl)) {
         visitor.Reject("_storePageUrl", "the store page must be an https:// address");
     }
@@ -323,7 +330,7 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
     }
     heroFighter->_dontRun = false;
     // 13.
-    const std::string skillKey = "Skill_Settings_Player_" + std::to_string(hero->_id);
+    const std::string skillKey = SkillLoadoutKey(hero->_id);
     if (!engine::PlayerPrefs::HasKey(skillKey) && !_listSkillState.empty()) {
         engine::PlayerPrefs::SetString(skillKey, _listSkillState);
     }
@@ -582,6 +589,8 @@ void RegisterLevelComponents() {
     engine::ComponentRegistry::RegisterComponent<Orange>();
     engine::ComponentRegistry::RegisterComponent<Banana>();
     engine::ComponentRegistry::RegisterComponent<LevelStartPanel>();
+    engine::ComponentRegistry::RegisterComponent<ArenaDriver>();
+    RegisterSkillBarComponents();
 }
 
 } // namespace game

@@ -10,9 +10,9 @@
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/data/data_keys.h"
+#include "game/effects/sound_player.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_end_screens.h"
-#include "game/menu/sound_player.h"
 #include "game/services/ads_manager.h"
 
 #include <algorithm>

@@ -93,7 +93,8 @@ void LevelStartPanel::ChangeLevel(int step) {
     const int level = level_rules::LevelFromRun(GlobalVariables::_level) + step;
     GlobalVariables::_level = std::clamp(level, 1, LastLevel);
     // The design of the shown level loads with the scene.
-    engine::SceneManager::LoadScene(GetWorld(), engine::SceneManager::ActiveSceneName());
+    // A failed load is logged and leaves the level as it is.
+    (void)engine::SceneManager::LoadScene(GetWorld(), engine::SceneManager::ActiveSceneName());
 }
 
 void LevelStartPanel::ChangeDifficulty(int step) {

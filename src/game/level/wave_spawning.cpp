@@ -10,7 +10,9 @@
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
 #include "game/data/remote_config.h"
+#include "game/effects/music_player.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/orange.h"
 #include "game/level/cam_follow.h"
 #include "game/level/cam_shake.h"
 #include "game/level/game_play_manager.h"
@@ -18,9 +20,7 @@
 #include "game/level/hud_script.h"
 #include "game/level/level_design_script.h"
 #include "game/level/level_rules.h"
-#include "game/level/orange.h"
 #include "game/level/power_up_script.h"
-#include "game/menu/music_player.h"
 #include "game/services/ads_manager.h"
 
 #include <algorithm>

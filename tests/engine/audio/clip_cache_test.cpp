@@ -124,7 +124,10 @@ TEST_F(ClipCacheTest, AFolderThatCannotBeWrittenOnlyCostsTheRender) {
     engine::SetClipCacheFolder(Folder());
     EXPECT_EQ(Load("Audio/Blip"), rendered);
     EXPECT_EQ(Load("Audio/Blip"), rendered);
-    EXPECT_FALSE(engine::WriteCachedClip(engine::ClipCachePath(Folder(), 1), 1, rendered));
+    const engine::Result<void> written =
+        engine::WriteCachedClip(engine::ClipCachePath(Folder(), 1), 1, rendered);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.GetError().code, engine::ErrorCode::Io);
 }
 
 } // namespace

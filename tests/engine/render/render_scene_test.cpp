@@ -33,10 +33,12 @@ protected:
         auto render = InstallRendering(_world.world(), *_platform);
         ASSERT_TRUE(render) << render.GetError().message;
         _render = *render;
-        const auto loaded = SceneManager::TryLoadScene(_world.world(), "RenderTest");
+        const auto loaded = SceneManager::LoadScene(_world.world(), "RenderTest");
         ASSERT_TRUE(loaded) << loaded.GetError().ToString();
         _world.Step(3);
-        ASSERT_TRUE(_render->GetRenderer().ReadPixels(1280, 720, _pixels));
+        auto pixels = _render->GetRenderer().ReadPixels(1280, 720);
+        ASSERT_TRUE(pixels) << pixels.GetError().message;
+        _pixels = std::move(*pixels);
     }
     void TearDown() override { SceneManager::Reset(); }
 

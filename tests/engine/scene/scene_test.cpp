@@ -67,7 +67,7 @@ TEST_F(SceneTest, ALoadDuringAFrameHappensAtItsEnd) {
     // Asked for from inside the frame: the old scene still runs to the end of that frame.
     bool sawLogoAfterRequest = false;
     linker->Invoke("Load", 0, [&] {
-        engine::SceneManager::LoadScene(t.world(), "Menu");
+        ASSERT_TRUE(engine::SceneManager::LoadScene(t.world(), "Menu"));
         sawLogoAfterRequest = t->Find("Logo") != nullptr;
     });
     t.Step();
@@ -150,7 +150,7 @@ TEST_F(SceneTest, ASceneLoadedAgainIsBuiltAfreshAndReadAgainAfterTheCacheIsClear
 
 TEST_F(SceneTest, AMissingSceneIsAnErrorListingTheBuildList) {
     for (const char* name : {"Nope", "../Menu"}) {
-        const engine::Result<void> loaded = engine::SceneManager::TryLoadScene(t.world(), name);
+        const engine::Result<void> loaded = engine::SceneManager::LoadScene(t.world(), name);
         ASSERT_FALSE(loaded) << name;
         EXPECT_NE(loaded.GetError().message.find(std::string("no scene named '") + name +
                                                  "' (the build list has Splash, Menu)"),

@@ -23,6 +23,7 @@
 #include "game/data/data_functions.h"
 #include "game/data/data_keys.h"
 #include "game/data/global_variables.h"
+#include "game/data/remote_config.h"
 #include "game/fighter/character_control.h"
 #include "game/level/cam_shake.h"
 #include "game/level/game_play_manager.h"
@@ -61,6 +62,8 @@ protected:
         settings.interstitialSeconds = 2;
         settings.rewardedSeconds = 3;
         settings.closeAfterSeconds = 1;
+        // The simulated network serves on its built-in texts, as --ads simulated has it.
+        settings.enabled = true;
         settings.dataNetwork = MaxRecord;
         settings.adsConfig = Placements;
         engine::Resources::SetContentRoot(KA_CONTENT_DIR);
@@ -90,6 +93,11 @@ protected:
         game::DataFunctions::SaveData(game::Config::PP_Diffuculty, 0);
         ASSERT_TRUE(engine::SceneManager::LoadScene(world.world(), "Level"));
         world.Step();
+        // The scene leaves the banner to the remote configuration, which turns it on here.
+        game::RemoteConfig* config = game::RemoteConfig::Instance();
+        ASSERT_NE(config, nullptr);
+        EXPECT_EQ(config->isShowBanner, 0);
+        config->isShowBanner = 1;
         auto* panel = world->FindObjectOfType<game::LevelStartPanel>(true);
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(panel->Play(0));

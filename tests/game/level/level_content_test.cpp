@@ -30,9 +30,8 @@ std::string ReadFile(const fs::path& file) {
 }
 
 TEST(LevelContent, CommittedLevelsMatchTheGenerator) {
-    std::string error;
-    const auto files = levelgen::Generate(ReadFile(Content / "source/levels/levels.json"), error);
-    ASSERT_TRUE(files) << error;
+    const auto files = levelgen::Generate(ReadFile(Content / "source/levels/levels.json"));
+    ASSERT_TRUE(files) << files.GetError().message;
     ASSERT_TRUE(files->count("Levels/Level48"));
     EXPECT_FALSE(files->count("Levels/Level49"));
     for (const auto& [path, text] : *files) {
@@ -63,9 +62,9 @@ TEST(LevelContent, TableFaultsNameTheirRow) {
           Case{R"(["1: L2s >0"])", "bad standing place '>0'"},
           Case{R"(["1: L2s >6x"])", "bad standing place"},
           Case{R"(["1: L1 | L2s >9"])", "row 1: wave 2: a standing enemy would wait past the wave's end"}}) {
-        std::string error;
-        EXPECT_FALSE(levelgen::Generate(Table(10, c.rows), error)) << c.rows;
-        EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+        const auto files = levelgen::Generate(Table(10, c.rows));
+        ASSERT_FALSE(files) << c.rows;
+        EXPECT_NE(files.GetError().message.find(c.fragment), std::string::npos) << files.GetError().message;
     }
 }
 
@@ -78,9 +77,8 @@ TEST(LevelContent, StandingEnemiesWaitWhereTheirWaveSays) {
     };
     for (const Case& c :
          {Case{"1: L2s", {5.0, 6.6}}, Case{"1: L2s >12", {12.0, 13.6}}, Case{"1: L1 | L1s >2.5", {22.5}}}) {
-        std::string error;
-        const auto files = levelgen::Generate(Table(20, std::string("[\"") + c.row + "\"]"), error);
-        ASSERT_TRUE(files) << error;
+        const auto files = levelgen::Generate(Table(20, std::string("[\"") + c.row + "\"]"));
+        ASSERT_TRUE(files) << files.GetError().message;
         const auto level = nlohmann::json::parse(files->at("Levels/Level1"));
         std::vector<double> places;
         for (const auto& wave : level["root"]["components"][0]["fields"]["_waves"]) {

@@ -1,3 +1,4 @@
+#include "game/services/simulated_mediation.h"
 #include "services_fixture.h"
 
 namespace {
@@ -31,6 +32,23 @@ TEST_F(AdsManagerTest, BeforeStartInitInterstitialsCompleteAtOnceAndRewardsAreNo
     EXPECT_EQ(Max().InterstitialRequests(), 14);
     EXPECT_EQ(Max().RewardedRequests(), 1);
     EXPECT_FALSE(Max().Started());
+    EXPECT_FALSE(Ironsource().Started());
+}
+
+// The shipped settings leave the simulated network off: a new player sees no test advertisement
+// until a fetched configuration (or --ads simulated) turns it on.
+TEST_F(AdsManagerTest, TheShippedSettingsStartNoNetworkWithoutAFetchedConfiguration) {
+    const engine::Result<game::SimulatedAdSettings> shipped =
+        game::ReadSimulatedAdSettings(std::string(KA_CONTENT_DIR) + "/settings/ads.json");
+    ASSERT_TRUE(shipped) << shipped.GetError().ToString();
+    EXPECT_FALSE(shipped->enabled);
+    game::SimulatedAdSettings::Override(*shipped);
+    Start();
+    world.StepSeconds(5);
+    EXPECT_FALSE(Max().Started());
+    EXPECT_FALSE(Ironsource().Started());
+    EXPECT_FALSE(Ads().InitStarted());
+    game::SimulatedAdSettings::Reset();
 }
 
 TEST_F(AdsManagerTest, StartInitStartsTheChosenNetworkAndTheAdmobAdapter) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/error.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -25,8 +27,8 @@ uint64_t RecipeKey(std::string_view recipeJson, uint64_t baseKey = 0);
 std::string ClipCachePath(const std::string& folder, uint64_t key);
 // The samples of a sound entry for `key`, or nothing when it is missing, short, long or damaged.
 std::optional<std::vector<float>> ReadCachedClip(const std::string& path, uint64_t key);
-// Writes an entry through a temporary file, so a reader never sees half of one. False when the
+// Writes an entry through a temporary file, so a reader never sees half of one. An Io error when the
 // folder cannot be written.
-bool WriteCachedClip(const std::string& path, uint64_t key, const std::vector<float>& samples);
+Result<void> WriteCachedClip(const std::string& path, uint64_t key, const std::vector<float>& samples);
 
 } // namespace engine

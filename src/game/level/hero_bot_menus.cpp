@@ -6,8 +6,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
-#include "game/control/hero_bot.h"
 #include "game/level/game_play_manager.h"
+#include "game/level/hero_bot.h"
 #include "game/level/level_end_screens.h"
 #include "game/level/level_start_panel.h"
 #include "game/services/ad_overlay.h"
@@ -22,6 +22,8 @@ constexpr int64_t BotFinger = 4242;
 constexpr int ReadFrames = 40;
 // A tap that brought nothing (no video to watch) is tried again after this long.
 constexpr int RetryFrames = 150;
+// A person keen to go on revives a few times, then lets a level that is too hard for the hero go.
+constexpr int MaxRevivesPerLevel = 3;
 
 bool Tappable(const engine::Button* button) {
     return button != nullptr && button->IsActiveAndEnabled() && button->IsInteractable();
@@ -90,7 +92,11 @@ bool HeroBot::UseMenus(engine::InputState& state, int frame) {
         // The offer between waves: on with the fight.
         choice = menu->_waveOfferCloseButton.Get();
     } else if (menu->MenuIsAlreadyOpen(GamePlayMenu::GameOverScreen)) {
-        choice = menu->_reviveVideoButton.Get();
+        if (manager != nullptr && manager->_currentLevel != _revivesLevel) {
+            _revivesLevel = manager->_currentLevel;
+            _revivesAsked = 0;
+        }
+        choice = _revivesAsked < MaxRevivesPerLevel ? menu->_reviveVideoButton.Get() : nullptr;
     } else if (menu->MenuIsAlreadyOpen(GamePlayMenu::Reward)) {
         choice = menu->Doubled() ? nullptr : menu->videoButton.Get();
     } else if (menu->MenuIsAlreadyOpen(GamePlayMenu::Pause)) {
@@ -102,6 +108,7 @@ bool HeroBot::UseMenus(engine::InputState& state, int frame) {
     ReleaseEverything(state);
     if (TapAfterReading(choice, frame)) {
         _watchingVideo = choice == menu->_reviveVideoButton.Get() || choice == menu->videoButton.Get();
+        _revivesAsked += choice == menu->_reviveVideoButton.Get() ? 1 : 0;
     }
     return true;
 }

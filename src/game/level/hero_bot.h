@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/math.h"
 #include "engine/input/input.h"
 
 #include <vector>
@@ -19,9 +20,13 @@ class Weapons;
 // in depth, punches and kicks in chains, uses direction combos, guards when an attack starts in front
 // of it, picks up a weapon lying nearer than the fight and powers up when the bar allows. Its choices
 // come from the game's seeded random numbers, so a seed replays the same fight. Between waves it
-// collects the oranges lying near and follows the go-right hint to the next wave. On the fight's
-// screens it taps what a player keen to go on would: Play, revive by video, the doubled reward by
-// video, resume; it watches a video to its end and closes any other advertisement when it can.
+// collects the oranges lying near and walks on to the next wave. Like a person it presses a key when
+// the hero waits for the first touch (at the start, after a revive or a screen), and it never keeps
+// pushing against the play area's bounds or anything else that holds the hero: an enemy beyond a
+// bound is waited for, facing it, until it comes. On the fight's
+// screens it taps what a player keen to go on would: Play, revive by video (three times a level at
+// most), the doubled reward by video, resume; it watches a video to its end and closes any other
+// advertisement when it can.
 class HeroBot : public engine::InputSource {
 public:
     explicit HeroBot(engine::World& world) : _world(world) { _keys.reserve(KeyQueueRoom); }
@@ -40,7 +45,7 @@ private:
     CharacterControl* Hero() const;
     CharacterControl* NearestEnemy(const CharacterControl& hero) const;
     // No enemy in play: picks up oranges lying near and follows the go-right hint to the next wave.
-    void Wander(engine::InputState& state, const CharacterControl* hero);
+    void Wander(engine::InputState& state, const CharacterControl* hero, int frame);
     void Fight(engine::InputState& state, CharacterControl& hero, CharacterControl& enemy, int frame);
     void ChooseAttack(const CharacterControl& hero, int toward, int frame);
     Weapons* WeaponWorthTaking(const CharacterControl& hero, float enemyDistance) const;
@@ -51,6 +56,12 @@ private:
     // Taps once the screen has been up for a moment, and again only after a while.
     bool TapAfterReading(engine::Button* button, int frame);
     void ReleaseEverything(engine::InputState& state);
+    // The hero waits for the player's first touch: a tap of the direction it means to go ends it.
+    void EndWaitForInput(const CharacterControl& hero, int toward, int frame);
+    // Where along the level (world z) the hero can walk: the play area's bounds, less a margin.
+    float ReachableZ(const CharacterControl& hero, float z) const;
+    // Sets the stick, but lets go of an axis that has been pushed a while without moving the hero.
+    void Steer(engine::InputState& state, const CharacterControl& hero, float along, float depth, int frame);
 
     engine::World& _world;
     std::vector<Press> _keys; // in frame order once sorted; kept, so queueing does not allocate
@@ -61,6 +72,18 @@ private:
     int _screenSeenAt = -1;
     int _nextTap = 0;
     bool _watchingVideo = false;
+    int _nextWakeTap = 0;
+    // A weapon the bot tried to pick up and could not: passed by from then on.
+    const Weapons* _skippedWeapon = nullptr;
+    int _weaponTries = 0;
+    int _revivesLevel = 0;
+    int _revivesAsked = 0;
+    // The stick held against something: where the hero stood when the push started, since when,
+    // and until when the bot leaves that axis alone.
+    engine::Vec3 _pushFrom{0, 0, 0};
+    int _pushSince = -1;
+    int _blockedUntil = -1;
+    int _timesHeld = 0;
     // Kept between frames so the searches of the scene do not allocate.
     mutable std::vector<CharacterControl*> _fighters;
     std::vector<Orange*> _oranges;

@@ -1,14 +1,11 @@
-#include "game/level/pickup.h"
+#include "game/fighter/pickup.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
-#include "game/control/player_control.h"
 #include "game/data/config.h"
-#include "game/fighter/weapons.h"
-#include "game/level/game_play_manager.h"
-#include "game/level/level_design_script.h"
+#include "game/fighter/fight_stage.h"
 
 #include <algorithm>
 
@@ -35,7 +32,7 @@ void Pickup::Fields(engine::FieldVisitor& visitor) {
 
 void Pickup::Awake() {
     if (!_gamePlayManager) {
-        _gamePlayManager = FindGamePlayManager();
+        _gamePlayManager = FindFightStage();
     }
     _myTransform = &transform();
     _myRigidBody = GetComponent<engine::Rigidbody>();
@@ -64,33 +61,21 @@ void Pickup::SpawnAt(const engine::Vec3& position, const engine::Vec2& depthRang
     Invoke("SetPickable", PickableDelay, [this] { _pickable = true; });
 }
 
-void Pickup::ClampToPlayArea(const GamePlayManager& manager) {
-    engine::Vec3 position = transform().Position();
-    const engine::Vec3 before = position;
-    position.x =
-        std::clamp(position.x, std::min(manager._up, manager._down), std::max(manager._up, manager._down));
-    const LevelDesignScript* design = manager._levelDesignScript.Get();
-    if (design != nullptr && design->_specialBossScene) {
-        const float left = manager._left + EdgeMargin();
-        const float right = manager._right - EdgeMargin();
-        position.z = left <= right ? std::clamp(position.z, left, right) : (left + right) * 0.5f;
-    }
-    if (position != before) {
-        transform().SetPosition(position);
-    }
-}
-
 void Pickup::Update() {
-    GamePlayManager* manager = _gamePlayManager.Get();
+    FightStage* manager = _gamePlayManager.Get();
     if (manager == nullptr) {
         return;
     }
-    ClampToPlayArea(*manager);
-    const PlayerControl* hero = manager->_playerControl.Get();
-    if (!_pickable || hero == nullptr || manager->_levelCompleted) {
+    const engine::Vec3 before = transform().Position();
+    const engine::Vec3 inside = manager->InsidePlayArea(before, manager->SpecialBossScene(), EdgeMargin());
+    if (inside != before) {
+        transform().SetPosition(inside);
+    }
+    const engine::Transform* hero = _pickable ? manager->CollectingHero() : nullptr;
+    if (hero == nullptr) {
         return;
     }
-    if (glm::length(hero->transform().Position() - transform().Position()) > _pickUpRange) {
+    if (glm::length(hero->Position() - transform().Position()) > _pickUpRange) {
         return;
     }
     Collected(*manager);

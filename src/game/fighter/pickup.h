@@ -11,7 +11,7 @@ class Transform;
 
 namespace game {
 
-class GamePlayManager;
+class FightStage;
 
 // What oranges and bananas share: they jump out with a small random push, can be collected a second
 // after they appeared (so one spawning under the hero is not taken at once), stay inside the play
@@ -28,7 +28,7 @@ public:
     // True once it can be collected.
     bool Pickable() const { return _pickable; }
 
-    engine::Ref<GamePlayManager> _gamePlayManager;
+    engine::Ref<FightStage> _gamePlayManager;
     float _pickUpRange = 1.5f;
     engine::Ref<engine::GameObject> _pickUpEffect;
     engine::Transform* _myTransform = nullptr;
@@ -42,12 +42,11 @@ protected:
     // Clamp margin along the level in a special-boss yard.
     virtual float EdgeMargin() const { return 0; }
     // Pays the hero; the pickup is switched off afterwards.
-    virtual void Collected(GamePlayManager& manager) = 0;
+    virtual void Collected(FightStage& stage) = 0;
     // Shows the pick-up effect where the pickup lies and takes the pickup out of play.
     void Taken();
 
 private:
-    void ClampToPlayArea(const GamePlayManager& manager);
 };
 
 } // namespace game

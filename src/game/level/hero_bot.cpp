@@ -1,13 +1,14 @@
-#include "game/control/hero_bot.h"
+#include "game/level/hero_bot.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/orange.h"
 #include "game/fighter/weapons.h"
 #include "game/level/game_play_manager.h"
-#include "game/level/orange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,20 @@ constexpr int RestMin = 30, RestMax = 75;
 constexpr int MaxChain = 3;
 // A free weapon this much nearer than the nearest enemy is worth the detour.
 constexpr float WeaponDetour = 0.5f;
-constexpr float WeaponGrabReach = 0.6f;
+// The bot walks over a weapon until it is this near along and across the level, then punches to pick
+// it up once it lies within the weapon's own pick-up range.
+constexpr float WeaponStandNear = 0.3f;
+constexpr int MaxWeaponTries = 3;
+// A person takes a moment to press a key once the hero waits for it, and presses again if it did
+// not take.
+constexpr int WakeFrames = 20;
+// The stick held this long without the hero moving this far means something holds him: the bot
+// lets go of that axis for a while.
+constexpr int PushFrames = 20;
+constexpr float PushMoved = 0.05f;
+constexpr int BlockedFrames = 90;
+// How near the play area's bounds the bot takes the hero.
+constexpr float BoundMargin = 0.15f;
 
 int Sign(float v) {
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
@@ -97,18 +111,87 @@ void HeroBot::Poll(engine::InputState& state, int frame) {
     CharacterControl* hero = Hero();
     CharacterControl* enemy =
         hero != nullptr && hero->_state != AnimStates::DEATH ? NearestEnemy(*hero) : nullptr;
+    if (hero != nullptr) {
+        const bool left =
+            enemy != nullptr && enemy->transform().Position().z < hero->transform().Position().z;
+        EndWaitForInput(*hero, left ? -1 : 1, frame);
+    }
     if (enemy == nullptr) {
         if (state.GetKey(engine::KeyCode::V)) {
             state.ReleaseKey(engine::KeyCode::V);
         }
-        Wander(state, hero);
+        Wander(state, hero, frame);
         return;
     }
     Fight(state, *hero, *enemy, frame);
 }
 
+void HeroBot::EndWaitForInput(const CharacterControl& hero, int toward, int frame) {
+    const auto* driver = dynamic_cast<const PlayerControl*>(hero._playerControl.Get());
+    const bool waiting = driver != nullptr && driver->_waitForInput && hero._state != AnimStates::DEATH;
+    if (!waiting) {
+        _nextWakeTap = -1;
+        return;
+    }
+    if (_nextWakeTap < 0) {
+        _nextWakeTap = frame + WakeFrames;
+    }
+    if (frame >= _nextWakeTap) {
+        Tap(toward > 0 ? engine::KeyCode::RightArrow : engine::KeyCode::LeftArrow, frame);
+        _nextWakeTap = frame + WakeFrames;
+    }
+}
+
+float HeroBot::ReachableZ(const CharacterControl& hero, float z) const {
+    const auto* manager = dynamic_cast<const GamePlayManager*>(hero._gamePlayManager.Get());
+    if (manager == nullptr || !manager->_clampCharacterPositions || !hero._stayInStage) {
+        return z;
+    }
+    const float left = std::min(manager->_left, manager->_right) + BoundMargin;
+    const float right = std::max(manager->_left, manager->_right) - BoundMargin;
+    return left <= right ? std::clamp(z, left, right) : (left + right) * 0.5f;
+}
+
+void HeroBot::Steer(engine::InputState& state, const CharacterControl& hero, float along, float depth,
+                    int frame) {
+    const engine::Vec3 at = hero.transform().Position();
+    const bool walking = std::fabs(along) > 0.5f || std::fabs(depth) > 0.5f;
+    const bool free = hero._state == AnimStates::IDLE || hero._state == AnimStates::LIFT;
+    // Frozen time (an offer, a video) holds everybody: that is not something in the way.
+    const bool frozen = engine::Time::TimeScale() <= 0;
+    if (!walking || !free || frozen || frame < _blockedUntil) {
+        _pushSince = -1;
+    } else if (_pushSince < 0) {
+        _pushSince = frame;
+        _pushFrom = at;
+    } else if (glm::length(at - _pushFrom) > PushMoved) {
+        _pushSince = frame;
+        _pushFrom = at;
+        _timesHeld = 0;
+    } else if (frame - _pushSince >= PushFrames) {
+        // As a person would: strike whatever is in the way (a crate breaks), and the next time jump.
+        if (_timesHeld++ % 2 == 0) {
+            _blockedUntil = frame + BlockedFrames;
+            for (int i = 0; i < MaxChain; ++i) {
+                Tap(engine::KeyCode::Z, frame + i * ChainGapMax);
+            }
+        } else {
+            Tap(engine::KeyCode::Space, frame);
+        }
+        _pushSince = -1;
+    }
+    if (frame < _blockedUntil) {
+        // Held: stand, at most turning on the spot, and let whatever is in the way come or go.
+        const int turn = Sign(along);
+        along = turn != 0 && turn != hero._direction ? static_cast<float>(turn) * 0.3f : 0.0f;
+        depth = 0;
+    }
+    state.SetAxis(engine::Axis::LeftRight, along);
+    state.SetAxis(engine::Axis::UpDown, depth);
+}
+
 Weapons* HeroBot::WeaponWorthTaking(const CharacterControl& hero, float enemyDistance) const {
-    const GamePlayManager* manager = hero._gamePlayManager.Get();
+    const auto* manager = dynamic_cast<const GamePlayManager*>(hero._gamePlayManager.Get());
     if (manager == nullptr || !hero._holdedWeaopons.empty()) {
         return nullptr;
     }
@@ -116,7 +199,8 @@ Weapons* HeroBot::WeaponWorthTaking(const CharacterControl& hero, float enemyDis
     float bestDistance = enemyDistance - WeaponDetour;
     for (const auto& ref : manager->_availableWeapons) {
         Weapons* weapon = ref.Get();
-        if (weapon == nullptr || weapon->_picked || !weapon->gameObject().ActiveInHierarchy()) {
+        if (weapon == nullptr || weapon == _skippedWeapon || weapon->_picked ||
+            !weapon->gameObject().ActiveInHierarchy()) {
             continue;
         }
         const float d = glm::length(weapon->transform().Position() - hero.transform().Position());
@@ -128,7 +212,7 @@ Weapons* HeroBot::WeaponWorthTaking(const CharacterControl& hero, float enemyDis
     return best;
 }
 
-void HeroBot::Wander(engine::InputState& state, const CharacterControl* hero) {
+void HeroBot::Wander(engine::InputState& state, const CharacterControl* hero, int frame) {
     state.SetAxis(engine::Axis::LeftRight, 0);
     state.SetAxis(engine::Axis::UpDown, 0);
     if (hero == nullptr || hero->_state == AnimStates::DEATH) {
@@ -148,14 +232,15 @@ void HeroBot::Wander(engine::InputState& state, const CharacterControl* hero) {
     }
     if (nearest != nullptr) {
         const engine::Vec3 to = nearest->transform().Position() - h;
-        state.SetAxis(engine::Axis::LeftRight,
-                      std::fabs(to.z) > 0.2f ? static_cast<float>(Sign(to.z)) : 0.0f);
-        state.SetAxis(engine::Axis::UpDown, std::fabs(to.x) > 0.2f ? static_cast<float>(-Sign(to.x)) : 0.0f);
+        Steer(state, *hero, std::fabs(to.z) > 0.2f ? static_cast<float>(Sign(to.z)) : 0.0f,
+              std::fabs(to.x) > 0.2f ? static_cast<float>(-Sign(to.x)) : 0.0f, frame);
         return;
     }
-    const GamePlayManager* manager = hero->_gamePlayManager.Get();
-    if (manager != nullptr && manager->_checkPlayerInWave) {
-        state.SetAxis(engine::Axis::LeftRight, 1);
+    // Nobody in sight and the level not over: on to the right, where the next enemies wait (the
+    // go-right hint points there too).
+    const auto* manager = dynamic_cast<const GamePlayManager*>(hero->_gamePlayManager.Get());
+    if (manager != nullptr && !manager->_gameOver) {
+        Steer(state, *hero, 1, 0, frame);
     }
 }
 
@@ -167,13 +252,18 @@ void HeroBot::Fight(engine::InputState& state, CharacterControl& hero, Character
         const engine::Vec3 w = weapon->transform().Position();
         const float wx = w.x - h.x;
         const float wz = w.z - h.z;
-        state.SetAxis(engine::Axis::UpDown,
-                      std::fabs(wx) > WeaponGrabReach * 0.5f ? static_cast<float>(-Sign(wx)) : 0.0f);
-        state.SetAxis(engine::Axis::LeftRight,
-                      std::fabs(wz) > WeaponGrabReach ? static_cast<float>(Sign(wz)) : 0.0f);
-        if (std::hypot(wx, wz) < WeaponGrabReach && hero._state == AnimStates::IDLE && frame >= _nextAction) {
+        Steer(state, hero, std::fabs(wz) > WeaponStandNear ? static_cast<float>(Sign(wz)) : 0.0f,
+              std::fabs(wx) > WeaponStandNear ? static_cast<float>(-Sign(wx)) : 0.0f, frame);
+        const bool inRange = glm::length(w - h) < weapon->_pickUpRange;
+        if (inRange && hero._state == AnimStates::IDLE && frame >= _nextAction) {
             Tap(engine::KeyCode::Z, frame);
             _nextAction = frame + 20;
+            ++_weaponTries;
+        }
+        // One that cannot be reached or will not come up is left where it lies.
+        if (frame < _blockedUntil || _weaponTries > MaxWeaponTries) {
+            _skippedWeapon = weapon;
+            _weaponTries = 0;
         }
         return;
     }
@@ -181,6 +271,8 @@ void HeroBot::Fight(engine::InputState& state, CharacterControl& hero, Character
     const float dx = e.x - h.x;
     const float dz = e.z - h.z;
     const int toward = dz >= 0 ? 1 : -1;
+    // An enemy beyond the play area's bound is met at the bound: he comes once the hero can be hit.
+    const float walkDz = ReachableZ(hero, e.z) - h.z;
 
     // An attack starting in front of the hero: guard it now and then.
     const bool threat =
@@ -203,7 +295,7 @@ void HeroBot::Fight(engine::InputState& state, CharacterControl& hero, Character
         return;
     }
 
-    const PlayerControl* driver = hero._playerControl.Get();
+    const auto* driver = dynamic_cast<const PlayerControl*>(hero._playerControl.Get());
     if (driver != nullptr && driver->_powerUpCharacter && hero._state == AnimStates::IDLE) {
         Tap(engine::KeyCode::P, frame);
     }
@@ -211,13 +303,12 @@ void HeroBot::Fight(engine::InputState& state, CharacterControl& hero, Character
     // Depth is mirrored on the stick: pushing up moves towards smaller x.
     const float depth = std::fabs(dx) > DepthTolerance ? static_cast<float>(-Sign(dx)) : 0.0f;
     float along = 0;
-    if (std::fabs(dz) > ApproachGap) {
+    if (std::fabs(dz) > ApproachGap && std::fabs(walkDz) > BoundMargin) {
         along = static_cast<float>(toward);
     } else if (hero._direction != toward) {
         along = static_cast<float>(toward) * 0.3f; // a nudge to turn round
     }
-    state.SetAxis(engine::Axis::UpDown, depth);
-    state.SetAxis(engine::Axis::LeftRight, along);
+    Steer(state, hero, along, depth, frame);
 
     const bool inReach =
         std::fabs(dz) <= StrikeReach && std::fabs(dx) <= StrikeDepth && hero._direction == toward;

@@ -1,0 +1,16 @@
+#include "game/skills/skill_components.h"
+
+#include "engine/resources/component_registry.h"
+#include "game/skills/skill_yard.h"
+#include "game/skills/web_shooter_skill.h"
+
+namespace game {
+
+void RegisterSkillComponents() {
+    engine::ComponentRegistry::RegisterComponent<WebShooterSkill>();
+    engine::ComponentRegistry::RegisterComponent<Box_Skill3>();
+    engine::ComponentRegistry::RegisterComponent<LineRendererSmoother>();
+    engine::ComponentRegistry::RegisterComponent<SkillYard>();
+}
+
+} // namespace game
