@@ -203,6 +203,13 @@ void UiSystem::CollectCanvases(World& world) {
     }
 }
 
+bool UiSystem::ControlCovers(const Vec2& screenPoint) const {
+    return std::any_of(_controls.begin(), _controls.end(), [&screenPoint](const TouchControl* control) {
+        const auto* rect = control->GetComponent<RectTransform>();
+        return rect != nullptr && rect->ScreenRect().Contains(screenPoint);
+    });
+}
+
 void UiSystem::RegisterControl(TouchControl& control) {
     if (std::find(_controls.begin(), _controls.end(), &control) == _controls.end()) {
         _controls.push_back(&control);

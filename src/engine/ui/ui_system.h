@@ -43,6 +43,9 @@ public:
 
     // Touch controls announce themselves while enabled.
     void RegisterControl(TouchControl& control);
+    // True when an enabled touch control's rectangle covers the screen point (pixels, bottom-left
+    // origin): what lies there is hidden under the control.
+    bool ControlCovers(const Vec2& screenPoint) const;
     void UnregisterControl(TouchControl& control);
     // The screen's safe area less the strips that active covers (a banner) take from its bottom and
     // top; in screen pixels, origin bottom-left.

@@ -197,6 +197,8 @@ private:
     void EndFightEffects();
     void LetBossesIn(std::vector<engine::Ref<EnemyControl>>& bosses);
     void CloseOffer();
+    // Starts the wave the offer between waves held back, once.
+    void LetHeldWaveIn();
     void LogLevelEvent(const std::string& name) const;
     bool HeroPoweredUp() const;
 
@@ -207,6 +209,7 @@ private:
     Outcome _outcome = Outcome::None;
     int _wavesCleared = 0;
     bool _orangesDoubled = false;
+    bool _waveHeldForOffer = false;
     // Skill bar: for each place, the button shown there and its slot (-1: none), from OnSetupSkill.
     struct SkillPlace {
         engine::Ref<engine::GameObject> button;
