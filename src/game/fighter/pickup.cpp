@@ -97,6 +97,11 @@ void Pickup::KeepClearOfControls() {
     }
     if (moved) {
         transform().SetPosition(position);
+        // Still rolling, it would roll straight back under the control.
+        if (engine::Rigidbody* body = _myRigidBody.Get(); body != nullptr && !body->IsKinematic()) {
+            body->SetVelocity(engine::Vec3(0));
+            body->SetAngularVelocity(engine::Vec3(0));
+        }
     }
 }
 
@@ -109,6 +114,10 @@ void Pickup::Update() {
     const engine::Vec3 inside = manager->InsidePlayArea(before, manager->SpecialBossScene(), EdgeMargin());
     if (inside != before) {
         transform().SetPosition(inside);
+    }
+    if (_pickable) {
+        // A pickup may still roll when it becomes pickable, back under a control as well.
+        KeepClearOfControls();
     }
     const engine::Transform* hero = _pickable ? manager->CollectingHero() : nullptr;
     if (hero == nullptr) {

@@ -47,7 +47,7 @@ protected:
     void Taken();
 
 private:
-    // Moves a pickup that came to rest under an on-screen control out from under it.
+    // Moves a pickup that lies under an on-screen control out from under it and stops it there.
     void KeepClearOfControls();
 };
 
