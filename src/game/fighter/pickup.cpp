@@ -2,9 +2,9 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
-#include "engine/core/world.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/ui_system.h"
 #include "game/data/config.h"
