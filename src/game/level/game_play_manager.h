@@ -55,6 +55,9 @@ public:
     void Awake() override;
     void Update() override;
 
+    // The menu's level picker chose `level`: unless the fight has started or the scene brought its own
+    // design, the design of that level replaces the one loaded (DesignLoaded is false until it is in).
+    void LoadDesignFor(int level);
     // Sets the level up for `hero` (created at "PlayerSpawnPos" by the play action) and starts it.
     // Call once, after the design has loaded.
     void ActivePlayer(PlayerControl* hero);
@@ -204,6 +207,9 @@ private:
 
     bool _designLoaded = false;
     bool _designFailed = false;
+    // The design made from a level template (none when the scene holds its own).
+    engine::Ref<engine::GameObject> _createdDesign;
+    bool _designFromScene = false;
     bool _heroActivated = false;
     bool _lastWaveCleared = false;
     Outcome _outcome = Outcome::None;

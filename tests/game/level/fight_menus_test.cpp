@@ -29,7 +29,7 @@
 #include "game/level/cam_shake.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_end_screens.h"
-#include "game/level/level_start_panel.h"
+#include "game/menu/menu_manager.h"
 #include "game/services/ad_adapters.h"
 #include "game/services/ads_manager.h"
 #include "game/services/simulated_mediation.h"
@@ -98,9 +98,9 @@ protected:
         ASSERT_NE(config, nullptr);
         EXPECT_EQ(config->isShowBanner, 0);
         config->isShowBanner = 1;
-        auto* panel = world->FindObjectOfType<game::LevelStartPanel>(true);
-        ASSERT_NE(panel, nullptr);
-        ASSERT_TRUE(panel->Play(0));
+        auto* mainMenu = world->FindObjectOfType<game::MenuManager>(true);
+        ASSERT_NE(mainMenu, nullptr);
+        ASSERT_TRUE(mainMenu->PlayLevel(1, 0));
         world.StepSeconds(1);
         manager = world->FindObjectOfType<game::GamePlayManager>(true);
         ASSERT_NE(manager, nullptr);
@@ -452,10 +452,10 @@ TEST_F(FightMenus, TheDoubleVideoGoesToTheNextLevelTwoAndAHalfSecondsLater) {
     EXPECT_EQ(game::GlobalVariables::_level, 2);
     world.StepSeconds(1);
     EXPECT_EQ(before.Get(), nullptr) << "the scene was replaced";
-    // The new scene shows the start panel on level 2, and one services object lives on.
-    auto* panel = world->FindObjectOfType<game::LevelStartPanel>();
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->_levelText.Get()->GetText(), "Level 2");
+    // The new scene shows the menu on level 2, and one services object lives on.
+    auto* mainMenu = world->FindObjectOfType<game::MenuManager>();
+    ASSERT_NE(mainMenu, nullptr);
+    EXPECT_EQ(mainMenu->_levelText.Get()->GetText(), "Level 2");
     EXPECT_EQ(world->FindObjectsOfType<game::AdsManager>(true).size(), 1u);
 }
 
