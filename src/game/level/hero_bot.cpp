@@ -47,6 +47,10 @@ constexpr int BlockedFrames = 90;
 constexpr float SkillReach = 6;
 constexpr int SkillPause = 150;
 constexpr int SkillPlaces = 4;
+// The web pull lands the hero beside the farthest enemy: worth it only to close in on a fight that
+// has not reached him.
+constexpr int WebPull = 0;
+constexpr float PullFrom = 3.5f;
 // How near the play area's bounds the bot takes the hero.
 constexpr float BoundMargin = 0.15f;
 
@@ -70,10 +74,12 @@ bool HeroBot::UseSkill(const CharacterControl& hero, const CharacterControl& ene
         enemy._state == AnimStates::DEATH) {
         return false;
     }
+    const float distance = glm::length(enemy.transform().Position() - hero.transform().Position());
     // The places in turn, so every equipped skill gets its go.
     for (int i = 0; i < SkillPlaces; ++i) {
         const int place = (_nextPlace + i) % SkillPlaces;
-        if (manager->ReadySkillAt(place) >= 0) {
+        const int skill = manager->ReadySkillAt(place);
+        if (skill >= 0 && (skill != WebPull || distance > PullFrom)) {
             Tap(engine::KeyCode::Alpha0 + 1 + place, frame);
             _nextPlace = place + 1;
             _nextSkill = frame + SkillPause;
