@@ -27,6 +27,7 @@
 #include "game/fighter/banana.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/fighter_variation.h"
 #include "game/fighter/orange.h"
 #include "game/fighter/player_skill_base.h"
 #include "game/fighter/weapons.h"
@@ -282,10 +283,24 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
     // 5.
     _collectedOranges = 0;
     // 6. Every enemy of every wave, created now and kept out of play until its wave lets it in.
-    for (Wave& wave : design->_waves) {
+    for (size_t waveIndex = 0; waveIndex < design->_waves.size(); ++waveIndex) {
+        Wave& wave = design->_waves[waveIndex];
         wave._stillEnemies.clear();
         wave._waveEnemies.clear();
         wave._bossEnemies.clear();
+        // Ordinary enemies each wear a variation of their kind, bosses their own look.
+        int place = 0;
+        auto vary = [&](EnemyControl* enemy) {
+            if (enemy != nullptr && !enemy->_boss) {
+                const VariationChoice chosen =
+                    FighterVariation::Choose(_currentLevel, static_cast<int>(waveIndex), place++);
+                if (const FighterVariation* variation =
+                        FighterVariation::Apply(enemy->gameObject(), chosen)) {
+                    FighterPortraits::Prepare(GetWorld(), enemy->gameObject().SourceTemplate(), variation);
+                }
+            }
+            return enemy;
+        };
         auto create = [](const engine::ObjectTemplate* source,
                          const engine::Vec3& position) -> EnemyControl* {
             if (source == nullptr) {
@@ -295,12 +310,12 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
             return object != nullptr ? object->GetComponent<EnemyControl>() : nullptr;
         };
         for (const StillEnemy& still : wave.stillEnemies) {
-            if (EnemyControl* enemy = create(still._enemy, still._position)) {
+            if (EnemyControl* enemy = vary(create(still._enemy, still._position))) {
                 wave._stillEnemies.emplace_back(enemy);
             }
         }
         for (const engine::ObjectTemplate* source : wave.waweEnemies) {
-            if (EnemyControl* enemy = create(source, engine::Vec3(0))) {
+            if (EnemyControl* enemy = vary(create(source, engine::Vec3(0)))) {
                 wave._waveEnemies.emplace_back(enemy);
             }
         }
@@ -339,6 +354,13 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
     for (EnemyControl* enemy : enemies) {
         enemy->_playerCharacterControl = heroFighter;
         SetUpEnemy(*enemy, m);
+        // The set-up drew a name at random (the draw stays, so a seed plays as before); the
+        // variation's name replaces it.
+        const auto* variation = enemy->GetComponent<FighterVariation>();
+        const CharacterControl* fighter = enemy->_characterControl.Get();
+        if (variation != nullptr && fighter != nullptr) {
+            enemy->SetDisplayName(variation->Name(fighter->_cinsiyet == cinsiyet::Female));
+        }
     }
     design->_dropCreateDamage = level_rules::CrateDamage(m, _currentLevel);
     // 11. Breakable objects carry a few oranges each.

@@ -1,5 +1,7 @@
 #include "game/level/hud_script.h"
 
+#include "game/fighter/fighter_variation.h"
+
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -189,7 +191,9 @@ void HUDScript::ChangeEnemyStatus(float max, float current, const std::string& n
             trail->SetFillAmount(Share(max, current));
         }
         if (engine::Image* portrait = _enemyPortrait.Get(); portrait != nullptr && enemy != nullptr) {
-            ShowPortrait(*portrait, FighterPortraits::Find(GetWorld(), enemy->SourceTemplate()),
+            ShowPortrait(*portrait,
+                         FighterPortraits::Find(GetWorld(), enemy->SourceTemplate(),
+                                                enemy->GetComponent<FighterVariation>()),
                          enemy->GetComponentInChildren<engine::FigureLook>(true));
         }
     }
