@@ -67,11 +67,6 @@ template <typename T> T* FindInScene(engine::World& world) {
     return world.FindObjectOfType<T>(true);
 }
 
-int SavedDifficulty() {
-    const int saved = DataFunctions::GetIntData(Config::PP_Diffuculty);
-    return std::clamp(saved, 0, static_cast<int>(Config::DiffucultyMultiplayers.size()) - 1);
-}
-
 // The point of `plane` closest to `point`.
 engine::Vec3 ClosestPoint(const engine::Plane& plane, const engine::Vec3& point) {
     return point - plane.normal * plane.SignedDistance(point);
@@ -343,7 +338,7 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
     const std::vector<EnemyControl*> enemies = GetWorld().FindObjectsOfType<EnemyControl>(true);
     _allEnemieCount = _currentEnemieCount = static_cast<int>(enemies.size());
     // 8. The orange budget, in units.
-    const float m = Config::DiffucultyMultiplayers[static_cast<size_t>(SavedDifficulty())];
+    const float m = Config::DiffucultyMultiplayers[static_cast<size_t>(DataFunctions::SavedDifficulty())];
     _levelOrangeCount = level_rules::LevelOrangeCount(m, _currentLevel);
     // 9.
     const std::vector<int> shares = level_rules::ShareOranges(_levelOrangeCount, _allEnemieCount);

@@ -209,8 +209,7 @@ void HUDScript::ChangeLevelName(int level) {
     if (engine::Text* text = _levelNameText.Get()) {
         text->SetText("Level " + std::to_string(level));
     }
-    // A hand-edited save outside the known difficulties reads as the first one.
-    const int difficulty = DataKeys::ValidDifficulty(DataFunctions::GetIntData(Config::PP_Diffuculty));
+    const int difficulty = DataFunctions::SavedDifficulty();
     if (engine::Text* text = _levelDiffucultyText.Get()) {
         text->SetText(Config::Diffuculties[static_cast<size_t>(difficulty)]);
         if (difficulty < static_cast<int>(_diffucultyColors.size())) {
