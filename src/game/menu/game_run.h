@@ -31,6 +31,8 @@ struct RunRequest {
     bool autoplay = false;
     // The bot leaves the hero's skills unused.
     bool noSkills = false;
+    // The controls prompts of a new save's first level, also in a level or autoplayed run.
+    bool controlsPrompts = false;
 };
 
 struct BotCampaign;
