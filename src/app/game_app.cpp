@@ -19,17 +19,11 @@
 #include "engine/resources/resources.h"
 #include "engine/resources/state_dump.h"
 #include "engine/scene/scene_manager.h"
-#include "game/control/hero_bot.h"
-#include "game/data/config.h"
-#include "game/data/data_functions.h"
-#include "game/data/global_variables.h"
-#include "game/fighter/character_control.h"
 #include "game/fighter/fight_log.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_design_script.h"
 #include "game/level/level_end_screens.h"
-#include "game/level/level_rules.h"
-#include "game/level/level_start_panel.h"
+#include "game/menu/game_run.h"
 #include "game/services/ad_overlay.h"
 #include "game/services/simulated_mediation.h"
 
@@ -191,19 +185,38 @@ int FailBadCommandLine(std::string message) {
     return Fail(engine::Error::Of(engine::ErrorCode::BadInput, std::move(message)), ExitBadCommandLine);
 }
 
-} // namespace
+game::RunRequest RequestOf(const Options& options) {
+    game::RunRequest request;
+    request.scene = options.scene;
+    if (options.level) {
+        request.level = game::LevelStart{*options.level, options.hero, options.difficulty};
+    } else if (options.heroChosen) {
+        request.sceneHero = options.hero;
+    }
+    if (options.campaign) {
+        request.campaign = options.campaign;
+        request.campaignDifficulty = options.difficulty;
+    }
+    request.enemyLevel = options.enemyLevel;
+    request.autoplay = options.autoplay;
+    return request;
+}
 
-int RunGame(const Options& options) {
-    // Everything of this run lives in the engine and goes with it: a second run in the same process
-    // starts like the first. Declared first, so the world and the window are gone before it stops.
-    engine::Engine engine;
-    engine.Start();
-    const std::string contentDir = options.contentDir.empty() ? KA_DEFAULT_CONTENT_DIR : options.contentDir;
+struct Folders {
+    std::string content;
+    std::string data;
+};
+
+// The folders and the saved data: the content root, the data folder with its log and store, the seed.
+std::optional<int> OpenFolders(const Options& options, Folders& folders) {
+    std::string& contentDir = folders.content;
+    std::string& dataDir = folders.data;
+    contentDir = options.contentDir.empty() ? KA_DEFAULT_CONTENT_DIR : options.contentDir;
     std::error_code ec;
     if (!std::filesystem::is_directory(contentDir, ec)) {
         return FailBadCommandLine("content folder '" + contentDir + "' not found");
     }
-    const std::string dataDir = options.dataDir.empty() ? engine::DefaultDataDir() : options.dataDir;
+    dataDir = options.dataDir.empty() ? engine::DefaultDataDir() : options.dataDir;
     if (dataDir.empty() || !engine::MakeDirectories(dataDir)) {
         return FailBadCommandLine("cannot use the data folder '" + dataDir + "'");
     }
@@ -212,6 +225,141 @@ int RunGame(const Options& options) {
     (void)engine::Preferences::Open(dataDir);
     engine::Resources::SetContentRoot(contentDir);
     engine::Random::Global().Seed(options.seed);
+    return std::nullopt;
+}
+
+// The run's own input: the script, then the bot (with the campaign's books when one is played).
+std::optional<int> AddInput(const Options& options, engine::World& world,
+                            const game::BotCampaign*& campaign) {
+    auto& input = *world.GetSystem<engine::InputSystem>();
+    if (!options.inputFile.empty()) {
+        engine::Result<engine::ScriptedInput> script = engine::ScriptedInput::Load(options.inputFile);
+        if (!script) {
+            return Fail(script.GetError(), ExitBadCommandLine);
+        }
+        input.AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
+    }
+    campaign = game::PrepareRun(world, RequestOf(options));
+    return std::nullopt;
+}
+
+// What the frame loop follows of the run and hands on to the report.
+struct RunWatch {
+    LevelWatch level;
+    ProgressWatch progress;
+    // An autoplayed headless run that ends by itself.
+    bool untilDecided = false;
+    // The frame limit ended the run.
+    bool cut = false;
+    // A campaign's books, kept by the bot; its run ends once the menu after its last level is done.
+    const game::BotCampaign* campaign = nullptr;
+    std::optional<int> campaignDoneAt;
+};
+
+// The frame loop, with the dumps, the pictures and the level's progress after each frame.
+std::optional<int> PlayFrames(const Options& options, engine::World& world, ScreenSession& screen,
+                              game::FightLog* fightLog, RunWatch& watch) {
+    LevelWatch& levelWatch = watch.level;
+    StateDumper dumper(options);
+    HeadlessReport report(!screen.Windowed());
+    if (!dumper.Ok()) {
+        return FailBadCommandLine("cannot write " + options.dumpStateFile);
+    }
+    // A window runs until it is closed unless a frame count is given.
+    const bool untilDecided = watch.untilDecided = options.autoplay && !options.frames && !screen.Windowed();
+    const int frames = untilDecided ? AutoplayFrameLimit * options.campaign.value_or(1)
+                                    : options.frames.value_or(screen.Windowed() ? -1 : DefaultHeadlessFrames);
+    for (int i = 0; (frames < 0 || i < frames) && screen.KeepRunning(); ++i) {
+        levelWatch.AfterFrame(world, fightLog);
+        const std::optional<int> decided = levelWatch.Running()  ? levelWatch.SettledAt()
+                                           : fightLog != nullptr ? fightLog->DecidedAtFrame()
+                                                                 : std::nullopt;
+        if (watch.campaign != nullptr) {
+            if (!watch.campaignDoneAt && watch.campaign->finished) {
+                watch.campaignDoneAt = world.GetTime().frameCount;
+            }
+            if (untilDecided && watch.campaignDoneAt &&
+                world.GetTime().frameCount >= *watch.campaignDoneAt + AfterDecisionFrames) {
+                break;
+            }
+        } else if (untilDecided && decided && world.GetTime().frameCount >= *decided + AfterDecisionFrames) {
+            break;
+        }
+        if (untilDecided && !decided) {
+            watch.progress.AfterFrame(world, fightLog,
+                                      levelWatch.Running() ? &levelWatch.Summary() : nullptr);
+            if (watch.progress.Stalled()) {
+                break;
+            }
+        }
+        watch.cut = i + 1 == frames;
+        world.Frame(screen.NextFrameDelta());
+        if (!screen.AfterFrame(world, i)) {
+            return FailBadCommandLine("cannot write the picture of frame " + std::to_string(i));
+        }
+        dumper.AfterFrame(world);
+        report.AfterFrame(world);
+    }
+    if (!screen.Finish(world)) {
+        return ExitBadCommandLine;
+    }
+    if (!dumper.AtExit(world)) {
+        return FailBadCommandLine("cannot write " + options.dumpStateFile);
+    }
+    return std::nullopt;
+}
+
+// What the run leaves behind: the fight's summary lines, the report and the closing log line.
+int Report(const Options& options, engine::World& world, game::FightLog* fightLog, RunWatch& watch) {
+    LevelWatch& levelWatch = watch.level;
+    levelWatch.AfterFrame(world, fightLog);
+    std::optional<LevelSummary> level;
+    if (levelWatch.Running()) {
+        level = levelWatch.Summary();
+        // An autoplayed level that ended undecided says why: it stood still, or the cap came first.
+        const bool stalled = watch.progress.Stalled();
+        if (watch.untilDecided && level->outcome.empty() && (stalled || watch.cut)) {
+            level->outcome = stalled ? "stalled" : "timeout";
+        }
+    }
+    if (fightLog != nullptr && options.autoplay) {
+        for (const std::string& line : FightSummaryLines(world, *fightLog, level)) {
+            engine::Log::Line(line);
+        }
+        if (watch.campaign != nullptr) {
+            for (const std::string& line : CampaignSummaryLines(*watch.campaign)) {
+                engine::Log::Line(line);
+            }
+        }
+    }
+    if (!options.reportFile.empty()) {
+        std::ofstream report(options.reportFile, std::ios::trunc);
+        report << FightReportJson(world, *fightLog, engine::SceneManager::ActiveSceneName(), options.seed,
+                                  level, watch.campaign)
+               << '\n';
+        if (!report.good()) {
+            return FailBadCommandLine("cannot write the report " + options.reportFile);
+        }
+    }
+    engine::Log::Line("ran scene \"" + engine::SceneManager::ActiveSceneName() + "\" for " +
+                      std::to_string(world.GetTime().frameCount) + " frames (" +
+                      PlainNumber(world.GetTime().time) + " s of game time) with seed " +
+                      std::to_string(options.seed) + ": " + std::to_string(world.AllObjects().size()) +
+                      " objects");
+    return ExitOk;
+}
+
+} // namespace
+
+int RunGame(const Options& options) {
+    // Everything of this run lives in the engine and goes with it: a second run in the same process
+    // starts like the first. Declared first, so the world and the window are gone before it stops.
+    engine::Engine engine;
+    engine.Start();
+    Folders folders;
+    if (std::optional<int> failed = OpenFolders(options, folders)) {
+        return *failed;
+    }
     if (options.headless) {
         // Headless there is no event loop to turn SIGINT/SIGTERM into a quit, so SDL (opened for
         // audio) must leave the default handlers in place: Ctrl-C ends the run.
@@ -223,33 +371,25 @@ int RunGame(const Options& options) {
     }
     // Rendering every sound would hold up the start by a few hundred milliseconds: clips heard
     // before come from the data folder.
-    engine::SetClipCacheFolder(dataDir + "/sound-cache");
+    engine::SetClipCacheFolder(folders.data + "/sound-cache");
 
     engine::Result<engine::ServicesSettings> servicesSettings =
-        engine::ReadServicesSettings(contentDir + "/settings/services.json");
+        engine::ReadServicesSettings(folders.content + "/settings/services.json");
     if (!servicesSettings) {
         engine::Log::Error("content error: " + servicesSettings.GetError().ToString());
         return ExitContentError;
     }
     // The outside services outlive the world, whose components hold callbacks into them.
-    engine::NetServices services(*servicesSettings, dataDir);
+    engine::NetServices services(*servicesSettings, folders.data);
 
     // The window outlives the world, so the renderer in the world never outlives its GL context.
     std::unique_ptr<ScreenSession> screen;
     engine::World world;
     InstallEngineSystems(world);
     engine::InstallNet(world, services);
-    auto& input = *world.GetSystem<engine::InputSystem>();
-    if (!options.inputFile.empty()) {
-        engine::Result<engine::ScriptedInput> script = engine::ScriptedInput::Load(options.inputFile);
-        if (!script) {
-            return Fail(script.GetError(), ExitBadCommandLine);
-        }
-        input.AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
-    }
-
-    if (options.autoplay) {
-        input.AddSource(std::make_unique<game::HeroBot>(world));
+    RunWatch watch;
+    if (std::optional<int> failed = AddInput(options, world, watch.campaign)) {
+        return *failed;
     }
     game::FightLog* fightLog = nullptr;
     if (options.autoplay || !options.reportFile.empty()) {
@@ -259,123 +399,26 @@ int RunGame(const Options& options) {
     if (!options.reportFile.empty() && !std::ofstream(options.reportFile, std::ios::trunc)) {
         return FailBadCommandLine("cannot write the report " + options.reportFile);
     }
-
     if (engine::Result<std::unique_ptr<ScreenSession>> opened = ScreenSession::Open(options, world); opened) {
         screen = std::move(*opened);
     } else {
         return Fail(opened.GetError(), ExitBadCommandLine);
     }
-
-    // The scene manager logs its content errors itself.
+    // The scene manager and the game log their errors themselves.
     if (!engine::SceneManager::LoadBuildList()) {
         return ExitContentError;
     }
-    // Every levelled enemy the run creates takes it, in the scene and in every wave and level.
-    game::GlobalVariables::_enemyLevel = options.enemyLevel;
-    if (options.level) {
-        // What the menu's play action does: the level handed to the fight and the difficulty saved.
-        game::GlobalVariables::_level = *options.level;
-        if (options.difficulty) {
-            game::DataFunctions::SaveData(game::Config::PP_Diffuculty, *options.difficulty);
-        }
-        // A broken or missing level template is refused before the run, naming the file.
-        const std::string path =
-            "Levels/Level" + std::to_string(game::level_rules::TemplateNumber(*options.level));
-        if (engine::Resources::Load<engine::ObjectTemplate>(path) == nullptr) {
-            return ExitContentError;
-        }
+    if (engine::Result<void> started = game::StartRun(world, RequestOf(options)); !started) {
+        return started.GetError().code == engine::ErrorCode::BadInput ? ExitBadCommandLine : ExitContentError;
     }
-    const std::string sceneName = options.level ? std::string("Level") : options.scene;
-    if (!(sceneName.empty() ? engine::SceneManager::LoadScene(world, 0)
-                            : engine::SceneManager::LoadScene(world, sceneName))) {
-        return ExitContentError;
+    if (std::optional<int> failed = PlayFrames(options, world, *screen, fightLog, watch)) {
+        return *failed;
     }
-    if (options.level || options.heroChosen) {
-        game::LevelStartPanel* panel = world.FindObjectOfType<game::LevelStartPanel>(true);
-        if (panel == nullptr && !options.level) {
-            return FailBadCommandLine("--hero: the scene \"" + sceneName + "\" offers no choice of hero");
-        }
-        if (panel == nullptr) {
-            engine::Log::Error("content error: scenes/Level.json: the scene has no LevelStartPanel");
-            return ExitContentError;
-        }
-        if (!panel->Play(options.hero)) {
-            return FailBadCommandLine("no hero with id " + std::to_string(options.hero) + " in the " +
-                                      sceneName + " scene");
-        }
+    const int exitCode = Report(options, world, fightLog, watch);
+    if (exitCode == ExitOk) {
+        engine::Preferences::Close();
     }
-
-    StateDumper dumper(options);
-    HeadlessReport report(!screen->Windowed());
-    if (!dumper.Ok()) {
-        return FailBadCommandLine("cannot write " + options.dumpStateFile);
-    }
-    // A window runs until it is closed unless a frame count is given.
-    const bool untilDecided = options.autoplay && !options.frames && !screen->Windowed();
-    const int frames = untilDecided
-                           ? AutoplayFrameLimit
-                           : options.frames.value_or(screen->Windowed() ? -1 : DefaultHeadlessFrames);
-    LevelWatch levelWatch;
-    ProgressWatch progress;
-    bool cut = false;
-    for (int i = 0; (frames < 0 || i < frames) && screen->KeepRunning(); ++i) {
-        levelWatch.AfterFrame(world, fightLog);
-        const std::optional<int> decided = levelWatch.Running()  ? levelWatch.SettledAt()
-                                           : fightLog != nullptr ? fightLog->DecidedAtFrame()
-                                                                 : std::nullopt;
-        if (untilDecided && decided && world.GetTime().frameCount >= *decided + AfterDecisionFrames) {
-            break;
-        }
-        if (untilDecided && !decided) {
-            progress.AfterFrame(world, fightLog, levelWatch.Running() ? &levelWatch.Summary() : nullptr);
-            if (progress.Stalled()) {
-                break;
-            }
-        }
-        cut = i + 1 == frames;
-        world.Frame(screen->NextFrameDelta());
-        if (!screen->AfterFrame(world, i)) {
-            return FailBadCommandLine("cannot write the picture of frame " + std::to_string(i));
-        }
-        dumper.AfterFrame(world);
-        report.AfterFrame(world);
-    }
-    if (!screen->Finish(world)) {
-        return ExitBadCommandLine;
-    }
-    if (!dumper.AtExit(world)) {
-        return FailBadCommandLine("cannot write " + options.dumpStateFile);
-    }
-    levelWatch.AfterFrame(world, fightLog);
-    std::optional<LevelSummary> level;
-    if (levelWatch.Running()) {
-        level = levelWatch.Summary();
-        // An autoplayed level that ended undecided says why: it stood still, or the cap came first.
-        if (untilDecided && level->outcome.empty() && (progress.Stalled() || cut)) {
-            level->outcome = progress.Stalled() ? "stalled" : "timeout";
-        }
-    }
-    if (fightLog != nullptr && options.autoplay) {
-        for (const std::string& line : FightSummaryLines(world, *fightLog, level)) {
-            engine::Log::Line(line);
-        }
-    }
-    if (!options.reportFile.empty()) {
-        std::ofstream report(options.reportFile, std::ios::trunc);
-        report << FightReportJson(world, *fightLog, engine::SceneManager::ActiveSceneName(), options.seed,
-                                  level)
-               << '\n';
-        if (!report.good()) {
-            return FailBadCommandLine("cannot write the report " + options.reportFile);
-        }
-    }
-    engine::Log::Line("ran scene \"" + engine::SceneManager::ActiveSceneName() + "\" for " +
-                      std::to_string(world.GetTime().frameCount) + " frames (" +
-                      PlainNumber(world.GetTime().time) + " s of game time) with seed " +
-                      std::to_string(options.seed) + ": " + std::to_string(world.AllObjects().size()) +
-                      " objects");
-    engine::Preferences::Close();
-    return ExitOk;
+    return exitCode;
 }
 
 } // namespace app

@@ -3,8 +3,8 @@
 #include "fight_fixture.h"
 
 #include "engine/input/input.h"
-#include "game/control/hero_bot.h"
 #include "game/level/game_play_manager.h"
+#include "game/level/hero_bot.h"
 
 namespace fighter_test {
 namespace {

@@ -20,9 +20,9 @@
 #include "engine/resources/resources.h"
 #include "game/control/enemy_control.h"
 #include "game/effects/scene_effects.h"
+#include "game/effects/sound_player.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_design_script.h"
-#include "game/menu/sound_player.h"
 #include "game/skills/skill_components.h"
 
 #include <fstream>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "game/level/pickup.h"
+#include "game/fighter/pickup.h"
 
 namespace game {
 
-class EnemyControl;
+class CharacterControl;
 
 // A banana knocked out of a broken object: it flies off the way of the blow and gives the hero who
 // walks over it a share of his maximum health back.
@@ -19,14 +19,14 @@ public:
     void Spawn(const engine::Vec3& position, int direction);
     // An enemy allowed to eat bananas reached this one: it heals the enemy instead of the hero.
     // Nothing happens in the banana's first second or once it is taken.
-    void PickedBy(EnemyControl& enemy);
+    void PickedBy(CharacterControl& eater);
 
     // Percent of the collector's maximum health it restores.
     float _healthPercent = 25;
 
 protected:
     float EdgeMargin() const override { return 1; }
-    void Collected(GamePlayManager& manager) override;
+    void Collected(FightStage& stage) override;
 };
 
 } // namespace game

@@ -1,8 +1,8 @@
-#include "game/level/banana.h"
+#include "game/fighter/banana.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
-#include "game/level/game_play_manager.h"
+#include "game/fighter/fight_stage.h"
 
 #include <algorithm>
 
@@ -20,34 +20,33 @@ void Banana::Fields(engine::FieldVisitor& visitor) {
 
 void Banana::Awake() {
     Pickup::Awake();
-    if (GamePlayManager* manager = _gamePlayManager.Get()) {
+    if (FightStage* manager = _gamePlayManager.Get()) {
         manager->BananaSpawned(&gameObject());
     }
 }
 
 void Banana::OnDestroy() {
-    if (GamePlayManager* manager = _gamePlayManager.Get()) {
+    if (FightStage* manager = _gamePlayManager.Get()) {
         std::erase_if(manager->_bananaTransform,
                       [this](const auto& ref) { return !ref || ref.Get() == &gameObject(); });
     }
 }
 
 void Banana::Spawn(const engine::Vec3& position, int direction) {
-    SpawnAt(position,
-            engine::Random::Global().Range(DepthPushLow, DepthPushHigh) * static_cast<float>(direction));
+    SpawnAt(position, {DepthPushLow, DepthPushHigh}, static_cast<float>(direction));
 }
 
-void Banana::PickedBy(EnemyControl& enemy) {
-    GamePlayManager* manager = _gamePlayManager.Get();
+void Banana::PickedBy(CharacterControl& eater) {
+    FightStage* manager = _gamePlayManager.Get();
     if (!_pickable || !gameObject().ActiveInHierarchy() || manager == nullptr) {
         return;
     }
-    manager->EnemyPickedBanana(&enemy, _healthPercent, &gameObject());
+    manager->EnemyPickedBanana(&eater, _healthPercent, &gameObject());
     Taken();
 }
 
-void Banana::Collected(GamePlayManager& manager) {
-    manager.PickBanana(_healthPercent, &gameObject());
+void Banana::Collected(FightStage& stage) {
+    stage.PickBanana(_healthPercent, &gameObject());
 }
 
 } // namespace game

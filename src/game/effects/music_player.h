@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/menu/sound_player.h"
+#include "game/effects/sound_player.h"
 
 namespace game {
 

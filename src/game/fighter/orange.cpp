@@ -1,7 +1,7 @@
-#include "game/level/orange.h"
+#include "game/fighter/orange.h"
 
 #include "engine/core/random.h"
-#include "game/level/game_play_manager.h"
+#include "game/fighter/fight_stage.h"
 
 namespace game {
 
@@ -16,11 +16,11 @@ void Orange::Fields(engine::FieldVisitor& visitor) {
 }
 
 void Orange::Spawn(const engine::Vec3& position) {
-    SpawnAt(position, engine::Random::Global().Range(-DepthPush, DepthPush));
+    SpawnAt(position, {-DepthPush, DepthPush}, 1);
 }
 
-void Orange::Collected(GamePlayManager& manager) {
-    manager.PickOrange(this);
+void Orange::Collected(FightStage& stage) {
+    stage.PickOrange(this);
 }
 
 } // namespace game

@@ -1,4 +1,4 @@
-#include "game/menu/music_player.h"
+#include "game/effects/music_player.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"

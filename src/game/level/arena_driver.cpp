@@ -1,4 +1,4 @@
-#include "game/fighter/arena_driver.h"
+#include "game/level/arena_driver.h"
 
 #include "engine/core/game_object.h"
 

@@ -11,12 +11,12 @@ class Transform;
 
 namespace game {
 
-class GamePlayManager;
+class FightStage;
 
 // What oranges and bananas share: they jump out with a small random push, can be collected a second
 // after they appeared (so one spawning under the hero is not taken at once), stay inside the play
-// area and are collected by the hero walking within reach. The second child is the effect shown where
-// a pickup was taken; a template without it is a content error.
+// area and out from under the on-screen controls, and are collected by the hero walking within reach. The
+// second child is the effect shown where a pickup was taken; a template without it is a content error.
 class Pickup : public engine::Behaviour {
 public:
     static constexpr float PickableDelay = 1.0f;
@@ -28,7 +28,7 @@ public:
     // True once it can be collected.
     bool Pickable() const { return _pickable; }
 
-    engine::Ref<GamePlayManager> _gamePlayManager;
+    engine::Ref<FightStage> _gamePlayManager;
     float _pickUpRange = 1.5f;
     engine::Ref<engine::GameObject> _pickUpEffect;
     engine::Transform* _myTransform = nullptr;
@@ -36,18 +36,19 @@ public:
     bool _pickable = false;
 
 protected:
-    // Brings the pickup into play at `position` with a push whose depth part is `depthPush` (in units
-    // of one physics step of the game's force multiplier).
-    void SpawnAt(const engine::Vec3& position, float depthPush);
+    // Brings the pickup into play at `position` with a push (in units of one physics step of the game's
+    // force multiplier) whose depth part is drawn from `depthRange` times `depthSign`, after its side part.
+    void SpawnAt(const engine::Vec3& position, const engine::Vec2& depthRange, float depthSign);
     // Clamp margin along the level in a special-boss yard.
     virtual float EdgeMargin() const { return 0; }
     // Pays the hero; the pickup is switched off afterwards.
-    virtual void Collected(GamePlayManager& manager) = 0;
+    virtual void Collected(FightStage& stage) = 0;
     // Shows the pick-up effect where the pickup lies and takes the pickup out of play.
     void Taken();
 
 private:
-    void ClampToPlayArea(const GamePlayManager& manager);
+    // Moves a pickup that lies under an on-screen control out from under it and stops it there.
+    void KeepClearOfControls();
 };
 
 } // namespace game

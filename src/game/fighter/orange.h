@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/level/pickup.h"
+#include "game/fighter/pickup.h"
 
 namespace game {
 
@@ -19,7 +19,7 @@ public:
     int _orangeCount = 1;
 
 protected:
-    void Collected(GamePlayManager& manager) override;
+    void Collected(FightStage& stage) override;
 };
 
 } // namespace game

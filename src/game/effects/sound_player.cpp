@@ -1,4 +1,4 @@
-#include "game/menu/sound_player.h"
+#include "game/effects/sound_player.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -8,7 +8,7 @@
 #include "engine/resources/object_template.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
-#include "game/menu/music_player.h"
+#include "game/effects/music_player.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/control/hero_bot.h"
+#include "game/level/hero_bot.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
@@ -6,9 +6,9 @@
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/orange.h"
 #include "game/fighter/weapons.h"
 #include "game/level/game_play_manager.h"
-#include "game/level/orange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,7 +127,7 @@ void HeroBot::Poll(engine::InputState& state, int frame) {
 }
 
 void HeroBot::EndWaitForInput(const CharacterControl& hero, int toward, int frame) {
-    const PlayerControl* driver = hero._playerControl.Get();
+    const auto* driver = dynamic_cast<const PlayerControl*>(hero._playerControl.Get());
     const bool waiting = driver != nullptr && driver->_waitForInput && hero._state != AnimStates::DEATH;
     if (!waiting) {
         _nextWakeTap = -1;
@@ -143,7 +143,7 @@ void HeroBot::EndWaitForInput(const CharacterControl& hero, int toward, int fram
 }
 
 float HeroBot::ReachableZ(const CharacterControl& hero, float z) const {
-    const GamePlayManager* manager = hero._gamePlayManager.Get();
+    const auto* manager = dynamic_cast<const GamePlayManager*>(hero._gamePlayManager.Get());
     if (manager == nullptr || !manager->_clampCharacterPositions || !hero._stayInStage) {
         return z;
     }
@@ -191,7 +191,7 @@ void HeroBot::Steer(engine::InputState& state, const CharacterControl& hero, flo
 }
 
 Weapons* HeroBot::WeaponWorthTaking(const CharacterControl& hero, float enemyDistance) const {
-    const GamePlayManager* manager = hero._gamePlayManager.Get();
+    const auto* manager = dynamic_cast<const GamePlayManager*>(hero._gamePlayManager.Get());
     if (manager == nullptr || !hero._holdedWeaopons.empty()) {
         return nullptr;
     }
@@ -238,7 +238,7 @@ void HeroBot::Wander(engine::InputState& state, const CharacterControl* hero, in
     }
     // Nobody in sight and the level not over: on to the right, where the next enemies wait (the
     // go-right hint points there too).
-    const GamePlayManager* manager = hero->_gamePlayManager.Get();
+    const auto* manager = dynamic_cast<const GamePlayManager*>(hero->_gamePlayManager.Get());
     if (manager != nullptr && !manager->_gameOver) {
         Steer(state, *hero, 1, 0, frame);
     }
@@ -295,7 +295,7 @@ void HeroBot::Fight(engine::InputState& state, CharacterControl& hero, Character
         return;
     }
 
-    const PlayerControl* driver = hero._playerControl.Get();
+    const auto* driver = dynamic_cast<const PlayerControl*>(hero._playerControl.Get());
     if (driver != nullptr && driver->_powerUpCharacter && hero._state == AnimStates::IDLE) {
         Tap(engine::KeyCode::P, frame);
     }
