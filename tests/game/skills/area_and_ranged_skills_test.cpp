@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -53,7 +54,7 @@ protected:
             world.Frame(testing_support::TestWorld::FrameDelta);
         }
     }
-    void StepSeconds(float seconds) { Step(static_cast<int>(seconds * 60 + 0.5f)); }
+    void StepSeconds(float seconds) { Step(static_cast<int>(std::lround(seconds * 60))); }
     game::EnemyControl& Enemy(int thug) { return *manager->_activeEnemies[static_cast<size_t>(thug)]; }
     game::CharacterControl& Fighter(int thug) { return *Enemy(thug)._characterControl; }
     float Lost(int thug) { return Fighter(thug)._maximumHealth - Fighter(thug)._currentHealth; }
