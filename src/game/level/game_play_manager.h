@@ -136,7 +136,6 @@ public:
     void FrameCloser() override;
     void FramePowerUp() override;
     void FrameFight() override;
-    void EndCameraPush() override;
 
     int _currentLevel = 1;
     engine::Ref<PlayerControl> _playerControl;

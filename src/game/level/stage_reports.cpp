@@ -138,10 +138,4 @@ void GamePlayManager::FrameFight() {
     }
 }
 
-void GamePlayManager::EndCameraPush() {
-    if (CamFollow* camera = _camFollow.Get()) {
-        camera->ResetTemprorary();
-    }
-}
-
 } // namespace game
