@@ -35,6 +35,7 @@
 #include "game/level/cam_follow.h"
 #include "game/level/cam_shake.h"
 #include "game/level/color_effect_script.h"
+#include "game/level/controls_prompts.h"
 #include "game/level/fighter_portraits.h"
 #include "game/level/hand_pointer.h"
 #include "game/level/hud_script.h"
@@ -371,11 +372,7 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
     }
     heroFighter->_dontRun = false;
     // 13.
-    const std::string skillKey = SkillLoadoutKey(hero->_id);
-    if (!engine::PlayerPrefs::HasKey(skillKey) && !_listSkillState.empty()) {
-        engine::PlayerPrefs::SetString(skillKey, _listSkillState);
-    }
-    SetupSkill();
+    ActivateSkills(*hero);
     StartGame();
 }
 
@@ -615,6 +612,7 @@ bool GamePlayManager::HeroPoweredUp() const {
 }
 
 void RegisterLevelComponents() {
+    engine::ComponentRegistry::RegisterComponent<ControlsPrompts>();
     engine::ComponentRegistry::RegisterComponent<GamePlayManager>();
     engine::ComponentRegistry::RegisterComponent<CamShake>();
     engine::ComponentRegistry::RegisterComponent<CamSlowMotionDelay>();
