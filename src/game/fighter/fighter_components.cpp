@@ -3,7 +3,7 @@
 #include "game/fighter/animation_events.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
-#include "game/fighter/state_behaviours.h"
+#include "game/fighter/private/state_behaviours.h"
 #include "game/fighter/weapons.h"
 
 namespace game {
