@@ -136,6 +136,15 @@ const OptionSpec Table[] = {
          }
          return error;
      }},
+    {"--campaign", nullptr, true,
+     [](const Given& g, Options& o) {
+         int levels = 0;
+         std::string error = ReadNumber(g, levels, 1, LastLevel, "a number of levels");
+         if (error.empty()) {
+             o.campaign = levels;
+         }
+         return error;
+     }},
     {"--uncapped", nullptr, false, [](const Given&, Options& o) { return Set(o.uncapped); }},
     {"--frame-times", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.frameTimesFile); }},
     {"--ads", nullptr, true,
@@ -160,8 +169,14 @@ const OptionSpec* FindOption(const std::string& arg) {
 
 // The rules between options, once each has been read: the error text, or empty.
 std::string CheckCombinations(const Options& options, bool heroGiven) {
-    if (options.difficulty && !options.level) {
-        return "--difficulty needs --level N";
+    if (options.difficulty && !options.level && !options.campaign) {
+        return "--difficulty needs --level N or --campaign N";
+    }
+    if (options.campaign && options.level) {
+        return "--campaign starts from the menu; it cannot be combined with --level";
+    }
+    if (options.campaign && !options.scene.empty() && options.scene != "Level") {
+        return "--campaign plays the Level scene; it cannot be combined with --scene " + options.scene;
     }
     if (heroGiven && !options.level && options.scene.empty()) {
         return "--hero needs --level N or --scene SkillYard";
@@ -205,12 +220,14 @@ std::string UsageText() {
            "  --report FILE         write a JSON report of the fight at exit\n"
            "  --enemy-level L       set every levelled enemy's skill level (0 to 1000), in every wave and "
            "level\n"
-           "  --level N             start level N (1 to 999) in the Level scene, skipping its start panel\n"
+           "  --level N             start level N (1 to 999) in the Level scene, skipping its menu\n"
            "  --hero ID             with --level, or --scene SkillYard: the hero (0 Strand, 1 Bastion, 2 "
            "Rico, "
            "3 Mara, 4 Brick; default 0)\n"
-           "  --difficulty D        with --level: 0 Easy, 1 Normal, 2 Hard, 3 Insane (saved; default: the "
-           "saved one)\n"
+           "  --difficulty D        with --level or --campaign: 0 Easy, 1 Normal, 2 Hard, 3 Insane (saved; "
+           "default: the saved one)\n"
+           "  --campaign N          the bot plays N levels (1 to 999) in a row from the Level scene's menu,\n"
+           "                        shopping between them like a thrifty player (implies --autoplay)\n"
            "  --uncapped            a window runs without the 60 fps hold and vsync (for measuring)\n"
            "  --frame-times FILE    write each frame's wall time in microseconds, one a line\n"
            "  --ads MODE            'simulated': the simulated ad network serves without a remote\n"
@@ -249,6 +266,7 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
     if (std::string error = CheckCombinations(options, heroGiven); !error.empty()) {
         return fail(std::move(error));
     }
+    options.autoplay = options.autoplay || options.campaign.has_value();
     return options;
 }
 

@@ -44,6 +44,8 @@ struct Options {
     // --hero was given: with --scene it picks the hero of a scene that offers one (SkillYard).
     bool heroChosen = false;
     std::optional<int> difficulty;
+    // The bot plays this many levels in a row from the Level scene's menu, shopping in between.
+    std::optional<int> campaign;
     // Measurement: a window draws as fast as it can, without the 60 frames per second hold or vsync.
     bool uncapped = false;
     // Measurement: each frame's wall time in microseconds, one a line.

@@ -193,6 +193,10 @@ game::RunRequest RequestOf(const Options& options) {
     } else if (options.heroChosen) {
         request.sceneHero = options.hero;
     }
+    if (options.campaign) {
+        request.campaign = options.campaign;
+        request.campaignDifficulty = options.difficulty;
+    }
     request.enemyLevel = options.enemyLevel;
     request.autoplay = options.autoplay;
     return request;
@@ -224,8 +228,9 @@ std::optional<int> OpenFolders(const Options& options, Folders& folders) {
     return std::nullopt;
 }
 
-// The run's own input: the script, then the bot.
-std::optional<int> AddInput(const Options& options, engine::World& world) {
+// The run's own input: the script, then the bot (with the campaign's books when one is played).
+std::optional<int> AddInput(const Options& options, engine::World& world,
+                            const game::BotCampaign*& campaign) {
     auto& input = *world.GetSystem<engine::InputSystem>();
     if (!options.inputFile.empty()) {
         engine::Result<engine::ScriptedInput> script = engine::ScriptedInput::Load(options.inputFile);
@@ -234,7 +239,7 @@ std::optional<int> AddInput(const Options& options, engine::World& world) {
         }
         input.AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
     }
-    game::PrepareRun(world, RequestOf(options));
+    campaign = game::PrepareRun(world, RequestOf(options));
     return std::nullopt;
 }
 
@@ -246,6 +251,9 @@ struct RunWatch {
     bool untilDecided = false;
     // The frame limit ended the run.
     bool cut = false;
+    // A campaign's books, kept by the bot; its run ends once the menu after its last level is done.
+    const game::BotCampaign* campaign = nullptr;
+    std::optional<int> campaignDoneAt;
 };
 
 // The frame loop, with the dumps, the pictures and the level's progress after each frame.
@@ -259,14 +267,22 @@ std::optional<int> PlayFrames(const Options& options, engine::World& world, Scre
     }
     // A window runs until it is closed unless a frame count is given.
     const bool untilDecided = watch.untilDecided = options.autoplay && !options.frames && !screen.Windowed();
-    const int frames = untilDecided ? AutoplayFrameLimit
+    const int frames = untilDecided ? AutoplayFrameLimit * options.campaign.value_or(1)
                                     : options.frames.value_or(screen.Windowed() ? -1 : DefaultHeadlessFrames);
     for (int i = 0; (frames < 0 || i < frames) && screen.KeepRunning(); ++i) {
         levelWatch.AfterFrame(world, fightLog);
         const std::optional<int> decided = levelWatch.Running()  ? levelWatch.SettledAt()
                                            : fightLog != nullptr ? fightLog->DecidedAtFrame()
                                                                  : std::nullopt;
-        if (untilDecided && decided && world.GetTime().frameCount >= *decided + AfterDecisionFrames) {
+        if (watch.campaign != nullptr) {
+            if (!watch.campaignDoneAt && watch.campaign->finished) {
+                watch.campaignDoneAt = world.GetTime().frameCount;
+            }
+            if (untilDecided && watch.campaignDoneAt &&
+                world.GetTime().frameCount >= *watch.campaignDoneAt + AfterDecisionFrames) {
+                break;
+            }
+        } else if (untilDecided && decided && world.GetTime().frameCount >= *decided + AfterDecisionFrames) {
             break;
         }
         if (untilDecided && !decided) {
@@ -310,11 +326,16 @@ int Report(const Options& options, engine::World& world, game::FightLog* fightLo
         for (const std::string& line : FightSummaryLines(world, *fightLog, level)) {
             engine::Log::Line(line);
         }
+        if (watch.campaign != nullptr) {
+            for (const std::string& line : CampaignSummaryLines(*watch.campaign)) {
+                engine::Log::Line(line);
+            }
+        }
     }
     if (!options.reportFile.empty()) {
         std::ofstream report(options.reportFile, std::ios::trunc);
         report << FightReportJson(world, *fightLog, engine::SceneManager::ActiveSceneName(), options.seed,
-                                  level)
+                                  level, watch.campaign)
                << '\n';
         if (!report.good()) {
             return FailBadCommandLine("cannot write the report " + options.reportFile);
@@ -366,7 +387,8 @@ int RunGame(const Options& options) {
     engine::World world;
     InstallEngineSystems(world);
     engine::InstallNet(world, services);
-    if (std::optional<int> failed = AddInput(options, world)) {
+    RunWatch watch;
+    if (std::optional<int> failed = AddInput(options, world, watch.campaign)) {
         return *failed;
     }
     game::FightLog* fightLog = nullptr;
@@ -389,7 +411,6 @@ int RunGame(const Options& options) {
     if (engine::Result<void> started = game::StartRun(world, RequestOf(options)); !started) {
         return started.GetError().code == engine::ErrorCode::BadInput ? ExitBadCommandLine : ExitContentError;
     }
-    RunWatch watch;
     if (std::optional<int> failed = PlayFrames(options, world, *screen, fightLog, watch)) {
         return *failed;
     }

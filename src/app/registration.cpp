@@ -18,6 +18,7 @@
 #include "game/fighter/character_control.h"
 #include "game/level/camera_hud_components.h"
 #include "game/level/game_play_manager.h"
+#include "game/menu/menu_manager.h"
 #include "game/services/ad_adapters.h"
 #include "game/skills/skill_components.h"
 
@@ -36,6 +37,7 @@ void RegisterEverything() {
     RegisterArenaComponents();
     game::RegisterControlComponents();
     game::RegisterLevelComponents();
+    game::RegisterMenuComponents();
     game::RegisterCameraHudComponents();
     game::RegisterFighterComponents();
     game::RegisterDataComponents();

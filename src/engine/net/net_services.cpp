@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -50,8 +51,15 @@ std::string LoadOrCreateInstallId(const std::string& dataDir, const char* fileNa
         id += Hex[device() % 16];
     }
     if (!dataDir.empty()) {
-        std::ofstream out(file, std::ios::trunc);
-        out << id << '\n';
+        {
+            std::ofstream out(file, std::ios::trunc);
+            out << id << '\n';
+        }
+        // The token authenticates the install's fetches: only its owner reads these files.
+        std::error_code ec;
+        std::filesystem::permissions(file,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
     }
     return id;
 }

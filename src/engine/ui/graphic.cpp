@@ -1,6 +1,7 @@
 #include "engine/ui/graphic.h"
 
 #include "engine/core/game_object.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 
@@ -26,6 +27,15 @@ RectTransform& Graphic::GetRectTransform() const {
 Color Graphic::DrawColor() const {
     Color c = _color;
     c.a *= CanvasGroup::EffectiveAlpha(gameObject());
+    // A button's own picture shows its state: darker while pressed, greyed while it cannot be used.
+    if (const Button* button = GetComponent<Button>()) {
+        if (!button->IsInteractable()) {
+            const float grey = (c.r + c.g + c.b) / 3 * 0.6f;
+            c = Color{grey, grey, grey, c.a * 0.7f};
+        } else if (button->IsPressed()) {
+            c = Color{c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
+        }
+    }
     return c;
 }
 

@@ -1,9 +1,12 @@
 #include "game/fighter/pickup.h"
 
+#include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/ui_system.h"
 #include "game/data/config.h"
 #include "game/fighter/fight_stage.h"
 
@@ -15,6 +18,9 @@ namespace {
 constexpr float UpwardPush = 1.5f;
 constexpr float SidePush = 0.2f;
 constexpr float EffectSeconds = 0.6f;
+// How far a pickup lying under an on-screen control is moved at a time, and at most how often.
+constexpr float ClearStep = 0.3f;
+constexpr int ClearSteps = 16;
 } // namespace
 
 void Pickup::Fields(engine::FieldVisitor& visitor) {
@@ -55,7 +61,40 @@ void Pickup::SpawnAt(const engine::Vec3& position, float depthPush) {
         body->AddForce(engine::Vec3(x, UpwardPush, depthPush) * scale, engine::ForceMode::Force);
     }
     CancelInvoke("SetPickable");
-    Invoke("SetPickable", PickableDelay, [this] { _pickable = true; });
+    Invoke("SetPickable", PickableDelay, [this] {
+        _pickable = true;
+        KeepClearOfControls();
+    });
+}
+
+void Pickup::KeepClearOfControls() {
+    const engine::Camera* camera = engine::Camera::Main();
+    const auto* ui = GetWorld().GetSystem<engine::UiSystem>();
+    const FightStage* stage = _gamePlayManager.Get();
+    if (camera == nullptr || ui == nullptr || stage == nullptr) {
+        return;
+    }
+    // The controls sit in the screen's bottom corners: towards the back of the floor (up the screen)
+    // and along the level towards the middle of the view is out from under them.
+    engine::Vec3 position = transform().Position();
+    const float back = std::min(stage->_up, stage->_down);
+    const float towardsMiddle = camera->transform().Position().z >= position.z ? 1.0f : -1.0f;
+    bool moved = false;
+    for (int step = 0; step < ClearSteps; ++step) {
+        const engine::Vec3 screen = camera->WorldToScreenPoint(position);
+        if (screen.z <= 0 || !ui->ControlCovers(engine::Vec2(screen.x, screen.y))) {
+            break;
+        }
+        if (step % 2 == 0 && position.x - ClearStep >= back) {
+            position.x -= ClearStep;
+        } else {
+            position.z += towardsMiddle * ClearStep;
+        }
+        moved = true;
+    }
+    if (moved) {
+        transform().SetPosition(position);
+    }
 }
 
 void Pickup::Update() {

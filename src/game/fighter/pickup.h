@@ -15,8 +15,8 @@ class FightStage;
 
 // What oranges and bananas share: they jump out with a small random push, can be collected a second
 // after they appeared (so one spawning under the hero is not taken at once), stay inside the play
-// area and are collected by the hero walking within reach. The second child is the effect shown where
-// a pickup was taken; a template without it is a content error.
+// area and out from under the on-screen controls, and are collected by the hero walking within reach. The
+// second child is the effect shown where a pickup was taken; a template without it is a content error.
 class Pickup : public engine::Behaviour {
 public:
     static constexpr float PickableDelay = 1.0f;
@@ -47,6 +47,8 @@ protected:
     void Taken();
 
 private:
+    // Moves a pickup that came to rest under an on-screen control out from under it.
+    void KeepClearOfControls();
 };
 
 } // namespace game

@@ -185,10 +185,12 @@ engine::Sequence GamePlayManager::LoadLevel() {
     LevelDesignScript* design = GetWorld().FindObjectOfType<LevelDesignScript>(true);
     if (design != nullptr) {
         _currentLevel = design->_level;
+        _designFromScene = _createdDesign.Get() == nullptr;
     } else {
         const std::string path = "Levels/Level" + std::to_string(level_rules::TemplateNumber(_currentLevel));
         const auto* source = engine::Resources::Load<engine::ObjectTemplate>(path);
         engine::GameObject* created = source != nullptr ? engine::Instantiate(*source) : nullptr;
+        _createdDesign = created;
         design = created != nullptr ? created->GetComponentInChildren<LevelDesignScript>(true) : nullptr;
         if (design == nullptr) {
             // The load already logged the content error; the level stays idle rather than half-built.
@@ -202,6 +204,23 @@ engine::Sequence GamePlayManager::LoadLevel() {
         LogLevelEvent("Start_Level");
     }
     UseDesign(*design);
+}
+
+void GamePlayManager::LoadDesignFor(int level) {
+    GlobalVariables::_level = level;
+    const int wanted = level_rules::LevelFromRun(level);
+    if (_heroActivated || _designFromScene || (_designLoaded && _currentLevel == wanted)) {
+        return;
+    }
+    if (engine::GameObject* old = _createdDesign.Get()) {
+        GetWorld().Destroy(old);
+    }
+    _createdDesign = nullptr;
+    _levelDesignScript = nullptr;
+    _designLoaded = false;
+    _designFailed = false;
+    StopAllSequences();
+    StartSequence(LoadLevel());
 }
 
 void GamePlayManager::UseDesign(LevelDesignScript& design) {

@@ -57,6 +57,9 @@ public:
     void Awake() override;
     void Update() override;
 
+    // The menu's level picker chose `level`: unless the fight has started or the scene brought its own
+    // design, the design of that level replaces the one loaded (DesignLoaded is false until it is in).
+    void LoadDesignFor(int level);
     // Sets the level up for `hero` (created at "PlayerSpawnPos" by the play action) and starts it.
     // Call once, after the design has loaded.
     void ActivePlayer(PlayerControl* hero);
@@ -211,16 +214,22 @@ private:
     void EndFightEffects();
     void LetBossesIn(std::vector<engine::Ref<EnemyControl>>& bosses);
     void CloseOffer();
+    // Starts the wave the offer between waves held back, once.
+    void LetHeldWaveIn();
     void LogLevelEvent(const std::string& name) const;
     bool HeroPoweredUp() const;
 
     bool _designLoaded = false;
     bool _designFailed = false;
+    // The design made from a level template (none when the scene holds its own).
+    engine::Ref<engine::GameObject> _createdDesign;
+    bool _designFromScene = false;
     bool _heroActivated = false;
     bool _lastWaveCleared = false;
     Outcome _outcome = Outcome::None;
     int _wavesCleared = 0;
     bool _orangesDoubled = false;
+    bool _waveHeldForOffer = false;
     // Skill bar: for each place, the button shown there and its slot (-1: none), from OnSetupSkill.
     struct SkillPlace {
         engine::Ref<engine::GameObject> button;

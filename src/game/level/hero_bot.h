@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/input/input.h"
 
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -12,6 +14,7 @@ class Button;
 namespace game {
 
 class CharacterControl;
+class HeroBot;
 class Orange;
 class Weapons;
 
@@ -29,8 +32,24 @@ class Weapons;
 // advertisement when it can.
 class HeroBot : public engine::InputSource {
 public:
+    // A screen the bot plays that the level knows nothing of (the main menu), added by whoever starts
+    // the run.
+    class Screen {
+    public:
+        virtual ~Screen() = default;
+        // Called every frame no advertisement is up: true while the screen is up and was answered.
+        virtual bool Play(HeroBot& bot, int frame) = 0;
+    };
+
     explicit HeroBot(engine::World& world) : _world(world) { _keys.reserve(KeyQueueRoom); }
     void Poll(engine::InputState& state, int frame) override;
+    void AddScreen(std::unique_ptr<Screen> screen) { _screens.push_back(std::move(screen)); }
+    // After the last revive of a lost level, back to the menu rather than nothing (a campaign).
+    void SetBackToMenuAfterLosing(bool back) { _backToMenuAfterLosing = back; }
+    engine::World& GetWorld() const { return _world; }
+    // A finger's tap in the middle of `button`; false when it is not there to be tapped (hidden,
+    // greyed, or covered by something else).
+    bool TapButton(engine::Button* button);
 
 private:
     static constexpr size_t KeyQueueRoom = 32; // a chain of taps and the guard, queued at once
@@ -53,8 +72,6 @@ private:
     Weapons* WeaponWorthTaking(const CharacterControl& hero, float enemyDistance) const;
     // A screen or an advertisement is up: answers it and lets the fight be. False during the fight.
     bool UseMenus(engine::InputState& state, int frame);
-    // A finger's tap in the middle of `button`; false when it is not there to be tapped.
-    bool TapButton(engine::Button* button);
     // Taps once the screen has been up for a moment, and again only after a while.
     bool TapAfterReading(engine::Button* button, int frame);
     void ReleaseEverything(engine::InputState& state);
@@ -86,6 +103,8 @@ private:
     int _pushSince = -1;
     int _blockedUntil = -1;
     int _timesHeld = 0;
+    std::vector<std::unique_ptr<Screen>> _screens;
+    bool _backToMenuAfterLosing = false;
     // Kept between frames so the searches of the scene do not allocate.
     mutable std::vector<CharacterControl*> _fighters;
     std::vector<Orange*> _oranges;

@@ -4,12 +4,12 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/hero_bot.h"
 #include "game/level/level_end_screens.h"
-#include "game/level/level_start_panel.h"
 #include "game/services/ad_overlay.h"
 
 namespace game {
@@ -38,6 +38,16 @@ bool HeroBot::TapButton(engine::Button* button) {
         return false;
     }
     const engine::Vec2 at = rect->ScreenRect().Center();
+    // A finger on something that covers the button (a popup, the screen fading in) would miss it.
+    const engine::Graphic* hit = ui->Raycast(_world, at);
+    bool reaches = false;
+    for (const engine::Transform* t = hit != nullptr ? &hit->gameObject().transform() : nullptr; t != nullptr;
+         t = t->Parent()) {
+        reaches = reaches || &t->gameObject() == &button->gameObject();
+    }
+    if (!reaches) {
+        return false;
+    }
     ui->QueuePointer({BotFinger, engine::PointerPhase::Down, at});
     ui->QueuePointer({BotFinger, engine::PointerPhase::Up, at});
     return true;
@@ -69,11 +79,9 @@ bool HeroBot::UseMenus(engine::InputState& state, int frame) {
     }
     _watchingVideo = false;
 
-    if (LevelStartPanel* start = _world.FindObjectOfType<LevelStartPanel>()) {
-        const engine::GameObject* panel = start->_panel.Get();
-        if (panel != nullptr && panel->ActiveInHierarchy()) {
+    for (const std::unique_ptr<Screen>& screen : _screens) {
+        if (screen->Play(*this, frame)) {
             ReleaseEverything(state);
-            (void)TapAfterReading(start->_playButton.Get(), frame);
             return true;
         }
     }
@@ -97,6 +105,12 @@ bool HeroBot::UseMenus(engine::InputState& state, int frame) {
             _revivesAsked = 0;
         }
         choice = _revivesAsked < MaxRevivesPerLevel ? menu->_reviveVideoButton.Get() : nullptr;
+        // A campaign goes back to the menu to shop and try again.
+        for (const engine::Ref<engine::Button>& back : menu->_menuButtons) {
+            if (choice == nullptr && _backToMenuAfterLosing && Tappable(back.Get())) {
+                choice = back.Get();
+            }
+        }
     } else if (menu->MenuIsAlreadyOpen(GamePlayMenu::Reward)) {
         choice = menu->Doubled() ? nullptr : menu->videoButton.Get();
     } else if (menu->MenuIsAlreadyOpen(GamePlayMenu::Pause)) {

@@ -4,10 +4,17 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/resources/object_template.h"
+#include "engine/resources/resources.h"
 #include "engine/scene/scene_manager.h"
+#include "game/data/config.h"
+#include "game/data/data_functions.h"
 #include "game/data/global_variables.h"
 #include "game/level/hero_bot.h"
+#include "game/level/level_rules.h"
 #include "game/level/level_start_panel.h"
+#include "game/menu/menu_bot.h"
+#include "game/menu/menu_manager.h"
 
 #include <algorithm>
 #include <memory>
@@ -52,10 +59,40 @@ engine::Result<void> PickSceneHero(engine::World& world, const std::string& scen
 
 } // namespace
 
-void PrepareRun(engine::World& world, const RunRequest& request) {
-    if (request.autoplay) {
-        world.GetSystem<engine::InputSystem>()->AddSource(std::make_unique<HeroBot>(world));
+const BotCampaign* PrepareRun(engine::World& world, const RunRequest& request) {
+    if (!request.autoplay && !request.campaign) {
+        return nullptr;
     }
+    auto bot = std::make_unique<HeroBot>(world);
+    auto menu = std::make_unique<MenuBot>(request.campaign.value_or(0));
+    const BotCampaign* campaign = request.campaign ? &menu->Campaign() : nullptr;
+    bot->SetBackToMenuAfterLosing(campaign != nullptr);
+    bot->AddScreen(std::move(menu));
+    world.GetSystem<engine::InputSystem>()->AddSource(std::move(bot));
+    return campaign;
+}
+
+engine::Result<void> StartLevel(engine::World& world, const LevelStart& start) {
+    GlobalVariables::_level = start.level;
+    if (start.difficulty) {
+        DataFunctions::SaveData(Config::PP_Diffuculty, *start.difficulty);
+    }
+    // A broken or missing level template is refused before the scene loads, naming the file.
+    const std::string path = "Levels/Level" + std::to_string(level_rules::TemplateNumber(start.level));
+    KA_TRY(engine::Resources::TryLoad<engine::ObjectTemplate>(path));
+    KA_TRY(engine::SceneManager::LoadScene(world, "Level"));
+    MenuManager* menu = world.FindObjectOfType<MenuManager>(true);
+    if (menu == nullptr) {
+        return Logged(engine::Error::Of(engine::ErrorCode::Content,
+                                        "content error: scenes/Level.json: the scene has no MenuManager"));
+    }
+    // The line-up stands a moment later; a hero it lacks is logged then.
+    if (start.hero < 0 || !menu->PlayLevel(start.level, start.hero)) {
+        return Logged(
+            engine::Error::Of(engine::ErrorCode::BadInput,
+                              "no hero with id " + std::to_string(start.hero) + " in the Level scene"));
+    }
+    return {};
 }
 
 engine::Result<void> StartRun(engine::World& world, const RunRequest& request) {
@@ -63,6 +100,11 @@ engine::Result<void> StartRun(engine::World& world, const RunRequest& request) {
     GlobalVariables::_enemyLevel = request.enemyLevel;
     if (request.level) {
         KA_TRY(StartLevel(world, *request.level));
+    } else if (request.campaign) {
+        if (request.campaignDifficulty) {
+            DataFunctions::SaveData(Config::PP_Diffuculty, *request.campaignDifficulty);
+        }
+        KA_TRY(LoadFirstScene(world, "Level"));
     } else {
         KA_TRY(LoadFirstScene(world, request.scene));
         if (request.sceneHero) {

@@ -178,9 +178,9 @@ void AdsManager::StartNetwork(int indexSdk) {
 }
 
 void AdsManager::SwitchNetwork(int from, int to) {
+    // The stopped adapter keeps its updates, so an advertisement of it still on screen can close.
     if (MediationAdapter* running = NetworkOf(from)) {
         running->StopNetwork();
-        running->SetEnabled(false);
     }
     engine::Log::Line("AdsManager: switching the network from " + std::to_string(from) + " to " +
                       std::to_string(to));

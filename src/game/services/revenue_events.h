@@ -19,7 +19,7 @@ void ReportPaidImpression(const AdInfo& info, const std::string& attributionToke
 // ad unit, the currency and the revenue as a number (0 when the service gives none).
 void ReportAdImpression(AdFormat format, const AdInfo& info);
 
-// "Banner", "Interstitial", "Rewarded", "App Open".
+// "Banner", "Interstitial", "Rewarded", "App Open": the format as analytics and the services name it.
 const char* AdFormatName(AdFormat format);
 
 } // namespace game

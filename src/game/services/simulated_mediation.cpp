@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
+#include "game/services/revenue_events.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,20 +24,6 @@ struct AdSettingsState {
 
 AdSettingsState& AdSettings() {
     return engine::Engine::Current().Service<AdSettingsState>();
-}
-
-const char* FormatName(AdFormat format) {
-    switch (format) {
-    case AdFormat::Interstitial:
-        return "Interstitial";
-    case AdFormat::Rewarded:
-        return "Rewarded video";
-    case AdFormat::Banner:
-        return "Banner";
-    case AdFormat::AppOpen:
-        return "App open";
-    }
-    return "Advertisement";
 }
 
 engine::Error BadSetting(const std::string& name, const std::string& why) {
@@ -190,7 +177,7 @@ void SimulatedMediation::Load(AdFormat format, const std::string& adUnitId) {
 AdInfo SimulatedMediation::Info(AdFormat format) const {
     AdInfo info;
     info.networkName = _networkName;
-    info.placement = FormatName(format);
+    info.placement = AdFormatName(format);
     info.adUnitId = Slot(format).adUnitId;
     info.revenue = _settings.revenuePerImpression;
     return info;
@@ -268,7 +255,7 @@ void SimulatedMediation::Show(AdFormat format, const std::string& placement) {
     _shownPlacement = placement;
     _shownFor = 0;
     _closeRequested = false;
-    _overlay.ShowFullScreen(_networkName + "  " + FormatName(format) + "  (test advertisement)",
+    _overlay.ShowFullScreen(_networkName + "  " + AdFormatName(format) + "  (test advertisement)",
                             [this] { Close(); });
     _overlay.SetCountdown(Length(format), false);
     if (_listener.displayed) {
@@ -300,7 +287,7 @@ void SimulatedMediation::EndShow(bool watchedToTheEnd) {
         _listener.rewardEarned(info);
     }
     if (Roll(_settings.lostCloseRate)) {
-        engine::Log::Line("ads: " + _networkName + " lost the close of a " + FormatName(format));
+        engine::Log::Line("ads: " + _networkName + " lost the close of a " + AdFormatName(format));
         return;
     }
     if (_listener.hidden) {

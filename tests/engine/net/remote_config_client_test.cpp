@@ -1,3 +1,4 @@
+#include "engine/net/net_services.h"
 #include "engine/net/rest_remote_config.h"
 #include "engine/net/retry_after.h"
 #include "net_fixture.h"
@@ -306,6 +307,27 @@ TEST_F(LoopbackTest, ClientRefusesPlainHttpWithoutConnecting) {
     ASSERT_TRUE(PollUntil([&] { return response.has_value(); }));
     EXPECT_FALSE(response->transportOk);
     EXPECT_EQ(http.Outstanding(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The install's id and token are made once, kept, and readable by their owner only.
+TEST(InstallIdTest, MadeOnceKeptAndPrivate) {
+    testing_support::TempDir dir;
+    const std::string id = engine::LoadOrCreateInstallId(dir.Path(), "app_instance_id", 32);
+    const std::string token = engine::LoadOrCreateInstallId(dir.Path(), "app_instance_id_token", 64);
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(token.size(), 64u);
+    EXPECT_EQ(engine::LoadOrCreateInstallId(dir.Path(), "app_instance_id", 32), id);
+    EXPECT_EQ(engine::LoadOrCreateInstallId(dir.Path(), "app_instance_id_token", 64), token);
+    const auto perms = std::filesystem::status(dir.File("app_instance_id_token")).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+    // A damaged file gives way to a fresh id.
+    testing_support::WriteFileBytes(dir.File("app_instance_id"), "not an id\n");
+    EXPECT_NE(engine::LoadOrCreateInstallId(dir.Path(), "app_instance_id", 32), id);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // interstitial, during a slow motion, on focus loss), revives, the doubled reward and its next level,
 // scene loads, and advertisements that never report back.
 #include "app/registration.h"
+#include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/graphics/particle_system.h"
@@ -24,10 +25,11 @@
 #include "game/data/global_variables.h"
 #include "game/data/remote_config.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/orange.h"
 #include "game/level/cam_shake.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_end_screens.h"
-#include "game/level/level_start_panel.h"
+#include "game/menu/menu_manager.h"
 #include "game/services/ad_adapters.h"
 #include "game/services/ads_manager.h"
 #include "game/services/simulated_mediation.h"
@@ -80,8 +82,8 @@ protected:
 
     // Loads the Level scene as the game does (with a fresh services object on the settings in force),
     // plays level 1 with Strand and waits until the fight runs and the advertisements are loaded. The
-    // enemies are taken away, so nothing but the test ends the level.
-    void StartLevel() {
+    // enemies are taken away, so nothing but the test ends the level, unless `keepEnemies`.
+    void StartLevel(bool keepEnemies = false) {
         SimulatedAdSettings::Override(settings);
         if (game::AdsManager* ads = game::AdsManager::Instance()) {
             world->Destroy(&ads->gameObject());
@@ -96,9 +98,9 @@ protected:
         ASSERT_NE(config, nullptr);
         EXPECT_EQ(config->isShowBanner, 0);
         config->isShowBanner = 1;
-        auto* panel = world->FindObjectOfType<game::LevelStartPanel>(true);
-        ASSERT_NE(panel, nullptr);
-        ASSERT_TRUE(panel->Play(0));
+        auto* mainMenu = world->FindObjectOfType<game::MenuManager>(true);
+        ASSERT_NE(mainMenu, nullptr);
+        ASSERT_TRUE(mainMenu->PlayLevel(1, 0));
         world.StepSeconds(1);
         manager = world->FindObjectOfType<game::GamePlayManager>(true);
         ASSERT_NE(manager, nullptr);
@@ -106,7 +108,9 @@ protected:
         menu = manager->_gamePlayMenu.Get();
         ASSERT_NE(menu, nullptr);
         for (game::EnemyControl* enemy : world->FindObjectsOfType<game::EnemyControl>(true)) {
-            world->Destroy(&enemy->gameObject());
+            if (!keepEnemies) {
+                world->Destroy(&enemy->gameObject());
+            }
         }
         // The ad front starts a second after the scene and has every format loaded some seven
         // seconds later.
@@ -222,6 +226,48 @@ TEST_F(FightMenus, TheOnScreenControlsStayClearOfTheBanner) {
     EXPECT_NEAR(controls[0]->ScreenRect().y, shown[0].y, 0.01f);
 }
 
+// Nothing the player must see hides under the on-screen controls: the go-right hand is laid out clear
+// of them, and an orange that lands under a button moves out from under it as it comes to rest.
+TEST_F(FightMenus, TheGoRightHandAndPickupsStayClearOfTheOnScreenControls) {
+    StartLevel();
+    auto* ui = world->GetSystem<engine::UiSystem>();
+    const engine::GameObject* hand = world->FindByPath("HUD/SafeArea/Hand", true);
+    ASSERT_NE(hand, nullptr);
+    const engine::Rect handRect = hand->GetComponent<engine::RectTransform>()->ScreenRect();
+    for (const engine::TouchControl* control : world->FindObjectsOfType<engine::TouchControl>(false)) {
+        SCOPED_TRACE(control->gameObject().Name());
+        const engine::Rect rect = control->GetComponent<engine::RectTransform>()->ScreenRect();
+        const bool overlap = rect.x < handRect.x + handRect.width && handRect.x < rect.x + rect.width &&
+                             rect.y < handRect.y + handRect.height && handRect.y < rect.y + rect.height;
+        EXPECT_FALSE(overlap);
+    }
+
+    const engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    for (engine::TouchButton* button : world->FindObjectsOfType<engine::TouchButton>(false)) {
+        SCOPED_TRACE(button->gameObject().Name());
+        // The floor point under the button's middle.
+        const engine::Ray ray =
+            camera->ScreenPointToRay(button->GetComponent<engine::RectTransform>()->ScreenRect().Center());
+        if (ray.direction.y >= 0) {
+            continue;
+        }
+        const engine::Vec3 floor = ray.GetPoint((0.2f - ray.origin.y) / ray.direction.y);
+        if (floor.x < std::min(manager->_up, manager->_down) ||
+            floor.x > std::max(manager->_up, manager->_down)) {
+            continue; // off the fighting floor: nothing can land there
+        }
+        game::Orange* orange = manager->TakeOrange();
+        ASSERT_NE(orange, nullptr);
+        orange->_orangeCount = 1;
+        orange->Spawn(floor);
+        world.StepSeconds(game::Pickup::PickableDelay + 0.5f);
+        const engine::Vec3 screen = camera->WorldToScreenPoint(orange->transform().Position());
+        EXPECT_FALSE(ui->ControlCovers(engine::Vec2(screen.x, screen.y))) << screen.x << ", " << screen.y;
+        orange->gameObject().SetActive(false);
+    }
+}
+
 // Pause shows its interstitial first (when one is loaded) and then stops time; a slow motion that
 // ends behind the pause screen must not start the fight again; resuming waits for the player.
 TEST_F(FightMenus, PauseDuringASlowMotionStaysPausedUntilResumed) {
@@ -319,6 +365,39 @@ TEST_F(FightMenus, TheHealBetweenWavesPlaysTheHealingEffectOnTheHero) {
     EXPECT_TRUE(particles->IsAlive());
 }
 
+// The offer between waves says what the heal gives back and offers it only to a hurt hero; the next
+// wave waits behind it and comes in once it is answered.
+TEST_F(FightMenus, TheOfferBetweenWavesNamesTheHealOnlyForAHurtHeroAndHoldsTheNextWave) {
+    const struct {
+        const char* name;
+        float damage;
+        const char* text;
+        bool heal;
+    } cases[] = {{"hurt", 10, "Heal +10", true}, {"unhurt", 0, "Full health", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartLevel(true);
+        game::CharacterControl* fighter = Hero()->_characterControl.Get();
+        fighter->SetHealth(-c.damage);
+        // Level 1's first wave: two thugs standing in the street.
+        while (manager->WavesCleared() == 0 && !manager->_activeEnemies.empty()) {
+            game::EnemyControl* enemy = manager->_activeEnemies.front().Get();
+            enemy->gameObject().SetActive(false);
+            manager->EnemyDie(enemy);
+        }
+        ASSERT_EQ(manager->WavesCleared(), 1);
+        world.StepSeconds(0.6f);
+        ASSERT_TRUE(manager->OfferShown());
+        EXPECT_EQ(manager->healthCountTxt.Get()->GetText(), c.text);
+        EXPECT_EQ(menu->_waveItemButtons[0].Get()->gameObject().ActiveSelf(), c.heal);
+        EXPECT_TRUE(manager->_activeEnemies.empty()) << "the next wave waits behind the offer";
+        Press(menu->_waveOfferCloseButton);
+        world.StepSeconds(0.5f);
+        EXPECT_FALSE(manager->OfferShown());
+        EXPECT_FALSE(manager->_activeEnemies.empty()) << "and comes in once it is answered";
+    }
+}
+
 // A revive pressed twice revives once and charges once; a second video asked for while the first
 // shows pays nothing.
 TEST_F(FightMenus, ARevivePressedTwiceRevivesAndChargesOnce) {
@@ -373,10 +452,10 @@ TEST_F(FightMenus, TheDoubleVideoGoesToTheNextLevelTwoAndAHalfSecondsLater) {
     EXPECT_EQ(game::GlobalVariables::_level, 2);
     world.StepSeconds(1);
     EXPECT_EQ(before.Get(), nullptr) << "the scene was replaced";
-    // The new scene shows the start panel on level 2, and one services object lives on.
-    auto* panel = world->FindObjectOfType<game::LevelStartPanel>();
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->_levelText.Get()->GetText(), "Level 2");
+    // The new scene shows the menu on level 2, and one services object lives on.
+    auto* mainMenu = world->FindObjectOfType<game::MenuManager>();
+    ASSERT_NE(mainMenu, nullptr);
+    EXPECT_EQ(mainMenu->_levelText.Get()->GetText(), "Level 2");
     EXPECT_EQ(world->FindObjectsOfType<game::AdsManager>(true).size(), 1u);
 }
 

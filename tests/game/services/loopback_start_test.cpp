@@ -95,6 +95,28 @@ TEST_F(LoopbackStartTest, EmptyTemplateKeepsTheAdFrontOnTheTextsItStartedWith) {
     }
 }
 
+// A throttle heard at one start holds at the next: the game asks nothing inside the window and says
+// until when.
+TEST_F(LoopbackStartTest, AThrottleHeardAtOneStartHoldsAtTheNext) {
+    server.SetAnswer("throttled", {{"status", 429}, {"headers", {{"Retry-After", "3600"}}}, {"body", "{}"}});
+    auto first = Services("throttled");
+    services = NewServices();
+    ASSERT_TRUE(StepUntil([&] {
+        return engine::RemoteConfigClient::Current().Info().lastFetchStatus ==
+               engine::LastFetchStatus::Failure;
+    }));
+    ASSERT_EQ(server.Requests().size(), 1u);
+    world->Destroy(services);
+    world.Step();
+
+    auto restarted = Services("throttled"); // the same data folder, as the next launch has it
+    LogCapture log;
+    services = NewServices();
+    ASSERT_TRUE(StepUntil([&] { return log.Contains("Fetch throttled until "); }));
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_FALSE(Config().isDataFetched);
+}
+
 struct FailedStart {
     const char* name;
     nlohmann::json answer;
