@@ -199,6 +199,20 @@ TEST(GameBinary, ExitCodesTellBadCommandLinesFromContentErrors) {
 
 namespace {
 
+// A normal run goes through the splash's services and a level without a single error line: what it
+// works around (no analytics dependency on the desktop) is a warning.
+TEST(GameBinary, ANormalRunPrintsWarningsButNoErrorLine) {
+    TempDir dir;
+    for (const char* run : {"--scene Splash --frames 30", "--level 1 --frames 120"}) {
+        SCOPED_TRACE(run);
+        const std::string errors = GameErrors(std::string("--headless ") + run + " --data-dir " + dir.Path(),
+                                              dir.Path() + "/stderr.txt");
+        EXPECT_EQ(errors.find("knuckle-alley: error:"), std::string::npos) << errors;
+    }
+    const std::string log = ReadFile(dir.Path() + "/knuckle-alley.log");
+    EXPECT_NE(log.find("warning: Could not resolve all Firebase dependencies"), std::string::npos) << log;
+}
+
 TEST(GameBinary, SplashStartsTheServicesOnBuiltInValuesAndHandsOverAfterTenSeconds) {
     TempDir dir;
     const std::string dump = dir.Path() + "/dump.json";

@@ -33,8 +33,7 @@ void Banana::OnDestroy() {
 }
 
 void Banana::Spawn(const engine::Vec3& position, int direction) {
-    SpawnAt(position,
-            engine::Random::Global().Range(DepthPushLow, DepthPushHigh) * static_cast<float>(direction));
+    SpawnAt(position, {DepthPushLow, DepthPushHigh}, static_cast<float>(direction));
 }
 
 void Banana::PickedBy(CharacterControl& eater) {

@@ -137,7 +137,7 @@ void BreakableObj::Drop(int direction) {
     if (engine::Rigidbody* body = _myRigidBody.Get()) {
         body->SetIsKinematic(false);
     }
-    AddForce(engine::Vec2(RandomFloat(-0.5f, 0.5f), RandomFloat(0.5f, 1.2f)), static_cast<float>(direction));
+    AddForce(thrown_flight::RandomForce({-0.5f, 0.5f}, {0.5f, 1.2f}), static_cast<float>(direction));
 }
 
 void BreakableObj::AddForce(const engine::Vec2& force, float direction) {
@@ -244,9 +244,10 @@ void BreakableObj::PlacePieces() {
         }
         body->AddForce((out * PieceBurst + engine::Vec3(0, PieceLift, 0)) * scale * body->Mass(),
                        engine::ForceMode::Force);
-        body->AddTorque(engine::Vec3(RandomFloat(-1, 1), RandomFloat(-1, 1), RandomFloat(-1, 1)) * scale *
-                            0.02f,
-                        engine::ForceMode::Force);
+        const float tx = RandomFloat(-1, 1);
+        const float ty = RandomFloat(-1, 1);
+        const float tz = RandomFloat(-1, 1);
+        body->AddTorque(engine::Vec3(tx, ty, tz) * scale * 0.02f, engine::ForceMode::Force);
     }
     if (Flicker* flicker = _flicker.Get()) {
         flicker->StartSequence(flicker->FlickerCoroutine(PiecesFlickerDelay));
@@ -308,10 +309,9 @@ void BreakableObj::DropWeapon(int direction) {
     if (engine::Rigidbody* body = object->GetComponent<engine::Rigidbody>()) {
         const float scale = engine::Time::FixedDeltaTime() * Config::FORCE_MULTIPLYER;
         body->SetIsKinematic(false);
-        body->AddForce(engine::Vec3(RandomFloat(-0.2f, 0.2f), 1.5f,
-                                    RandomFloat(0.2f, 0.4f) * static_cast<float>(direction)) *
-                           scale,
-                       engine::ForceMode::Force);
+        const float x = RandomFloat(-0.2f, 0.2f);
+        const float z = RandomFloat(0.2f, 0.4f) * static_cast<float>(direction);
+        body->AddForce(engine::Vec3(x, 1.5f, z) * scale, engine::ForceMode::Force);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "game/fighter/fight_log.h"
 #include "game/fighter/fight_stage.h"
 #include "game/fighter/fighter_drivers.h"
+#include "game/fighter/private/thrown_flight.h"
 #include "game/fighter/weapons.h"
 
 #include <algorithm>
@@ -265,9 +266,7 @@ void CharacterControl::DropWeapon() {
         if (engine::Rigidbody* body = weapon->_myRigidBody.Get()) {
             body->SetIsKinematic(false);
         }
-        weapon->AddForce(engine::Vec2(engine::Random::Global().Range(-0.5f, 0.5f),
-                                      engine::Random::Global().Range(0.5f, 1.2f)),
-                         1);
+        weapon->AddForce(thrown_flight::RandomForce({-0.5f, 0.5f}, {0.5f, 1.2f}), 1);
         weapon->ShiningMaterial();
     }
     _holdedWeaopons.clear();

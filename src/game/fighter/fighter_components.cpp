@@ -3,6 +3,7 @@
 #include "game/fighter/animation_events.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/fighter_variation.h"
 #include "game/fighter/private/state_behaviours.h"
 #include "game/fighter/weapons.h"
 
@@ -15,6 +16,7 @@ void RegisterFighterComponents() {
     engine::ComponentRegistry::RegisterComponent<AnimationEvents>();
     engine::ComponentRegistry::RegisterComponent<Weapons>();
     engine::ComponentRegistry::RegisterComponent<BreakableObj>();
+    engine::ComponentRegistry::RegisterComponent<FighterVariation>();
 }
 
 } // namespace game

@@ -16,7 +16,7 @@ void Orange::Fields(engine::FieldVisitor& visitor) {
 }
 
 void Orange::Spawn(const engine::Vec3& position) {
-    SpawnAt(position, engine::Random::Global().Range(-DepthPush, DepthPush));
+    SpawnAt(position, {-DepthPush, DepthPush}, 1);
 }
 
 void Orange::Collected(FightStage& stage) {

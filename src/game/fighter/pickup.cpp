@@ -50,15 +50,18 @@ void Pickup::Awake() {
     }
 }
 
-void Pickup::SpawnAt(const engine::Vec3& position, float depthPush) {
+void Pickup::SpawnAt(const engine::Vec3& position, const engine::Vec2& depthRange, float depthSign) {
     gameObject().SetActive(true);
     _pickable = false;
     transform().SetPosition(position);
+    // The depth push is drawn after the side push, with or without a body, so a seed replays alike.
+    engine::Random& random = engine::Random::Global();
+    const float x = random.Range(-SidePush, SidePush);
+    const float z = random.Range(depthRange.x, depthRange.y) * depthSign;
     if (engine::Rigidbody* body = _myRigidBody.Get()) {
         const float scale = engine::Time::FixedDeltaTime() * Config::FORCE_MULTIPLYER;
-        const float x = engine::Random::Global().Range(-SidePush, SidePush);
         body->SetVelocity(engine::Vec3(0));
-        body->AddForce(engine::Vec3(x, UpwardPush, depthPush) * scale, engine::ForceMode::Force);
+        body->AddForce(engine::Vec3(x, UpwardPush, z) * scale, engine::ForceMode::Force);
     }
     CancelInvoke("SetPickable");
     Invoke("SetPickable", PickableDelay, [this] {
@@ -94,6 +97,11 @@ void Pickup::KeepClearOfControls() {
     }
     if (moved) {
         transform().SetPosition(position);
+        // Still rolling, it would roll straight back under the control.
+        if (engine::Rigidbody* body = _myRigidBody.Get(); body != nullptr && !body->IsKinematic()) {
+            body->SetVelocity(engine::Vec3(0));
+            body->SetAngularVelocity(engine::Vec3(0));
+        }
     }
 }
 
@@ -106,6 +114,10 @@ void Pickup::Update() {
     const engine::Vec3 inside = manager->InsidePlayArea(before, manager->SpecialBossScene(), EdgeMargin());
     if (inside != before) {
         transform().SetPosition(inside);
+    }
+    if (_pickable) {
+        // A pickup may still roll when it becomes pickable, back under a control as well.
+        KeepClearOfControls();
     }
     const engine::Transform* hero = _pickable ? manager->CollectingHero() : nullptr;
     if (hero == nullptr) {

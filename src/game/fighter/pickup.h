@@ -36,9 +36,9 @@ public:
     bool _pickable = false;
 
 protected:
-    // Brings the pickup into play at `position` with a push whose depth part is `depthPush` (in units
-    // of one physics step of the game's force multiplier).
-    void SpawnAt(const engine::Vec3& position, float depthPush);
+    // Brings the pickup into play at `position` with a push (in units of one physics step of the game's
+    // force multiplier) whose depth part is drawn from `depthRange` times `depthSign`, after its side part.
+    void SpawnAt(const engine::Vec3& position, const engine::Vec2& depthRange, float depthSign);
     // Clamp margin along the level in a special-boss yard.
     virtual float EdgeMargin() const { return 0; }
     // Pays the hero; the pickup is switched off afterwards.
@@ -47,7 +47,7 @@ protected:
     void Taken();
 
 private:
-    // Moves a pickup that came to rest under an on-screen control out from under it.
+    // Moves a pickup that lies under an on-screen control out from under it and stops it there.
     void KeepClearOfControls();
 };
 

@@ -31,10 +31,6 @@ constexpr float HardLandingSpeed = 4;
 constexpr float VanishDelay = 0.5f;
 constexpr engine::Vec2 PointBlankDrop{0.1f, 0};
 
-float RandomFloat(float low, float high) {
-    return engine::Random::Global().Range(low, high);
-}
-
 template <typename T> void EraseRef(std::vector<engine::Ref<T>>& list, const T* item) {
     std::erase_if(list, [item](const engine::Ref<T>& ref) { return ref.Get() == item || !ref; });
 }
@@ -220,7 +216,7 @@ void Weapons::Check4Hit() {
         return;
     }
     _throwedCheck = false;
-    AddForce(engine::Vec2(RandomFloat(-0.5f, 0.5f), RandomFloat(0.9f, 1.1f)), 1);
+    AddForce(thrown_flight::RandomForce({-0.5f, 0.5f}, {0.9f, 1.1f}), 1);
     if (_instantHide) {
         // Gone for good: it cannot land, so it leaves the level's lists here.
         _throwed = false;

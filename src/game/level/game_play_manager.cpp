@@ -28,6 +28,7 @@
 #include "game/fighter/banana.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/fighter_variation.h"
 #include "game/fighter/orange.h"
 #include "game/fighter/player_skill_base.h"
 #include "game/fighter/weapons.h"
@@ -65,11 +66,6 @@ constexpr int RatingEveryLevels = 4;
 
 template <typename T> T* FindInScene(engine::World& world) {
     return world.FindObjectOfType<T>(true);
-}
-
-int SavedDifficulty() {
-    const int saved = DataFunctions::GetIntData(Config::PP_Diffuculty);
-    return std::clamp(saved, 0, static_cast<int>(Config::DiffucultyMultiplayers.size()) - 1);
 }
 
 // The point of `plane` closest to `point`.
@@ -319,17 +315,31 @@ void GamePlayManager::CreateWaveEnemies(LevelDesignScript& design) {
         engine::GameObject* object = engine::Instantiate(*source, position, engine::QuatIdentity);
         return object != nullptr ? object->GetComponent<EnemyControl>() : nullptr;
     };
-    for (Wave& wave : design._waves) {
+    for (size_t waveIndex = 0; waveIndex < design._waves.size(); ++waveIndex) {
+        Wave& wave = design._waves[waveIndex];
         wave._stillEnemies.clear();
         wave._waveEnemies.clear();
         wave._bossEnemies.clear();
+        // Ordinary enemies each wear a variation of their kind, bosses their own look.
+        int place = 0;
+        auto vary = [&](EnemyControl* enemy) {
+            if (enemy != nullptr && !enemy->_boss) {
+                const VariationChoice chosen =
+                    FighterVariation::Choose(_currentLevel, static_cast<int>(waveIndex), place++);
+                if (const FighterVariation* variation =
+                        FighterVariation::Apply(enemy->gameObject(), chosen)) {
+                    FighterPortraits::Prepare(GetWorld(), enemy->gameObject().SourceTemplate(), variation);
+                }
+            }
+            return enemy;
+        };
         for (const StillEnemy& still : wave.stillEnemies) {
-            if (EnemyControl* enemy = create(still._enemy, still._position)) {
+            if (EnemyControl* enemy = vary(create(still._enemy, still._position))) {
                 wave._stillEnemies.emplace_back(enemy);
             }
         }
         for (const engine::ObjectTemplate* source : wave.waweEnemies) {
-            if (EnemyControl* enemy = create(source, engine::Vec3(0))) {
+            if (EnemyControl* enemy = vary(create(source, engine::Vec3(0)))) {
                 wave._waveEnemies.emplace_back(enemy);
             }
         }
@@ -363,7 +373,7 @@ void GamePlayManager::SetUpEnemies(CharacterControl& heroFighter, LevelDesignScr
     const std::vector<EnemyControl*> enemies = GetWorld().FindObjectsOfType<EnemyControl>(true);
     _allEnemieCount = _currentEnemieCount = static_cast<int>(enemies.size());
     // The level's orange budget, in units, shared out among the enemies.
-    const float m = Config::DiffucultyMultiplayers[static_cast<size_t>(SavedDifficulty())];
+    const float m = Config::DiffucultyMultiplayers[static_cast<size_t>(DataFunctions::SavedDifficulty())];
     _levelOrangeCount = level_rules::LevelOrangeCount(m, _currentLevel);
     const std::vector<int> shares = level_rules::ShareOranges(_levelOrangeCount, _allEnemieCount);
     for (size_t i = 0; i < enemies.size(); ++i) {
@@ -373,6 +383,13 @@ void GamePlayManager::SetUpEnemies(CharacterControl& heroFighter, LevelDesignScr
     for (EnemyControl* enemy : enemies) {
         enemy->_playerCharacterControl = &heroFighter;
         SetUpEnemy(*enemy, m);
+        // The set-up drew a name at random (the draw stays, so a seed plays as before); the
+        // variation's name replaces it.
+        const auto* variation = enemy->GetComponent<FighterVariation>();
+        const CharacterControl* fighter = enemy->_characterControl.Get();
+        if (variation != nullptr && fighter != nullptr) {
+            enemy->SetDisplayName(variation->Name(fighter->_cinsiyet == cinsiyet::Female));
+        }
     }
     design._dropCreateDamage = level_rules::CrateDamage(m, _currentLevel);
 }

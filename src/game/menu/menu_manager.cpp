@@ -130,7 +130,7 @@ void MenuManager::Awake() {
     if (!_makeNoise) {
         _makeNoise = GetComponent<MakeNoise>();
     }
-    _diffuculty = DataKeys::ValidDifficulty(DataFunctions::GetIntData(Config::PP_Diffuculty));
+    _diffuculty = DataFunctions::SavedDifficulty();
     SetLevelInfoForDiffuculty();
     _orangeCount = menu_shared::ClampOranges(DataFunctions::GetIntData(Config::PP_Orange_Count));
     _shownOranges = _orangeCount;

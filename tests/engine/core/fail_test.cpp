@@ -11,8 +11,8 @@ namespace {
 class LoudFailures : public ::testing::Test {
 protected:
     void SetUp() override {
-        _sink = engine::Log::AddSink([this](bool isError, std::string_view text) {
-            if (isError) {
+        _sink = engine::Log::AddSink([this](engine::Log::Level level, std::string_view text) {
+            if (level == engine::Log::Level::Error) {
                 _errors.emplace_back(text);
             }
         });

@@ -22,12 +22,14 @@
 #include "game/control/player_control.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
+#include "game/data/data_keys.h"
 #include "game/data/global_variables.h"
 #include "game/data/remote_config.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/orange.h"
 #include "game/level/cam_shake.h"
 #include "game/level/game_play_manager.h"
+#include "game/level/hud_script.h"
 #include "game/level/level_end_screens.h"
 #include "game/menu/menu_manager.h"
 #include "game/services/ad_adapters.h"
@@ -363,6 +365,25 @@ TEST_F(FightMenus, TheHealBetweenWavesPlaysTheHealingEffectOnTheHero) {
     const auto* particles = effect->GetComponentInChildren<engine::ParticleSystem>();
     ASSERT_NE(particles, nullptr);
     EXPECT_TRUE(particles->IsAlive());
+}
+
+// A hand-edited difficulty outside 0..3 is the nearest one, on the HUD as on the reward screen.
+TEST_F(FightMenus, ASavedDifficultyOutOfRangeIsTheNearestOneEverywhere) {
+    StartLevel();
+    game::HUDScript* hud = manager->_hUDScript.Get();
+    ASSERT_NE(hud, nullptr);
+    struct Case {
+        int saved, read;
+    };
+    for (const Case c : {Case{7, 3}, Case{-2, 0}}) {
+        SCOPED_TRACE(c.saved);
+        game::DataFunctions::SaveData(game::Config::PP_Diffuculty, c.saved);
+        const std::string& name = game::Config::Diffuculties[static_cast<size_t>(c.read)];
+        hud->ChangeLevelName(manager->_currentLevel);
+        EXPECT_EQ(hud->_levelDiffucultyText.Get()->GetText(), name);
+        manager->_levelCompletedScript.Get()->CheckNextLevelExists(5);
+        EXPECT_EQ(game::DataFunctions::GetIntData(game::DataKeys::CityLevel(c.read)), 6);
+    }
 }
 
 // The offer between waves says what the heal gives back and offers it only to a hurt hero; the next
