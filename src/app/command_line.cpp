@@ -106,6 +106,7 @@ const OptionSpec Table[] = {
      [](const Given& g, Options& o) { return ReadCount(g, o.screenshotEvery, 1); }},
     {"--size", nullptr, true, [](const Given& g, Options& o) { return ReadSize(g, o); }},
     {"--autoplay", nullptr, false, [](const Given&, Options& o) { return Set(o.autoplay); }},
+    {"--controls-prompts", nullptr, false, [](const Given&, Options& o) { return Set(o.controlsPrompts); }},
     {"--report", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.reportFile); }},
     {"--enemy-level", nullptr, true,
      [](const Given& g, Options& o) {
@@ -214,9 +215,11 @@ std::string UsageText() {
            "  --screenshot-every N  with --screenshot DIR: DIR/frame-00042.png every N frames\n"
            "  --size WxH            window and screenshot size in pixels (default 1280x720)\n"
            "  --autoplay            a bot plays the hero through the controls; headless without --frames\n"
-           "                        the run ends two seconds after the fight is decided (at most 5 "
-           "minutes);\n"
+           "                        the run ends two seconds after the fight is decided, after 30 s of\n"
+           "                        game time without progress, or after 20 minutes;\n"
            "                        in a level the bot goes through its screens, revives and the next level\n"
+           "  --controls-prompts    show the controls prompts of a new save's first level in a --level or\n"
+           "                        --autoplay run too (they are off there otherwise)\n"
            "  --report FILE         write a JSON report of the fight at exit\n"
            "  --enemy-level L       set every levelled enemy's skill level (0 to 1000), in every wave and "
            "level\n"

@@ -33,6 +33,7 @@ struct Options {
     int height = 720;
     // A bot plays the hero through the input layer.
     bool autoplay = false;
+    bool controlsPrompts = false;
     // The fight report written at exit.
     std::string reportFile;
     // Re-levels every enemy that carries a leveller (0..100 are the tuned levels).

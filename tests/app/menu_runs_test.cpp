@@ -78,7 +78,7 @@ TEST(MenuRuns, ALevelPlayedFromTheMenuLeavesItsOrangesAndTheNextLevelForTheNextS
     EXPECT_EQ(menu["_lastLevel"], 2);
     EXPECT_EQ(menu["_level"], 2);
     EXPECT_EQ(Fields(dump, "MainMenu/Balance/Count", "Text")["text"], std::to_string(balance));
-    EXPECT_EQ(Fields(dump, "MainMenu/MainButtons/Level", "Text")["text"], "Level 2");
+    EXPECT_EQ(Fields(dump, "MainMenu/MainButtons/Column/Level", "Text")["text"], "Level 2");
 }
 
 TEST(MenuRuns, ACampaignShopsBetweenItsLevelsAndItsBooksAddUp) {

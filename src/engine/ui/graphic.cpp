@@ -27,12 +27,18 @@ RectTransform& Graphic::GetRectTransform() const {
 Color Graphic::DrawColor() const {
     Color c = _color;
     c.a *= CanvasGroup::EffectiveAlpha(gameObject());
-    // A button's own picture shows its state: darker while pressed, greyed while it cannot be used.
-    if (const Button* button = GetComponent<Button>()) {
+    // A button shows its state: its picture darker while pressed; greyed, and its label faint, while it
+    // cannot be used.
+    if (const Button* button = gameObject().GetComponentInParent<Button>()) {
+        const bool own = &button->gameObject() == &gameObject();
         if (!button->IsInteractable()) {
-            const float grey = (c.r + c.g + c.b) / 3 * 0.6f;
-            c = Color{grey, grey, grey, c.a * 0.7f};
-        } else if (button->IsPressed()) {
+            if (own) {
+                const float grey = (c.r + c.g + c.b) / 3 * 0.6f;
+                c = Color{grey, grey, grey, c.a * 0.7f};
+            } else {
+                c.a *= 0.35f;
+            }
+        } else if (own && button->IsPressed()) {
             c = Color{c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
         }
     }

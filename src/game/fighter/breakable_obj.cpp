@@ -132,8 +132,8 @@ void BreakableObj::Throw(int direction, uint32_t hitLayerMask) {
 }
 
 void BreakableObj::Drop(int direction) {
+    // Only the push follows the carrier; the break on landing keeps the object's last throw direction.
     _throwed = true;
-    _throwDirection = direction;
     if (engine::Rigidbody* body = _myRigidBody.Get()) {
         body->SetIsKinematic(false);
     }

@@ -439,11 +439,8 @@ void CharacterControl::PoweringUpStart() {
 }
 
 void CharacterControl::PoweringUpEnd() {
+    // The boss view keeps a push-in that is running; it ends by itself within half a second.
     FightFraming();
-    // The power-up's push-in ends with it, in a boss fight too.
-    if (FightStage* stage = Stage()) {
-        stage->EndCameraPush();
-    }
 }
 
 void CharacterControl::PowerUpStart() {

@@ -150,11 +150,9 @@ void CharacterControl::Grabbing(CharacterControl* enemy) {
     ChooseGrab(*enemy);
 
     if (enemy->_state == ATTACK) {
-        // The opponent struck first: the hands close on nothing.
+        // The opponent struck first: the hands close on nothing, and the view is the fight's again.
         GrabEmpty();
-        if (_playerControl) {
-            FightFraming();
-        }
+        FightFraming();
         return;
     }
     if (_currentGrab == nullptr || _currentGrab->_grabbCombos.empty()) {

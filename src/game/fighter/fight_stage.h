@@ -82,11 +82,10 @@ public:
     virtual void CameraShake(float scale) = 0;
     virtual void SlowMotion(float seconds) = 0;
     // The view closes in on a grab, pulls back for the power-up, and returns to the fight's view (the
-    // boss view while a boss is in the scene); EndCameraPush drops a temporary push-in.
+    // boss view while a boss is in the scene; the normal view also drops a temporary push-in).
     virtual void FrameCloser() = 0;
     virtual void FramePowerUp() = 0;
     virtual void FrameFight() = 0;
-    virtual void EndCameraPush() = 0;
 };
 
 // The stage of the active scene, or null (a bare test arena).

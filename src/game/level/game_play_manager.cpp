@@ -36,6 +36,7 @@
 #include "game/level/cam_follow.h"
 #include "game/level/cam_shake.h"
 #include "game/level/color_effect_script.h"
+#include "game/level/controls_prompts.h"
 #include "game/level/fighter_portraits.h"
 #include "game/level/hand_pointer.h"
 #include "game/level/hud_script.h"
@@ -639,6 +640,7 @@ bool GamePlayManager::HeroPoweredUp() const {
 }
 
 void RegisterLevelComponents() {
+    engine::ComponentRegistry::RegisterComponent<ControlsPrompts>();
     engine::ComponentRegistry::RegisterComponent<GamePlayManager>();
     engine::ComponentRegistry::RegisterComponent<CamShake>();
     engine::ComponentRegistry::RegisterComponent<CamSlowMotionDelay>();

@@ -138,7 +138,6 @@ public:
     void FrameCloser() override;
     void FramePowerUp() override;
     void FrameFight() override;
-    void EndCameraPush() override;
 
     int _currentLevel = 1;
     engine::Ref<PlayerControl> _playerControl;

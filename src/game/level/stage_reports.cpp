@@ -137,10 +137,4 @@ void GamePlayManager::FrameFight() {
     }
 }
 
-void GamePlayManager::EndCameraPush() {
-    if (CamFollow* camera = _camFollow.Get()) {
-        camera->ResetTemprorary();
-    }
-}
-
 } // namespace game

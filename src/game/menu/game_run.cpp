@@ -98,6 +98,8 @@ engine::Result<void> StartLevel(engine::World& world, const LevelStart& start) {
 engine::Result<void> StartRun(engine::World& world, const RunRequest& request) {
     // Every levelled enemy the run creates takes it, in the scene and in every wave and level.
     GlobalVariables::_enemyLevel = request.enemyLevel;
+    // A run for a level or for the bot is not a player's first minute, unless asked to be.
+    GlobalVariables::_controlsPrompts = request.controlsPrompts || !(request.level || request.autoplay);
     if (request.level) {
         KA_TRY(StartLevel(world, *request.level));
     } else if (request.campaign) {

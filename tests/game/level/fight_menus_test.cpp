@@ -28,6 +28,7 @@
 #include "game/fighter/character_control.h"
 #include "game/fighter/orange.h"
 #include "game/level/cam_shake.h"
+#include "game/level/controls_prompts.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/hud_script.h"
 #include "game/level/level_end_screens.h"
@@ -270,6 +271,83 @@ TEST_F(FightMenus, TheGoRightHandAndPickupsStayClearOfTheOnScreenControls) {
     }
 }
 
+// Keys pressed for one frame each, as a keyboard would (from the next input phase on).
+class KeyTaps : public engine::InputSource {
+public:
+    void Poll(engine::InputState& state, int) override {
+        for (int key : _release) {
+            state.ReleaseKey(key);
+        }
+        _release.clear();
+        for (int key : _press) {
+            state.PressKey(key);
+            _release.push_back(key);
+        }
+        _press.clear();
+    }
+    void Tap(int key) { _press.push_back(key); }
+
+private:
+    std::vector<int> _press, _release;
+};
+
+// A new save's first level asks for each move in turn with the binding of the device in use, and
+// once all are done (or skipped) never again on that save.
+TEST_F(FightMenus, TheFirstLevelOfANewSaveTeachesTheControlsOnce) {
+    namespace Key = engine::KeyCode;
+    game::GlobalVariables::_controlsPrompts = true;
+    auto taps = std::make_unique<KeyTaps>();
+    KeyTaps* keys = taps.get();
+    world->GetSystem<engine::InputSystem>()->AddSource(std::move(taps));
+    StartLevel();
+    auto* prompts = world->FindObjectOfType<game::ControlsPrompts>();
+    ASSERT_NE(prompts, nullptr);
+    const engine::Text* text = prompts->_prompt.Get();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(prompts->_panel.Get()->ActiveInHierarchy());
+    EXPECT_EQ(text->GetText(), "Walk: the joystick") << "the on-screen controls are what is shown";
+    keys->Tap(Key::P);
+    world.Step(2);
+    EXPECT_EQ(text->GetText(), "Walk: arrows or WASD") << "a key was pressed: the keyboard's binding";
+    engine::Transform& hero = Hero()->transform();
+    hero.SetPosition(hero.Position() + engine::Vec3(0, 0, 2));
+    world.Step(2);
+    const struct {
+        int key;
+        const char* next;
+    } steps[] = {{Key::Z, "Kick: X"}, {Key::X, "Three-punch combo: Z Z Z quickly"}};
+    EXPECT_EQ(text->GetText(), "Punch: Z");
+    for (const auto& step : steps) {
+        keys->Tap(step.key);
+        world.Step(3);
+        EXPECT_EQ(text->GetText(), step.next);
+    }
+    for (int i = 0; i < 3; ++i) {
+        keys->Tap(Key::Z);
+        world.Step(10);
+    }
+    EXPECT_EQ(text->GetText(), "Grab an enemy: C");
+    Press(prompts->_skipButton);
+    EXPECT_EQ(prompts->CurrentStep(), game::ControlsPrompts::Step::Done);
+    EXPECT_FALSE(prompts->_panel.Get()->ActiveInHierarchy());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(game::ControlsPrompts::DoneKey), 1);
+
+    // The same save never sees them again; a run that has them off never starts them.
+    for (const bool wanted : {true, false}) {
+        SCOPED_TRACE(wanted ? "same save" : "prompts off");
+        if (!wanted) {
+            engine::PlayerPrefs::DeleteKey(game::ControlsPrompts::DoneKey);
+            game::GlobalVariables::_controlsPrompts = false;
+        }
+        StartLevel();
+        prompts = world->FindObjectOfType<game::ControlsPrompts>();
+        ASSERT_NE(prompts, nullptr);
+        EXPECT_EQ(prompts->CurrentStep(), game::ControlsPrompts::Step::Done);
+        EXPECT_FALSE(prompts->_panel.Get()->ActiveInHierarchy());
+    }
+    game::GlobalVariables::_controlsPrompts = true;
+}
+
 // Pause shows its interstitial first (when one is loaded) and then stops time; a slow motion that
 // ends behind the pause screen must not start the fight again; resuming waits for the player.
 TEST_F(FightMenus, PauseDuringASlowMotionStaysPausedUntilResumed) {
@@ -490,6 +568,8 @@ TEST_F(FightMenus, TheRatingRequestLiesOverTheRewardScreenAndIsAnswered) {
     manager->_currentLevel = 20;
     Win();
     ASSERT_TRUE(manager->RatingShown());
+    Press(menu->nextLevelButton);
+    EXPECT_FALSE(menu->Loading() || AdShowing()) << "the screen under the request waits for its answer";
     Press(menu->_rateDeclineButton);
     EXPECT_FALSE(manager->RatingShown());
     EXPECT_EQ(game::DataFunctions::GetIntData(game::Config::PP_AppReviewed), 0);
