@@ -66,6 +66,11 @@ public:
     // 8. The level is activating this hero: the skill takes the manager and its cooldown overlays.
     virtual void GetDataForSkill(GamePlayManager& manager);
 
+    // A skill's blow on `victim`, dealt by `hero` (who is credited with it in the fight log): no
+    // weapon, no slow motion.
+    static void StrikeFor(CharacterControl& hero, CharacterControl& victim, const AttackO& attack,
+                          float damage, bool cantEskiv);
+
     // The skill's slot of a skill index.
     static int Slot(int indexSkill) { return ((indexSkill % 10) + 10) % 10; }
 

@@ -254,12 +254,7 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
         hud->ChangeCollectedOrangeText(_totalOranges);
     }
     heroFighter->_dontRun = false;
-    // A hero without a saved skill loadout starts with the default one.
-    const std::string skillKey = SkillLoadoutKey(hero->_id);
-    if (!engine::PlayerPrefs::HasKey(skillKey) && !_listSkillState.empty()) {
-        engine::PlayerPrefs::SetString(skillKey, _listSkillState);
-    }
-    SetupSkill();
+    ActivateSkills(*hero);
     StartGame();
 }
 
