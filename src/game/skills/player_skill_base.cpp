@@ -35,8 +35,8 @@ void PlayerSkillBase::GetListEnemy(int indexSkill) {
 }
 
 void PlayerSkillBase::StrikeFor(CharacterControl& hero, CharacterControl& victim, const AttackO& attack,
-                                float damage, bool cantEskiv) {
-    victim._attackDirection = hero._direction;
+                                float damage, bool cantEskiv, int side) {
+    victim._attackDirection = side != 0 ? side : hero._direction;
     FightLog* log = FightLog::Of(victim);
     if (log != nullptr) {
         log->BeginStrike(&hero);
