@@ -53,6 +53,10 @@ void CharacterControl::OnDisable() {
     if (engine::GameObject* shadow = _ShadowTransform.Get()) {
         shadow->SetActive(false);
     }
+    if (!gameObject().ActiveInHierarchy()) {
+        // The object's sequences stop with it, the scripted combo's among them, before it ends itself.
+        _comboStarts = false;
+    }
 }
 
 void CharacterControl::Fields(engine::FieldVisitor& v) {

@@ -372,11 +372,7 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
     }
     heroFighter->_dontRun = false;
     // 13.
-    const std::string skillKey = SkillLoadoutKey(hero->_id);
-    if (!engine::PlayerPrefs::HasKey(skillKey) && !_listSkillState.empty()) {
-        engine::PlayerPrefs::SetString(skillKey, _listSkillState);
-    }
-    SetupSkill();
+    ActivateSkills(*hero);
     StartGame();
 }
 

@@ -71,6 +71,9 @@ public:
     void UnlockLeftRightCalculate();
     // Skill bar: shows the buttons of the hero's saved loadout at their places (heroes 0, 1 and 4).
     void SetupSkill();
+    // The hero's skill bar as a level start makes it: the default loadout saved for a hero without
+    // one, then SetupSkill. Test arenas call it too.
+    void ActivateSkills(const PlayerControl& hero);
     void OnSetupSkill(int indexSkin, const std::vector<engine::Ref<engine::GameObject>>& listButtonSkillTemp);
     // What every skill button calls with its skill index.
     void PlayerSkill(int index);

@@ -568,6 +568,8 @@ TEST_F(FightMenus, TheRatingRequestLiesOverTheRewardScreenAndIsAnswered) {
     manager->_currentLevel = 20;
     Win();
     ASSERT_TRUE(manager->RatingShown());
+    Press(menu->nextLevelButton);
+    EXPECT_FALSE(menu->Loading() || AdShowing()) << "the screen under the request waits for its answer";
     Press(menu->_rateDeclineButton);
     EXPECT_FALSE(manager->RatingShown());
     EXPECT_EQ(game::DataFunctions::GetIntData(game::Config::PP_AppReviewed), 0);
