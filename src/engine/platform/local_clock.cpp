@@ -94,8 +94,8 @@ Result<LocalDateTime> LocalDateTime::Parse(std::string_view text) {
                         (text.size() == 16 || Field(text, 17, 2, second));
     if (!fields || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
         minute > 59 || second > 59) {
-        return Error::Of(ErrorCode::BadInput, "'" + std::string(text) +
-                                                  "' is not a local date and time such as 2027-03-05T08:30");
+        return Error::Of(ErrorCode::BadInput,
+                         "'" + std::string(text) + "' is not a local date and time such as 2027-03-05T08:30");
     }
     return Of(year, month, day, hour, minute, second);
 }

@@ -24,15 +24,15 @@ struct FixedEntry {
 
 using T = ScheduledNotification::Texts;
 constexpr std::array<FixedEntry, 27> FixedEntries = {{
-    {1.0f, T::Morning, "d1"},      {1.167f, T::Noon, "d1-1"},     {1.5f, T::Evening, "d1-2"},
-    {2.0f, T::Morning, "d2"},      {3.0f, T::Morning, "d3"},      {5.0f, T::Morning, "d5"},
-    {7.0f, T::Morning, "d7"},      {7.167f, T::Noon, "d7-1"},     {7.5f, T::Evening, "d7-2"},
-    {14.0f, T::Morning, "d14"},    {14.167f, T::Noon, "d14-1"},   {14.5f, T::Evening, "d14-2"},
-    {21.0f, T::Morning, "d21"},    {21.167f, T::Noon, "d21-1"},   {21.5f, T::Evening, "d21-2"},
-    {30.0f, T::Morning, "d30"},    {30.167f, T::Noon, "d30-1"},   {30.5f, T::Evening, "d30-2"},
-    {40.0f, T::Morning, "d40"},    {40.167f, T::Noon, "d40-1"},   {40.5f, T::Evening, "d40-2"},
-    {50.0f, T::Morning, "d50"},    {50.167f, T::Noon, "d50-1"},   {50.5f, T::Evening, "d50-2"},
-    {60.0f, T::Morning, "d60"},    {60.167f, T::Noon, "d60-1"},   {60.5f, T::Evening, "d60-2"},
+    {1.0f, T::Morning, "d1"},   {1.167f, T::Noon, "d1-1"},   {1.5f, T::Evening, "d1-2"},
+    {2.0f, T::Morning, "d2"},   {3.0f, T::Morning, "d3"},    {5.0f, T::Morning, "d5"},
+    {7.0f, T::Morning, "d7"},   {7.167f, T::Noon, "d7-1"},   {7.5f, T::Evening, "d7-2"},
+    {14.0f, T::Morning, "d14"}, {14.167f, T::Noon, "d14-1"}, {14.5f, T::Evening, "d14-2"},
+    {21.0f, T::Morning, "d21"}, {21.167f, T::Noon, "d21-1"}, {21.5f, T::Evening, "d21-2"},
+    {30.0f, T::Morning, "d30"}, {30.167f, T::Noon, "d30-1"}, {30.5f, T::Evening, "d30-2"},
+    {40.0f, T::Morning, "d40"}, {40.167f, T::Noon, "d40-1"}, {40.5f, T::Evening, "d40-2"},
+    {50.0f, T::Morning, "d50"}, {50.167f, T::Noon, "d50-1"}, {50.5f, T::Evening, "d50-2"},
+    {60.0f, T::Morning, "d60"}, {60.167f, T::Noon, "d60-1"}, {60.5f, T::Evening, "d60-2"},
 }};
 
 constexpr FixedEntry TodayNoon{0.167f, T::Noon, "d0"};
@@ -122,7 +122,8 @@ void NotificationControl::BuildSchedule() {
         MyNotification::SendPush(MyNotification::ProductName, PickText(entry.texts), entry.timeDelay, true,
                                  entry.tag);
     }
-    engine::Log::Line("notifications: " + std::to_string(schedule.size()) + " scheduled at " + now.ToString());
+    engine::Log::Line("notifications: " + std::to_string(schedule.size()) + " scheduled at " +
+                      now.ToString());
 }
 
 void RegisterNotificationComponents() {

@@ -33,9 +33,10 @@ TEST(LocalDateTime, DaysFollowTheCalendarAcrossMonthsAndYears) {
 }
 
 TEST(LocalDateTime, RefusesTextsThatAreNoDateAndTime) {
-    for (const char* text : {"", "tomorrow", "2027-03-05", "2027-03-05 08:30", "2027-13-05T08:30",
-                             "2027-02-29T08:30", "2027-03-05T24:00", "2027-03-05T08:60", "2027-03-05T08:30:60",
-                             "+027-03-05T08:30", "2027-03-05T08:30Z", "2027-3-5T8:30"}) {
+    for (const char* text :
+         {"", "tomorrow", "2027-03-05", "2027-03-05 08:30", "2027-13-05T08:30", "2027-02-29T08:30",
+          "2027-03-05T24:00", "2027-03-05T08:60", "2027-03-05T08:30:60", "+027-03-05T08:30",
+          "2027-03-05T08:30Z", "2027-3-5T8:30"}) {
         SCOPED_TRACE(text);
         engine::Result<engine::LocalDateTime> parsed = engine::LocalDateTime::Parse(text);
         ASSERT_FALSE(parsed);

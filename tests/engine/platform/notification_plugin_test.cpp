@@ -22,11 +22,12 @@ TEST(DesktopNotifications, EachNotificationIsAUserTimerRunningNotifySendWithTheT
     EXPECT_TRUE(desktop.startSpecial(context, push));
     EXPECT_TRUE(desktop.CancelScheduledNotification(context, 42));
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(runs[0], (Argv{"systemd-run", "--user", "--quiet", "--collect", "--unit=knuckle-alley-notification-42",
-                             "--on-active=3600s", "--timer-property=AccuracySec=1s", "notify-send",
-                             "--urgency=normal", "--app-name=Knuckle Alley", "--", "Knuckle Alley",
-                             "$(rm -rf ~); `x` \"y\""}));
-    EXPECT_EQ(runs[1], (Argv{"systemctl", "--user", "--quiet", "stop", "knuckle-alley-notification-42.timer"}));
+    EXPECT_EQ(runs[0],
+              (Argv{"systemd-run", "--user", "--quiet", "--collect", "--unit=knuckle-alley-notification-42",
+                    "--on-active=3600s", "--timer-property=AccuracySec=1s", "notify-send", "--urgency=normal",
+                    "--app-name=Knuckle Alley", "--", "Knuckle Alley", "$(rm -rf ~); `x` \"y\""}));
+    EXPECT_EQ(runs[1],
+              (Argv{"systemctl", "--user", "--quiet", "stop", "knuckle-alley-notification-42.timer"}));
 }
 
 TEST(DesktopNotifications, WithoutAServiceItSaysSoOnceAndKeepsTheScheduleInTheLog) {

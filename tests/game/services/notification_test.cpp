@@ -168,9 +168,10 @@ TEST_F(NotificationControlTest, ABrokenIdListIsANewEmptyOneWithOneLogLineAndNoth
     }
     huge += "]}";
     for (const std::string& stored :
-         {std::string("not json"), std::string(R"({"notificationID":[1.5]})"), std::string(R"({"notificationID":["7"]})"),
-          std::string(R"({"notificationID":[4294967296]})"), std::string(R"({"notificationID":7})"),
-          std::string("[1,2]"), std::string(R"({"ids":[1]})"), huge}) {
+         {std::string("not json"), std::string(R"({"notificationID":[1.5]})"),
+          std::string(R"({"notificationID":["7"]})"), std::string(R"({"notificationID":[4294967296]})"),
+          std::string(R"({"notificationID":7})"), std::string("[1,2]"), std::string(R"({"ids":[1]})"),
+          huge}) {
         SCOPED_TRACE(stored.substr(0, 40));
         engine::PlayerPrefs::SetString(NotificationData::Key, stored);
         _plugin.calls.clear();
@@ -178,7 +179,9 @@ TEST_F(NotificationControlTest, ABrokenIdListIsANewEmptyOneWithOneLogLineAndNoth
         game::MyNotification::CancelAllScheduleNotification();
         EXPECT_TRUE(Cancelled().empty());
         EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
-                                [](const std::string& line) { return line.find("notification_data") != std::string::npos; }),
+                                [](const std::string& line) {
+                                    return line.find("notification_data") != std::string::npos;
+                                }),
                   1);
         EXPECT_EQ(engine::PlayerPrefs::GetString(NotificationData::Key), R"({"notificationID":[]})");
     }
@@ -192,8 +195,9 @@ TEST_F(NotificationControlTest, AFailingPluginIsToldOnceAndTheScheduleGoesOn) {
     run.world->SetApplicationPaused(false);
     EXPECT_EQ(Started().size(), 29u);
     EXPECT_EQ(Cancelled().size(), 29u);
-    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
-                            [](const std::string& line) { return line.find("plug-in refused") != std::string::npos; }),
+    EXPECT_EQ(std::count_if(
+                  log.Lines().begin(), log.Lines().end(),
+                  [](const std::string& line) { return line.find("plug-in refused") != std::string::npos; }),
               1);
 }
 
