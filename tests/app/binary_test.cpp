@@ -153,6 +153,8 @@ TEST(GameBinary, ErrorsReadTheSameWay) {
         std::string expected; // the whole first line after the prefix
     } cases[] = {
         {"--frames ten", "--frames needs a whole number from 1 to 2147483647, not 'ten'"},
+        {"--headless --now 2027-03-05" + data,
+         "--now needs a local date and time such as 2027-03-05T08:30, not '2027-03-05'"},
         {"--headless --input " + badInput + data,
          badInput +
              ": line 2: unknown axis \"Keyboard Sideways\" (\"Keyboard Left-Right\" or \"Keyboard Up-Down\") "

@@ -220,6 +220,7 @@ void Platform::HandleFocus(World& world, InputState& state, bool focused) {
     world.SetApplicationPaused(!focused);
 }
 
+// One case per kind of SDL event. NOLINTNEXTLINE(readability-function-size)
 void Platform::PumpEvents(World& world, InputState& state) {
     const auto pointer = [&](int64_t id, PointerPhase phase, const Vec2& position) {
         state.QueuePointer(PointerEvent{id, phase, position});
@@ -233,7 +234,8 @@ void Platform::PumpEvents(World& world, InputState& state) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 UpdateScreenSize();
-            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                       event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 HandleFocus(world, state, false);
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 HandleFocus(world, state, true);

@@ -279,27 +279,36 @@ void HeroBot::Wander(engine::InputState& state, const CharacterControl* hero, in
     }
 }
 
+bool HeroBot::FetchWeapon(engine::InputState& state, const CharacterControl& hero, float enemyDistance,
+                          int frame) {
+    Weapons* weapon = WeaponWorthTaking(hero, enemyDistance);
+    if (weapon == nullptr) {
+        return false;
+    }
+    const engine::Vec3 h = hero.transform().Position();
+    const engine::Vec3 w = weapon->transform().Position();
+    const float wx = w.x - h.x;
+    const float wz = w.z - h.z;
+    Steer(state, hero, std::fabs(wz) > WeaponStandNear ? static_cast<float>(Sign(wz)) : 0.0f,
+          std::fabs(wx) > WeaponStandNear ? static_cast<float>(-Sign(wx)) : 0.0f, frame);
+    const bool inRange = glm::length(w - h) < weapon->_pickUpRange;
+    if (inRange && hero._state == AnimStates::IDLE && frame >= _nextAction) {
+        Tap(engine::KeyCode::Z, frame);
+        _nextAction = frame + 20;
+        ++_weaponTries;
+    }
+    // One that cannot be reached or will not come up is left where it lies.
+    if (frame < _blockedUntil || _weaponTries > MaxWeaponTries) {
+        _skippedWeapon = weapon;
+        _weaponTries = 0;
+    }
+    return true;
+}
+
 void HeroBot::Fight(engine::InputState& state, CharacterControl& hero, CharacterControl& enemy, int frame) {
     const engine::Vec3 h = hero.transform().Position();
-    const float enemyDistance = glm::length(enemy.transform().Position() - h);
     // A weapon lying near: walk over it and punch to pick it up.
-    if (Weapons* weapon = WeaponWorthTaking(hero, enemyDistance)) {
-        const engine::Vec3 w = weapon->transform().Position();
-        const float wx = w.x - h.x;
-        const float wz = w.z - h.z;
-        Steer(state, hero, std::fabs(wz) > WeaponStandNear ? static_cast<float>(Sign(wz)) : 0.0f,
-              std::fabs(wx) > WeaponStandNear ? static_cast<float>(-Sign(wx)) : 0.0f, frame);
-        const bool inRange = glm::length(w - h) < weapon->_pickUpRange;
-        if (inRange && hero._state == AnimStates::IDLE && frame >= _nextAction) {
-            Tap(engine::KeyCode::Z, frame);
-            _nextAction = frame + 20;
-            ++_weaponTries;
-        }
-        // One that cannot be reached or will not come up is left where it lies.
-        if (frame < _blockedUntil || _weaponTries > MaxWeaponTries) {
-            _skippedWeapon = weapon;
-            _weaponTries = 0;
-        }
+    if (FetchWeapon(state, hero, glm::length(enemy.transform().Position() - h), frame)) {
         return;
     }
     const engine::Vec3 e = enemy.transform().Position();

@@ -70,6 +70,8 @@ private:
     // No enemy in play: picks up oranges lying near and follows the go-right hint to the next wave.
     void Wander(engine::InputState& state, const CharacterControl* hero, int frame);
     void Fight(engine::InputState& state, CharacterControl& hero, CharacterControl& enemy, int frame);
+    // Walks the hero to a weapon worth the detour and picks it up; false when there is none.
+    bool FetchWeapon(engine::InputState& state, const CharacterControl& hero, float enemyDistance, int frame);
     void ChooseAttack(const CharacterControl& hero, int toward, int frame);
     // A skill ready on the skill bar and `enemy` on screen within reach: presses its place's key.
     bool UseSkill(const CharacterControl& hero, const CharacterControl& enemy, int frame);

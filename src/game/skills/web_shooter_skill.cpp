@@ -1,7 +1,9 @@
 #include "game/skills/web_shooter_skill.h"
 
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -14,6 +16,7 @@
 #include "game/control/enemy_control.h"
 #include "game/data/config.h"
 #include "game/level/game_play_manager.h"
+#include "game/skills/skill_states.h"
 
 #include <algorithm>
 
@@ -93,6 +96,16 @@ void WebShooterSkill::GetDataForSkill(GamePlayManager& manager) {
 }
 
 void WebShooterSkill::OnStart() {
+    // The skill clips and states are the controller's: a skill it cannot play is a content error.
+    const engine::Animator* animator = gameObject().GetComponentInChildren<engine::Animator>();
+    if (const engine::AnimatorController* controller =
+            animator != nullptr ? animator->GetController() : nullptr) {
+        if (const std::string fault = CheckSkillStates(*controller, _skillInfor, SkillCount);
+            !fault.empty()) {
+            engine::Log::Error("content error: " + gameObject().SourceTemplate() + ": WebShooterSkill" +
+                               fault);
+        }
+    }
     // The shots and the wrap fly and stick in the world, not along with the hero.
     for (const auto* pool : {&webBullet, &webObject}) {
         for (const engine::Ref<engine::GameObject>& object : *pool) {
