@@ -451,6 +451,22 @@ int Report(const Options& options, engine::World& world, game::FightLog* fightLo
     return ExitOk;
 }
 
+// What the process sets up once the folders are known: signals, the registry, the ads, the sounds.
+void PrepareProcess(const Options& options, const Folders& folders) {
+    if (options.headless) {
+        // Headless there is no event loop to turn SIGINT/SIGTERM into a quit, so SDL (opened for
+        // audio) must leave the default handlers in place: Ctrl-C ends the run.
+        setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+    }
+    RegisterEverything();
+    if (options.simulatedAds) {
+        game::SimulatedAdSettings::EnableSimulation();
+    }
+    // Rendering every sound would hold up the start by a few hundred milliseconds: clips heard
+    // before come from the data folder.
+    engine::SetClipCacheFolder(folders.data + "/sound-cache");
+}
+
 } // namespace
 
 int RunGame(const Options& given) {
@@ -479,18 +495,7 @@ int RunGame(const Options& given) {
     if (std::optional<int> failed = OpenFolders(options, folders)) {
         return *failed;
     }
-    if (options.headless) {
-        // Headless there is no event loop to turn SIGINT/SIGTERM into a quit, so SDL (opened for
-        // audio) must leave the default handlers in place: Ctrl-C ends the run.
-        setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
-    }
-    RegisterEverything();
-    if (options.simulatedAds) {
-        game::SimulatedAdSettings::EnableSimulation();
-    }
-    // Rendering every sound would hold up the start by a few hundred milliseconds: clips heard
-    // before come from the data folder.
-    engine::SetClipCacheFolder(folders.data + "/sound-cache");
+    PrepareProcess(options, folders);
 
     engine::Result<engine::ServicesSettings> servicesSettings =
         engine::ReadServicesSettings(folders.content + "/settings/services.json");

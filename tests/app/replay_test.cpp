@@ -30,7 +30,7 @@ Ran RunGame(const std::string& args, const TempDir& dir) {
 
 // Records `run` into dir/run.replay (each run in a data folder of its own).
 std::string Record(const std::string& run, const TempDir& dir) {
-    const std::string replay = dir.File("run.replay");
+    std::string replay = dir.File("run.replay");
     const Ran recorded = RunGame(run + " --record " + replay + " --data-dir " + dir.File("recorded"), dir);
     EXPECT_EQ(recorded.exitCode, 0) << recorded.output;
     return replay;
