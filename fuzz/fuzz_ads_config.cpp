@@ -5,7 +5,6 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string error;
-    (void)game::ParseStructAdsConfig(std::string_view(reinterpret_cast<const char*>(data), size), error);
+    (void)game::ParseStructAdsConfig(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

@@ -5,7 +5,8 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string error;
-    (void)game::ParseDataConfig(std::string_view(reinterpret_cast<const char*>(data), size), error);
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    (void)game::ParseDataConfig(text);
+    (void)game::WithIndexSDK(text, 1);
     return 0;
 }

@@ -6,8 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string body(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    if (auto answer = engine::ParseFetchAnswer(body, error)) {
+    if (auto answer = engine::ParseFetchAnswer(body)) {
         for (const auto& [key, value] : answer->entries) {
             (void)engine::ParseNumber(value);
         }

@@ -2,7 +2,9 @@
 # Autoplays levels over difficulties and seeds and prints win rate, median time and median oranges
 # per level and difficulty: scripts/level_balance.sh [FIRST LAST SEEDS [BUILD_DIR]] (default 1 12 10).
 # A win is a level finished without a revive; time, oranges and waves count the revived play too.
-# Each run starts from a fresh save, so the hero has no upgrades.
+# "stalled" counts the runs the bot left standing still for 30 s of game time, "timeout" those the
+# frame limit cut short; both should be 0. KA_HERO picks the hero (default 0), KA_JOBS the number of
+# runs at once (default: one per core). Each run starts from a fresh save, so the hero has no upgrades.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 first=${1:-1}
@@ -10,6 +12,8 @@ last=${2:-12}
 seeds=${3:-10}
 build=${4:-build/dev}
 game="$build/src/app/knuckle-alley"
+hero=${KA_HERO:-0}
+jobs=${KA_JOBS:-$(nproc)}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 export SDL_AUDIODRIVER=dummy
@@ -19,15 +23,16 @@ for level in $(seq "$first" "$last"); do
             echo "$level $difficulty $seed"
         done
     done
-done | xargs -P "$(nproc)" -n 3 sh -c '
+done | xargs -P "$jobs" -n 3 sh -c '
     run="$0-$1-$2"
-    "'"$game"'" --headless --level "$0" --hero 0 --difficulty "$1" --seed "$2" --autoplay \
+    "'"$game"'" --headless --level "$0" --hero "'"$hero"'" --difficulty "$1" --seed "$2" --autoplay --ads simulated \
         --data-dir "'"$out"'/$run" --report "'"$out"'/$run.json" >/dev/null 2>&1 || echo "run $run failed" >&2'
 python3 - "$out" "$first" "$last" <<'PY'
 import json, os, statistics, sys
 out, first, last = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 names = ["Easy", "Normal", "Hard", "Insane"]
-print("level  difficulty  runs  win%  median_s  median_oranges  median_waves")
+print("level  difficulty  runs  win%  median_s  median_oranges  median_waves  stalled  timeout")
+stalled_total = 0
 for level in range(first, last + 1):
     for d in range(4):
         rows = []
@@ -42,5 +47,9 @@ for level in range(first, last + 1):
         secs = statistics.median((r["decided_at_frame"] or r["frames"]) / 60 for r in rows)
         oranges = statistics.median(r["level"]["oranges_collected"] for r in rows)
         waves = statistics.median(r["level"]["waves_cleared"] for r in rows)
-        print(f"{level:5d}  {names[d]:10s}  {len(rows):4d}  {100*wins/len(rows):4.0f}  {secs:8.1f}  {oranges:14.0f}  {waves:12.1f}")
+        stalled = sum(1 for r in rows if r["level"]["outcome"] == "stalled")
+        timeout = sum(1 for r in rows if r["level"]["outcome"] == "timeout")
+        stalled_total += stalled + timeout
+        print(f"{level:5d}  {names[d]:10s}  {len(rows):4d}  {100*wins/len(rows):4.0f}  {secs:8.1f}  {oranges:14.0f}  {waves:12.1f}  {stalled:7d}  {timeout:7d}")
+print(f"undecided runs (stalled or timeout): {stalled_total}")
 PY

@@ -19,4 +19,5 @@ echo "no display found: the hero bot plays level 1 headless"
 # A throw-away save, so the demo leaves the player's own save as it was.
 save="$(mktemp -d)"
 trap 'rm -rf "$save"' EXIT
-"$game" --headless --level 1 --hero 0 --difficulty 0 --autoplay --data-dir "$save"
+# The simulated ad network stands in for the real ones, so the videos of the fight's screens play.
+"$game" --headless --level 1 --hero 0 --difficulty 0 --autoplay --ads simulated --data-dir "$save"

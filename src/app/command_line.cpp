@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <type_traits>
@@ -10,6 +11,190 @@ namespace {
 template <typename T> bool ParseNumber(const std::string& text, T& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
+}
+
+// One option as written on the command line, with its value (empty for a switch).
+struct Given {
+    const std::string& option;
+    const std::string& value;
+};
+
+// Reads a whole number from `min` to `max` into `out`; the error text, or empty. `what` names the
+// number in the message ("a whole number", "a level").
+template <typename T>
+std::string ReadNumber(const Given& given, T& out, long long min, long long max,
+                       const char* what = "a whole number") {
+    long long n = 0;
+    if (!ParseNumber(given.value, n) || n < min || n > max) {
+        return given.option + " needs " + what + " from " + std::to_string(min) + " to " +
+               std::to_string(max) + ", not '" + given.value + "'";
+    }
+    out = static_cast<T>(n);
+    return {};
+}
+
+template <typename T> std::string ReadCount(const Given& given, T& out, long long min) {
+    return ReadNumber(given, out, min, std::numeric_limits<T>::max());
+}
+
+template <typename T>
+std::string ReadOptionalCount(const Given& given, std::optional<T>& out, long long min) {
+    T n{};
+    std::string error = ReadCount(given, n, min);
+    if (error.empty()) {
+        out = n;
+    }
+    return error;
+}
+
+std::string ReadSize(const Given& given, Options& options) {
+    const std::string& text = given.value;
+    const size_t x = text.find('x');
+    uint64_t width = 0, height = 0;
+    if (x == std::string::npos || !ParseNumber(text.substr(0, x), width) ||
+        !ParseNumber(text.substr(x + 1), height) || width < 64 || height < 64 || width > 8192 ||
+        height > 8192) {
+        return "--size needs WIDTHxHEIGHT, each from 64 to 8192, not '" + text + "'";
+    }
+    options.width = static_cast<int>(width);
+    options.height = static_cast<int>(height);
+    return {};
+}
+
+// What the option does with what was given: the error text, or empty.
+using Reader = std::string (*)(const Given& given, Options& options);
+
+struct OptionSpec {
+    const char* name;
+    // Another spelling of the same option, or null.
+    const char* alias;
+    bool takesValue;
+    Reader read;
+};
+
+std::string Set(bool& flag) {
+    flag = true;
+    return {};
+}
+
+std::string Take(const Given& given, std::string& out) {
+    out = given.value;
+    return {};
+}
+
+// Every option, in the order of the usage text.
+const OptionSpec Table[] = {
+    {"--headless", nullptr, false, [](const Given&, Options& o) { return Set(o.headless); }},
+    {"--frames", nullptr, true, [](const Given& g, Options& o) { return ReadOptionalCount(g, o.frames, 1); }},
+    {"--seed", nullptr, true,
+     [](const Given& g, Options& o) -> std::string {
+         if (!ParseNumber(g.value, o.seed)) {
+             return "--seed needs a non-negative whole number, not '" + g.value + "'";
+         }
+         return {};
+     }},
+    {"--scene", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.scene); }},
+    {"--input", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.inputFile); }},
+    {"--dump-state", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.dumpStateFile); }},
+    {"--dump-every", nullptr, true, [](const Given& g, Options& o) { return ReadCount(g, o.dumpEvery, 1); }},
+    {"--data-dir", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.dataDir); }},
+    {"--content", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.contentDir); }},
+    {"--screenshot", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.screenshotFile); }},
+    {"--screenshot-at", nullptr, true,
+     [](const Given& g, Options& o) { return ReadOptionalCount(g, o.screenshotAt, 0); }},
+    {"--screenshot-every", nullptr, true,
+     [](const Given& g, Options& o) { return ReadCount(g, o.screenshotEvery, 1); }},
+    {"--size", nullptr, true, [](const Given& g, Options& o) { return ReadSize(g, o); }},
+    {"--autoplay", nullptr, false, [](const Given&, Options& o) { return Set(o.autoplay); }},
+    {"--controls-prompts", nullptr, false, [](const Given&, Options& o) { return Set(o.controlsPrompts); }},
+    {"--report", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.reportFile); }},
+    {"--enemy-level", nullptr, true,
+     [](const Given& g, Options& o) {
+         int level = 0;
+         std::string error = ReadNumber(g, level, 0, 1000);
+         if (error.empty()) {
+             o.enemyLevel = level;
+         }
+         return error;
+     }},
+    {"--level", nullptr, true,
+     [](const Given& g, Options& o) {
+         int level = 0;
+         std::string error = ReadNumber(g, level, 1, LastLevel, "a level");
+         if (error.empty()) {
+             o.level = level;
+         }
+         return error;
+     }},
+    {"--hero", nullptr, true,
+     [](const Given& g, Options& o) { return ReadNumber(g, o.hero, 0, HeroCount - 1, "a known hero id"); }},
+    {"--difficulty", nullptr, true,
+     [](const Given& g, Options& o) {
+         int difficulty = 0;
+         std::string error = ReadNumber(g, difficulty, 0, 3, "a difficulty");
+         if (error.empty()) {
+             o.difficulty = difficulty;
+         }
+         return error;
+     }},
+    {"--campaign", nullptr, true,
+     [](const Given& g, Options& o) {
+         int levels = 0;
+         std::string error = ReadNumber(g, levels, 1, LastLevel, "a number of levels");
+         if (error.empty()) {
+             o.campaign = levels;
+         }
+         return error;
+     }},
+    {"--uncapped", nullptr, false, [](const Given&, Options& o) { return Set(o.uncapped); }},
+    {"--frame-times", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.frameTimesFile); }},
+    {"--ads", nullptr, true,
+     [](const Given& g, Options& o) -> std::string {
+         if (g.value != "simulated" && g.value != "off") {
+             return "--ads needs 'simulated' or 'off', not '" + g.value + "'";
+         }
+         o.simulatedAds = g.value == "simulated";
+         return {};
+     }},
+    {"--help", "-h", false, [](const Given&, Options& o) { return Set(o.help); }},
+};
+
+const OptionSpec* FindOption(const std::string& arg) {
+    for (const OptionSpec& spec : Table) {
+        if (arg == spec.name || (spec.alias != nullptr && arg == spec.alias)) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+// The rules between options, once each has been read: the error text, or empty.
+std::string CheckCombinations(const Options& options, bool heroGiven) {
+    if (options.difficulty && !options.level && !options.campaign) {
+        return "--difficulty needs --level N or --campaign N";
+    }
+    if (options.campaign && options.level) {
+        return "--campaign starts from the menu; it cannot be combined with --level";
+    }
+    if (options.campaign && !options.scene.empty() && options.scene != "Level") {
+        return "--campaign plays the Level scene; it cannot be combined with --scene " + options.scene;
+    }
+    if (heroGiven && !options.level && options.scene.empty()) {
+        return "--hero needs --level N or --scene SkillYard";
+    }
+    if (options.level && !options.scene.empty() && options.scene != "Level") {
+        return "--level plays the Level scene; it cannot be combined with --scene " + options.scene;
+    }
+    if (options.dumpEvery > 0 && options.dumpStateFile.empty()) {
+        return "--dump-every needs --dump-state FILE";
+    }
+    if (options.screenshotEvery > 0 && (options.screenshotFile.empty() || options.screenshotAt)) {
+        return "--screenshot-every needs --screenshot DIR and no --screenshot-at";
+    }
+    if (options.screenshotAt && options.screenshotFile.empty()) {
+        return "--screenshot-at needs --screenshot FILE";
+    }
+    return {};
 }
 
 } // namespace
@@ -30,195 +215,61 @@ std::string UsageText() {
            "  --screenshot-every N  with --screenshot DIR: DIR/frame-00042.png every N frames\n"
            "  --size WxH            window and screenshot size in pixels (default 1280x720)\n"
            "  --autoplay            a bot plays the hero through the controls; headless without --frames\n"
-           "                        the run ends two seconds after the fight is decided (at most 5 "
-           "minutes);\n"
+           "                        the run ends two seconds after the fight is decided, after 30 s of\n"
+           "                        game time without progress, or after 20 minutes;\n"
            "                        in a level the bot goes through its screens, revives and the next level\n"
+           "  --controls-prompts    show the controls prompts of a new save's first level in a --level or\n"
+           "                        --autoplay run too (they are off there otherwise)\n"
            "  --report FILE         write a JSON report of the fight at exit\n"
            "  --enemy-level L       set every levelled enemy's skill level (0 to 1000), in every wave and "
            "level\n"
-           "  --level N             start level N (1 to 999) in the Level scene, skipping its start panel\n"
-           "  --hero ID             with --level: the hero (0 Strand, 1 Bastion, 2 Rico, 3 Mara, 4 Brick; "
-           "default 0)\n"
-           "  --difficulty D        with --level: 0 Easy, 1 Normal, 2 Hard, 3 Insane (saved; default: the "
-           "saved one)\n"
+           "  --level N             start level N (1 to 999) in the Level scene, skipping its menu\n"
+           "  --hero ID             with --level, or --scene SkillYard: the hero (0 Strand, 1 Bastion, 2 "
+           "Rico, "
+           "3 Mara, 4 Brick; default 0)\n"
+           "  --difficulty D        with --level or --campaign: 0 Easy, 1 Normal, 2 Hard, 3 Insane (saved; "
+           "default: the saved one)\n"
+           "  --campaign N          the bot plays N levels (1 to 999) in a row from the Level scene's menu,\n"
+           "                        shopping between them like a thrifty player (implies --autoplay)\n"
            "  --uncapped            a window runs without the 60 fps hold and vsync (for measuring)\n"
            "  --frame-times FILE    write each frame's wall time in microseconds, one a line\n"
+           "  --ads MODE            'simulated': the simulated ad network serves without a remote\n"
+           "                        configuration (demonstrations, tests); 'off' (default): it does not\n"
            "  --help                show this text\n";
 }
 
 engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
     Options options;
-    // The helpers below say what is wrong here; a failed step then returns it.
-    std::string error;
-    auto fail = [&] { return engine::Error::Of(engine::ErrorCode::BadInput, error); };
-    std::optional<int> heroSet;
+    auto fail = [](std::string error) {
+        return engine::Error::Of(engine::ErrorCode::BadInput, std::move(error));
+    };
+    std::vector<const OptionSpec*> seen;
+    static const std::string NoValue;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        auto count = [&](auto& out, long long min) {
-            std::string text;
-            if (!value(text)) {
-                return false;
-            }
-            long long n = 0;
-            using Target = std::remove_reference_t<decltype(out)>;
-            const long long max = std::numeric_limits<Target>::max();
-            if (!ParseNumber(text, n) || n < min || n > max) {
-                error = arg + " needs a whole number from " + std::to_string(min) + " to " +
-                        std::to_string(max) + ", not '" + text + "'";
-                return false;
-            }
-            out = static_cast<Target>(n);
-            return true;
-        };
-        if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--frames") {
-            int n = 0;
-            if (!count(n, 1)) {
-                return fail();
-            }
-            options.frames = n;
-        } else if (arg == "--seed") {
-            std::string text;
-            if (!value(text)) {
-                return fail();
-            }
-            if (!ParseNumber(text, options.seed)) {
-                error = "--seed needs a non-negative whole number, not '" + text + "'";
-                return fail();
-            }
-        } else if (arg == "--scene") {
-            if (!value(options.scene)) {
-                return fail();
-            }
-        } else if (arg == "--input") {
-            if (!value(options.inputFile)) {
-                return fail();
-            }
-        } else if (arg == "--dump-state") {
-            if (!value(options.dumpStateFile)) {
-                return fail();
-            }
-        } else if (arg == "--dump-every") {
-            if (!count(options.dumpEvery, 1)) {
-                return fail();
-            }
-        } else if (arg == "--data-dir") {
-            if (!value(options.dataDir)) {
-                return fail();
-            }
-        } else if (arg == "--content") {
-            if (!value(options.contentDir)) {
-                return fail();
-            }
-        } else if (arg == "--screenshot") {
-            if (!value(options.screenshotFile)) {
-                return fail();
-            }
-        } else if (arg == "--screenshot-at") {
-            int n = 0;
-            if (!count(n, 0)) {
-                return fail();
-            }
-            options.screenshotAt = n;
-        } else if (arg == "--autoplay") {
-            options.autoplay = true;
-        } else if (arg == "--enemy-level") {
-            int level = 0;
-            if (!count(level, 0)) {
-                return fail();
-            }
-            if (level > 1000) {
-                error =
-                    "--enemy-level needs a whole number from 0 to 1000, not '" + std::to_string(level) + "'";
-                return fail();
-            }
-            options.enemyLevel = level;
-        } else if (arg == "--level" || arg == "--hero" || arg == "--difficulty") {
-            const int max = arg == "--level" ? LastLevel : arg == "--hero" ? HeroCount - 1 : 3;
-            const int min = arg == "--level" ? 1 : 0;
-            std::string text;
-            if (!value(text)) {
-                return fail();
-            }
-            long long n = 0;
-            if (!ParseNumber(text, n) || n < min || n > max) {
-                error = arg +
-                        (arg == "--hero"         ? " needs a known hero id"
-                         : arg == "--difficulty" ? " needs a difficulty"
-                                                 : " needs a level") +
-                        " from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" + text +
-                        "'";
-                return fail();
-            }
-            (arg == "--level"  ? options.level
-             : arg == "--hero" ? heroSet
-                               : options.difficulty) = static_cast<int>(n);
-        } else if (arg == "--report") {
-            if (!value(options.reportFile)) {
-                return fail();
-            }
-        } else if (arg == "--size") {
-            std::string text;
-            if (!value(text)) {
-                return fail();
-            }
-            const size_t x = text.find('x');
-            uint64_t width = 0, height = 0;
-            if (x == std::string::npos || !ParseNumber(text.substr(0, x), width) ||
-                !ParseNumber(text.substr(x + 1), height) || width < 64 || height < 64 || width > 8192 ||
-                height > 8192) {
-                error = "--size needs WIDTHxHEIGHT, each from 64 to 8192, not '" + text + "'";
-                return fail();
-            }
-            options.width = static_cast<int>(width);
-            options.height = static_cast<int>(height);
-        } else if (arg == "--uncapped") {
-            options.uncapped = true;
-        } else if (arg == "--frame-times") {
-            if (!value(options.frameTimesFile)) {
-                return fail();
-            }
-        } else if (arg == "--screenshot-every") {
-            if (!count(options.screenshotEvery, 1)) {
-                return fail();
-            }
-        } else {
-            error = "unknown option '" + arg + "'";
-            return fail();
+        const OptionSpec* spec = FindOption(arg);
+        if (spec == nullptr) {
+            return fail("unknown option '" + arg + "'");
+        }
+        // A second value for the same option would silently win over the first: refused.
+        if (std::find(seen.begin(), seen.end(), spec) != seen.end()) {
+            return fail(std::string(spec->name) + " is given more than once");
+        }
+        seen.push_back(spec);
+        if (spec->takesValue && i + 1 >= args.size()) {
+            return fail(arg + " needs a value");
+        }
+        const Given given{arg, spec->takesValue ? args[++i] : NoValue};
+        if (std::string error = spec->read(given, options); !error.empty()) {
+            return fail(std::move(error));
         }
     }
-    if ((heroSet || options.difficulty) && !options.level) {
-        error = "--hero and --difficulty need --level N";
-        return fail();
+    const bool heroGiven = std::find(seen.begin(), seen.end(), FindOption("--hero")) != seen.end();
+    options.heroChosen = heroGiven;
+    if (std::string error = CheckCombinations(options, heroGiven); !error.empty()) {
+        return fail(std::move(error));
     }
-    if (options.level && !options.scene.empty() && options.scene != "Level") {
-        error = "--level plays the Level scene; it cannot be combined with --scene " + options.scene;
-        return fail();
-    }
-    options.hero = heroSet.value_or(0);
-    if (options.dumpEvery > 0 && options.dumpStateFile.empty()) {
-        error = "--dump-every needs --dump-state FILE";
-        return fail();
-    }
-    if (options.screenshotEvery > 0 && (options.screenshotFile.empty() || options.screenshotAt)) {
-        error = "--screenshot-every needs --screenshot DIR and no --screenshot-at";
-        return fail();
-    }
-    if (options.screenshotAt && options.screenshotFile.empty()) {
-        error = "--screenshot-at needs --screenshot FILE";
-        return fail();
-    }
+    options.autoplay = options.autoplay || options.campaign.has_value();
     return options;
 }
 

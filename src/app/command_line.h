@@ -33,6 +33,7 @@ struct Options {
     int height = 720;
     // A bot plays the hero through the input layer.
     bool autoplay = false;
+    bool controlsPrompts = false;
     // The fight report written at exit.
     std::string reportFile;
     // Re-levels every enemy that carries a leveller (0..100 are the tuned levels).
@@ -41,11 +42,17 @@ struct Options {
     // action does; the difficulty is saved as the menu saves it.
     std::optional<int> level;
     int hero = 0;
+    // --hero was given: with --scene it picks the hero of a scene that offers one (SkillYard).
+    bool heroChosen = false;
     std::optional<int> difficulty;
+    // The bot plays this many levels in a row from the Level scene's menu, shopping in between.
+    std::optional<int> campaign;
     // Measurement: a window draws as fast as it can, without the 60 frames per second hold or vsync.
     bool uncapped = false;
     // Measurement: each frame's wall time in microseconds, one a line.
     std::string frameTimesFile;
+    // --ads simulated: the ad front starts the simulated network on its built-in texts.
+    bool simulatedAds = false;
 };
 
 // Parses the arguments after the program name; a bad command line is a BadInput error saying why.

@@ -24,6 +24,46 @@ std::vector<FighterSummary> FightersOf(const game::FightLog& log, const std::opt
     return level && level->fighters ? *level->fighters : SummariseFighters(log);
 }
 
+nlohmann::ordered_json CampaignJson(const game::BotCampaign& campaign) {
+    nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+    for (const game::CampaignLevel& level : campaign.levels) {
+        nlohmann::ordered_json l;
+        l["level"] = level.level;
+        l["difficulty"] = level.difficulty;
+        l["hero"] = level.heroId;
+        l["hero_name"] = level.hero;
+        l["outcome"] = level.outcome.empty() ? nlohmann::json(nullptr) : nlohmann::json(level.outcome);
+        l["oranges_before"] = level.balanceBefore;
+        l["oranges_after"] = NumberOrNull(level.balanceAfter);
+        l["oranges_earned"] = level.Earned();
+        l["oranges_spent"] = level.Spent();
+        nlohmann::ordered_json bought = nlohmann::ordered_json::array();
+        for (const game::CampaignPurchase& purchase : level.bought) {
+            bought.push_back({{"what", purchase.what}, {"price", purchase.price}});
+        }
+        l["bought"] = std::move(bought);
+        levels.push_back(std::move(l));
+    }
+    nlohmann::ordered_json part;
+    part["levels_wanted"] = campaign.levelsWanted;
+    part["finished"] = campaign.finished;
+    part["levels"] = std::move(levels);
+    return part;
+}
+
+const char* OutcomeWords(const std::string& outcome) {
+    if (outcome == "completed") {
+        return "completed";
+    }
+    if (outcome == "game_over") {
+        return "lost (game over)";
+    }
+    if (outcome == "stalled") {
+        return "stalled (nothing moved on for 30 s)";
+    }
+    return "undecided at the frame limit";
+}
+
 } // namespace
 
 std::vector<FighterSummary> SummariseFighters(const game::FightLog& log) {
@@ -49,7 +89,8 @@ std::vector<FighterSummary> SummariseFighters(const game::FightLog& log) {
 }
 
 std::string FightReportJson(const engine::World& world, const game::FightLog& log, const std::string& scene,
-                            unsigned long long seed, const std::optional<LevelSummary>& level) {
+                            unsigned long long seed, const std::optional<LevelSummary>& level,
+                            const game::BotCampaign* campaign) {
     using Winner = game::FightLog::Winner;
     nlohmann::ordered_json report;
     report["scene"] = scene;
@@ -101,7 +142,25 @@ std::string FightReportJson(const engine::World& world, const game::FightLog& lo
         fighters.push_back(std::move(f));
     }
     report["fighters"] = std::move(fighters);
+    if (campaign != nullptr) {
+        report["campaign"] = CampaignJson(*campaign);
+    }
     return report.dump(2);
+}
+
+std::vector<std::string> CampaignSummaryLines(const game::BotCampaign& campaign) {
+    std::vector<std::string> lines;
+    for (const game::CampaignLevel& level : campaign.levels) {
+        std::string line = "campaign: level " + std::to_string(level.level) + " with " + level.hero + " " +
+                           (level.outcome.empty() ? "undecided" : level.outcome) + ", " +
+                           std::to_string(level.Earned()) + " oranges earned, " +
+                           std::to_string(level.Spent()) + " spent";
+        for (const game::CampaignPurchase& purchase : level.bought) {
+            line += "; " + purchase.what + " for " + std::to_string(purchase.price);
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 std::vector<std::string> FightSummaryLines(const engine::World& world, const game::FightLog& log,
@@ -112,7 +171,7 @@ std::vector<std::string> FightSummaryLines(const engine::World& world, const gam
     if (level && !level->outcome.empty()) {
         std::snprintf(text, sizeof text,
                       "level %d %s at %.1f s: %d of %d waves cleared, %d oranges collected", level->level,
-                      level->outcome == "completed" ? "completed" : "lost (game over)",
+                      OutcomeWords(level->outcome),
                       seconds(level->decidedAtFrame.value_or(world.GetTime().frameCount)),
                       level->wavesCleared, level->waves, level->orangesCollected);
         lines.emplace_back(text);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/fighter/fight_log.h"
+#include "game/menu/bot_campaign.h"
 
 namespace engine {
 class World;
@@ -33,7 +34,9 @@ struct LevelSummary {
     int wavesCleared = 0;
     int waves = 0;
     int orangesCollected = 0;
-    // "completed", "game_over", or empty while the level runs.
+    // "completed", "game_over"; for an autoplayed run that ended undecided "stalled" (nothing moved on
+    // for half a minute of game time) or "timeout" (the frame limit came first); empty while the level
+    // runs.
     std::string outcome;
     std::optional<int> decidedAtFrame;
     // What followed on the level's screens: revives after a game over, the reward doubled by a
@@ -47,12 +50,19 @@ struct LevelSummary {
 };
 
 // The fight report of --report: the run, the outcome and every fighter's tally, as JSON.
+// With `campaign`, a "campaign" part: per level played, the outcome, the oranges earned and spent
+// and what was bought.
 std::string FightReportJson(const engine::World& world, const game::FightLog& log, const std::string& scene,
-                            unsigned long long seed, const std::optional<LevelSummary>& level = std::nullopt);
+                            unsigned long long seed, const std::optional<LevelSummary>& level = std::nullopt,
+                            const game::BotCampaign* campaign = nullptr);
 
 // What a person reads at the end of an autoplayed run: the outcome and how the hero fared, one line
 // each.
 std::vector<std::string> FightSummaryLines(const engine::World& world, const game::FightLog& log,
                                            const std::optional<LevelSummary>& level);
+
+// One line per level of a campaign: the level, the hero, how it ended and the oranges it brought and
+// cost.
+std::vector<std::string> CampaignSummaryLines(const game::BotCampaign& campaign);
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/fight_report.h"
 #include "app/headless_report.h"
+#include "app/progress_watch.h"
 #include "app/registration.h"
 #include "app/screen_session.h"
 #include "engine/audio/audio_clip.h"
@@ -18,18 +19,13 @@
 #include "engine/resources/resources.h"
 #include "engine/resources/state_dump.h"
 #include "engine/scene/scene_manager.h"
-#include "game/control/hero_bot.h"
-#include "game/data/config.h"
-#include "game/data/data_functions.h"
-#include "game/data/global_variables.h"
-#include "game/fighter/character_control.h"
 #include "game/fighter/fight_log.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_design_script.h"
 #include "game/level/level_end_screens.h"
-#include "game/level/level_rules.h"
-#include "game/level/level_start_panel.h"
+#include "game/menu/game_run.h"
 #include "game/services/ad_overlay.h"
+#include "game/services/simulated_mediation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,9 +38,10 @@ namespace {
 
 constexpr int DefaultHeadlessFrames = 300;
 // An autoplayed headless run without a frame count: until two seconds after the fight is decided,
-// and never past five minutes of play.
+// or until it has stood still for half a minute, and never past the longest level a person plays
+// (a hard level's waves with a few revives and their videos take a quarter of an hour).
 constexpr int AfterDecisionFrames = 120;
-constexpr int AutoplayFrameLimit = 5 * 60 * 60;
+constexpr int AutoplayFrameLimit = 20 * 60 * 60;
 
 class StateDumper {
 public:
@@ -188,19 +185,39 @@ int FailBadCommandLine(std::string message) {
     return Fail(engine::Error::Of(engine::ErrorCode::BadInput, std::move(message)), ExitBadCommandLine);
 }
 
-} // namespace
+game::RunRequest RequestOf(const Options& options) {
+    game::RunRequest request;
+    request.scene = options.scene;
+    if (options.level) {
+        request.level = game::LevelStart{*options.level, options.hero, options.difficulty};
+    } else if (options.heroChosen) {
+        request.sceneHero = options.hero;
+    }
+    if (options.campaign) {
+        request.campaign = options.campaign;
+        request.campaignDifficulty = options.difficulty;
+    }
+    request.enemyLevel = options.enemyLevel;
+    request.autoplay = options.autoplay;
+    request.controlsPrompts = options.controlsPrompts;
+    return request;
+}
 
-int RunGame(const Options& options) {
-    // Everything of this run lives in the engine and goes with it: a second run in the same process
-    // starts like the first. Declared first, so the world and the window are gone before it stops.
-    engine::Engine engine;
-    engine.Start();
-    const std::string contentDir = options.contentDir.empty() ? KA_DEFAULT_CONTENT_DIR : options.contentDir;
+struct Folders {
+    std::string content;
+    std::string data;
+};
+
+// The folders and the saved data: the content root, the data folder with its log and store, the seed.
+std::optional<int> OpenFolders(const Options& options, Folders& folders) {
+    std::string& contentDir = folders.content;
+    std::string& dataDir = folders.data;
+    contentDir = options.contentDir.empty() ? KA_DEFAULT_CONTENT_DIR : options.contentDir;
     std::error_code ec;
     if (!std::filesystem::is_directory(contentDir, ec)) {
         return FailBadCommandLine("content folder '" + contentDir + "' not found");
     }
-    const std::string dataDir = options.dataDir.empty() ? engine::DefaultDataDir() : options.dataDir;
+    dataDir = options.dataDir.empty() ? engine::DefaultDataDir() : options.dataDir;
     if (dataDir.empty() || !engine::MakeDirectories(dataDir)) {
         return FailBadCommandLine("cannot use the data folder '" + dataDir + "'");
     }
@@ -209,29 +226,12 @@ int RunGame(const Options& options) {
     (void)engine::Preferences::Open(dataDir);
     engine::Resources::SetContentRoot(contentDir);
     engine::Random::Global().Seed(options.seed);
-    if (options.headless) {
-        // Headless there is no event loop to turn SIGINT/SIGTERM into a quit, so SDL (opened for
-        // audio) must leave the default handlers in place: Ctrl-C ends the run.
-        setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
-    }
-    RegisterEverything();
-    // Rendering every sound would hold up the start by a few hundred milliseconds: clips heard
-    // before come from the data folder.
-    engine::SetClipCacheFolder(dataDir + "/sound-cache");
+    return std::nullopt;
+}
 
-    engine::ServicesSettings servicesSettings;
-    if (auto error = engine::ReadServicesSettings(contentDir + "/settings/services.json", servicesSettings)) {
-        engine::Log::Error("content error: " + *error);
-        return ExitContentError;
-    }
-    // The outside services outlive the world, whose components hold callbacks into them.
-    engine::NetServices services(servicesSettings, dataDir);
-
-    // The window outlives the world, so the renderer in the world never outlives its GL context.
-    std::unique_ptr<ScreenSession> screen;
-    engine::World world;
-    InstallEngineSystems(world);
-    engine::InstallNet(world, services);
+// The run's own input: the script, then the bot (with the campaign's books when one is played).
+std::optional<int> AddInput(const Options& options, engine::World& world,
+                            const game::BotCampaign*& campaign) {
     auto& input = *world.GetSystem<engine::InputSystem>();
     if (!options.inputFile.empty()) {
         engine::Result<engine::ScriptedInput> script = engine::ScriptedInput::Load(options.inputFile);
@@ -240,107 +240,103 @@ int RunGame(const Options& options) {
         }
         input.AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
     }
+    campaign = game::PrepareRun(world, RequestOf(options));
+    return std::nullopt;
+}
 
-    if (options.autoplay) {
-        input.AddSource(std::make_unique<game::HeroBot>(world));
-    }
-    game::FightLog* fightLog = nullptr;
-    if (options.autoplay || !options.reportFile.empty()) {
-        fightLog = &world.AddSystem<game::FightLog>();
-    }
-    // A report that cannot be written is refused before the run, not after it.
-    if (!options.reportFile.empty() && !std::ofstream(options.reportFile, std::ios::trunc)) {
-        return FailBadCommandLine("cannot write the report " + options.reportFile);
-    }
+// What the frame loop follows of the run and hands on to the report.
+struct RunWatch {
+    LevelWatch level;
+    ProgressWatch progress;
+    // An autoplayed headless run that ends by itself.
+    bool untilDecided = false;
+    // The frame limit ended the run.
+    bool cut = false;
+    // A campaign's books, kept by the bot; its run ends once the menu after its last level is done.
+    const game::BotCampaign* campaign = nullptr;
+    std::optional<int> campaignDoneAt;
+};
 
-    if (engine::Result<std::unique_ptr<ScreenSession>> opened = ScreenSession::Open(options, world); opened) {
-        screen = std::move(*opened);
-    } else {
-        return Fail(opened.GetError(), ExitBadCommandLine);
-    }
-
-    // The scene manager logs its content errors itself.
-    if (!engine::SceneManager::LoadBuildList()) {
-        return ExitContentError;
-    }
-    // Every levelled enemy the run creates takes it, in the scene and in every wave and level.
-    game::GlobalVariables::_enemyLevel = options.enemyLevel;
-    if (options.level) {
-        // What the menu's play action does: the level handed to the fight and the difficulty saved.
-        game::GlobalVariables::_level = *options.level;
-        if (options.difficulty) {
-            game::DataFunctions::SaveData(game::Config::PP_Diffuculty, *options.difficulty);
-        }
-        // A broken or missing level template is refused before the run, naming the file.
-        const std::string path =
-            "Levels/Level" + std::to_string(game::level_rules::TemplateNumber(*options.level));
-        if (engine::Resources::Load<engine::ObjectTemplate>(path) == nullptr) {
-            return ExitContentError;
-        }
-    }
-    const std::string sceneName = options.level ? std::string("Level") : options.scene;
-    if (!(sceneName.empty() ? engine::SceneManager::LoadScene(world, 0)
-                            : engine::SceneManager::LoadScene(world, sceneName))) {
-        return ExitContentError;
-    }
-    if (options.level) {
-        game::LevelStartPanel* panel = world.FindObjectOfType<game::LevelStartPanel>(true);
-        if (panel == nullptr) {
-            engine::Log::Error("content error: scenes/Level.json: the scene has no LevelStartPanel");
-            return ExitContentError;
-        }
-        if (!panel->Play(options.hero)) {
-            return FailBadCommandLine("no hero with id " + std::to_string(options.hero) +
-                                      " in the Level scene");
-        }
-    }
-
+// The frame loop, with the dumps, the pictures and the level's progress after each frame.
+std::optional<int> PlayFrames(const Options& options, engine::World& world, ScreenSession& screen,
+                              game::FightLog* fightLog, RunWatch& watch) {
+    LevelWatch& levelWatch = watch.level;
     StateDumper dumper(options);
-    HeadlessReport report(!screen->Windowed());
+    HeadlessReport report(!screen.Windowed());
     if (!dumper.Ok()) {
         return FailBadCommandLine("cannot write " + options.dumpStateFile);
     }
     // A window runs until it is closed unless a frame count is given.
-    const bool untilDecided = options.autoplay && !options.frames && !screen->Windowed();
-    const int frames = untilDecided
-                           ? AutoplayFrameLimit
-                           : options.frames.value_or(screen->Windowed() ? -1 : DefaultHeadlessFrames);
-    LevelWatch levelWatch;
-    for (int i = 0; (frames < 0 || i < frames) && screen->KeepRunning(); ++i) {
+    const bool untilDecided = watch.untilDecided = options.autoplay && !options.frames && !screen.Windowed();
+    const int frames = untilDecided ? AutoplayFrameLimit * options.campaign.value_or(1)
+                                    : options.frames.value_or(screen.Windowed() ? -1 : DefaultHeadlessFrames);
+    for (int i = 0; (frames < 0 || i < frames) && screen.KeepRunning(); ++i) {
         levelWatch.AfterFrame(world, fightLog);
         const std::optional<int> decided = levelWatch.Running()  ? levelWatch.SettledAt()
                                            : fightLog != nullptr ? fightLog->DecidedAtFrame()
                                                                  : std::nullopt;
-        if (untilDecided && decided && world.GetTime().frameCount >= *decided + AfterDecisionFrames) {
+        if (watch.campaign != nullptr) {
+            if (!watch.campaignDoneAt && watch.campaign->finished) {
+                watch.campaignDoneAt = world.GetTime().frameCount;
+            }
+            if (untilDecided && watch.campaignDoneAt &&
+                world.GetTime().frameCount >= *watch.campaignDoneAt + AfterDecisionFrames) {
+                break;
+            }
+        } else if (untilDecided && decided && world.GetTime().frameCount >= *decided + AfterDecisionFrames) {
             break;
         }
-        world.Frame(screen->NextFrameDelta());
-        if (!screen->AfterFrame(world, i)) {
+        if (untilDecided && !decided) {
+            watch.progress.AfterFrame(world, fightLog,
+                                      levelWatch.Running() ? &levelWatch.Summary() : nullptr);
+            if (watch.progress.Stalled()) {
+                break;
+            }
+        }
+        watch.cut = i + 1 == frames;
+        world.Frame(screen.NextFrameDelta());
+        if (!screen.AfterFrame(world, i)) {
             return FailBadCommandLine("cannot write the picture of frame " + std::to_string(i));
         }
         dumper.AfterFrame(world);
         report.AfterFrame(world);
     }
-    if (!screen->Finish(world)) {
+    if (!screen.Finish(world)) {
         return ExitBadCommandLine;
     }
     if (!dumper.AtExit(world)) {
         return FailBadCommandLine("cannot write " + options.dumpStateFile);
     }
+    return std::nullopt;
+}
+
+// What the run leaves behind: the fight's summary lines, the report and the closing log line.
+int Report(const Options& options, engine::World& world, game::FightLog* fightLog, RunWatch& watch) {
+    LevelWatch& levelWatch = watch.level;
     levelWatch.AfterFrame(world, fightLog);
     std::optional<LevelSummary> level;
     if (levelWatch.Running()) {
         level = levelWatch.Summary();
+        // An autoplayed level that ended undecided says why: it stood still, or the cap came first.
+        const bool stalled = watch.progress.Stalled();
+        if (watch.untilDecided && level->outcome.empty() && (stalled || watch.cut)) {
+            level->outcome = stalled ? "stalled" : "timeout";
+        }
     }
     if (fightLog != nullptr && options.autoplay) {
         for (const std::string& line : FightSummaryLines(world, *fightLog, level)) {
             engine::Log::Line(line);
         }
+        if (watch.campaign != nullptr) {
+            for (const std::string& line : CampaignSummaryLines(*watch.campaign)) {
+                engine::Log::Line(line);
+            }
+        }
     }
     if (!options.reportFile.empty()) {
         std::ofstream report(options.reportFile, std::ios::trunc);
         report << FightReportJson(world, *fightLog, engine::SceneManager::ActiveSceneName(), options.seed,
-                                  level)
+                                  level, watch.campaign)
                << '\n';
         if (!report.good()) {
             return FailBadCommandLine("cannot write the report " + options.reportFile);
@@ -351,8 +347,79 @@ int RunGame(const Options& options) {
                       PlainNumber(world.GetTime().time) + " s of game time) with seed " +
                       std::to_string(options.seed) + ": " + std::to_string(world.AllObjects().size()) +
                       " objects");
-    engine::Preferences::Close();
     return ExitOk;
+}
+
+} // namespace
+
+int RunGame(const Options& options) {
+    // Everything of this run lives in the engine and goes with it: a second run in the same process
+    // starts like the first. Declared first, so the world and the window are gone before it stops.
+    engine::Engine engine;
+    engine.Start();
+    Folders folders;
+    if (std::optional<int> failed = OpenFolders(options, folders)) {
+        return *failed;
+    }
+    if (options.headless) {
+        // Headless there is no event loop to turn SIGINT/SIGTERM into a quit, so SDL (opened for
+        // audio) must leave the default handlers in place: Ctrl-C ends the run.
+        setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+    }
+    RegisterEverything();
+    if (options.simulatedAds) {
+        game::SimulatedAdSettings::EnableSimulation();
+    }
+    // Rendering every sound would hold up the start by a few hundred milliseconds: clips heard
+    // before come from the data folder.
+    engine::SetClipCacheFolder(folders.data + "/sound-cache");
+
+    engine::Result<engine::ServicesSettings> servicesSettings =
+        engine::ReadServicesSettings(folders.content + "/settings/services.json");
+    if (!servicesSettings) {
+        engine::Log::Error("content error: " + servicesSettings.GetError().ToString());
+        return ExitContentError;
+    }
+    // The outside services outlive the world, whose components hold callbacks into them.
+    engine::NetServices services(*servicesSettings, folders.data);
+
+    // The window outlives the world, so the renderer in the world never outlives its GL context.
+    std::unique_ptr<ScreenSession> screen;
+    engine::World world;
+    InstallEngineSystems(world);
+    engine::InstallNet(world, services);
+    RunWatch watch;
+    if (std::optional<int> failed = AddInput(options, world, watch.campaign)) {
+        return *failed;
+    }
+    game::FightLog* fightLog = nullptr;
+    if (options.autoplay || !options.reportFile.empty()) {
+        fightLog = &world.AddSystem<game::FightLog>();
+    }
+    // A report that cannot be written is refused before the run, not after it.
+    if (!options.reportFile.empty() && !std::ofstream(options.reportFile, std::ios::trunc)) {
+        return FailBadCommandLine("cannot write the report " + options.reportFile);
+    }
+    if (engine::Result<std::unique_ptr<ScreenSession>> opened = ScreenSession::Open(options, world); opened) {
+        screen = std::move(*opened);
+    } else {
+        return Fail(opened.GetError(), ExitBadCommandLine);
+    }
+    // The scene manager and the game log their errors themselves.
+    if (!engine::SceneManager::LoadBuildList()) {
+        return ExitContentError;
+    }
+    if (engine::Result<void> started = game::StartRun(world, RequestOf(options)); !started) {
+        return started.GetError().code == engine::ErrorCode::BadInput ? ExitBadCommandLine : ExitContentError;
+    }
+    if (std::optional<int> failed = PlayFrames(options, world, *screen, fightLog, watch)) {
+        return *failed;
+    }
+    const int exitCode = Report(options, world, fightLog, watch);
+    if (exitCode == ExitOk) {
+        engine::Preferences::Close();
+    }
+    return exitCode;
 }
 
 } // namespace app

@@ -14,11 +14,13 @@
 #include "game/control/enemy_control.h"
 #include "game/data/remote_config.h"
 #include "game/effects/scene_effects.h"
+#include "game/effects/sound_player.h"
 #include "game/fighter/character_control.h"
 #include "game/level/camera_hud_components.h"
 #include "game/level/game_play_manager.h"
-#include "game/menu/sound_player.h"
+#include "game/menu/menu_manager.h"
 #include "game/services/ad_adapters.h"
+#include "game/skills/skill_components.h"
 
 namespace app {
 
@@ -35,10 +37,12 @@ void RegisterEverything() {
     RegisterArenaComponents();
     game::RegisterControlComponents();
     game::RegisterLevelComponents();
+    game::RegisterMenuComponents();
     game::RegisterCameraHudComponents();
     game::RegisterFighterComponents();
     game::RegisterDataComponents();
     game::RegisterServicesComponents();
+    game::RegisterSkillComponents();
 }
 
 void InstallEngineSystems(engine::World& world) {

@@ -48,7 +48,7 @@ engine::Result<std::unique_ptr<ScreenSession>> ScreenSession::Open(const Options
             return engine::Error::Of(engine::ErrorCode::Unavailable,
                                      "cannot take screenshots: " + platform.GetError().message);
         } else {
-            engine::Log::Error("no window (" + platform.GetError().message + "): running headless");
+            engine::Log::Warning("no window (" + platform.GetError().message + "): running headless");
         }
     }
     if (!options.frameTimesFile.empty()) {

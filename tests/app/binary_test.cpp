@@ -186,7 +186,7 @@ TEST(GameBinary, ExitCodesTellBadCommandLinesFromContentErrors) {
         WriteFile(badInput, axisLine);
         EXPECT_EQ(RunGame("--headless --input " + badInput + data), 2) << axisLine;
     }
-    EXPECT_EQ(RunGame("--headless --frames 2 --scene NoSuchScene" + data), 3);
+    EXPECT_EQ(RunGame("--headless --frames 2 --scene NoSuchScene" + data), 2);
     const std::string brokenContent = dir.Path() + "/content";
     std::system(("mkdir -p " + brokenContent + "/scenes").c_str());
     WriteFile(brokenContent + "/scenes/build.json", R"({"scenes": ["Start"]})");
@@ -198,6 +198,20 @@ TEST(GameBinary, ExitCodesTellBadCommandLinesFromContentErrors) {
 } // namespace
 
 namespace {
+
+// A normal run goes through the splash's services and a level without a single error line: what it
+// works around (no analytics dependency on the desktop) is a warning.
+TEST(GameBinary, ANormalRunPrintsWarningsButNoErrorLine) {
+    TempDir dir;
+    for (const char* run : {"--scene Splash --frames 30", "--level 1 --frames 120"}) {
+        SCOPED_TRACE(run);
+        const std::string errors = GameErrors(std::string("--headless ") + run + " --data-dir " + dir.Path(),
+                                              dir.Path() + "/stderr.txt");
+        EXPECT_EQ(errors.find("knuckle-alley: error:"), std::string::npos) << errors;
+    }
+    const std::string log = ReadFile(dir.Path() + "/knuckle-alley.log");
+    EXPECT_NE(log.find("warning: Could not resolve all Firebase dependencies"), std::string::npos) << log;
+}
 
 TEST(GameBinary, SplashStartsTheServicesOnBuiltInValuesAndHandsOverAfterTenSeconds) {
     TempDir dir;

@@ -44,6 +44,14 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(options->frameTimesFile, "t.txt");
 }
 
+TEST(CommandLine, ACampaignIsAutoplayedAndTakesADifficulty) {
+    const auto options = app::ParseCommandLine({"--campaign", "20", "--difficulty", "2"});
+    ASSERT_TRUE(options) << options.GetError().message;
+    EXPECT_EQ(options->campaign, 20);
+    EXPECT_EQ(options->difficulty, 2);
+    EXPECT_TRUE(options->autoplay);
+}
+
 TEST(CommandLine, RejectsBadArgumentsWithAMessage) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{"--frames"}, "needs a value"},
@@ -65,6 +73,15 @@ TEST(CommandLine, RejectsBadArgumentsWithAMessage) {
         {{"--report"}, "needs a value"},
         {{"--frame-times"}, "needs a value"},
         {{"--fly"}, "unknown option '--fly'"},
+        {{"--campaign", "0"}, "number of levels from 1 to 999"},
+        {{"--campaign", "2", "--level", "3"}, "cannot be combined with --level"},
+        {{"--campaign", "2", "--scene", "Arena"}, "cannot be combined with --scene Arena"},
+        {{"--campaign", "2", "--hero", "1"}, "--hero needs --level N"},
+        // A repeated option is refused, not settled by the last value; a switch and its short form too.
+        {{"--frames", "2", "--seed", "1", "--frames", "3"}, "--frames is given more than once"},
+        {{"--autoplay", "--autoplay"}, "--autoplay is given more than once"},
+        {{"-h", "--help"}, "--help is given more than once"},
+        {{"--level", "3", "--hero", "1", "--hero", "1"}, "--hero is given more than once"},
     };
     for (const auto& [args, fragment] : cases) {
         const auto options = app::ParseCommandLine(args);

@@ -163,8 +163,8 @@ TEST(FightRuns, AutoplayedLevelsGoThroughReviveAndDoubleVideosToTheNextLevel) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::string report = dir.File("report.json");
-        ASSERT_EQ(RunGame(std::string("--headless --autoplay ") + c.arguments + " --data-dir " + dir.Path() +
-                          " --report " + report),
+        ASSERT_EQ(RunGame(std::string("--headless --autoplay --ads simulated ") + c.arguments +
+                          " --data-dir " + dir.Path() + " --report " + report),
                   0);
         const auto json = nlohmann::json::parse(ReadFile(report));
         const auto& level = json["level"];

@@ -12,8 +12,8 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_system.h"
-#include "game/control/hero_bot.h"
 #include "game/fighter/fight_log.h"
+#include "game/level/hero_bot.h"
 #include "support/allocations/allocation_counter.h"
 #include "support/temp_content.h"
 

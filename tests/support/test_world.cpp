@@ -5,8 +5,12 @@
 namespace testing_support {
 
 LogCapture::LogCapture() {
-    _sink = engine::Log::AddSink(
-        [this](bool isError, std::string_view text) { (isError ? _errors : _lines).emplace_back(text); });
+    _sink = engine::Log::AddSink([this](engine::Log::Level level, std::string_view text) {
+        (level == engine::Log::Level::Error     ? _errors
+         : level == engine::Log::Level::Warning ? _warnings
+                                                : _lines)
+            .emplace_back(text);
+    });
 }
 
 LogCapture::~LogCapture() {
@@ -14,7 +18,7 @@ LogCapture::~LogCapture() {
 }
 
 bool LogCapture::Contains(const std::string& fragment) const {
-    for (const auto* list : {&_lines, &_errors}) {
+    for (const auto* list : {&_lines, &_warnings, &_errors}) {
         for (const auto& line : *list) {
             if (line.find(fragment) != std::string::npos) {
                 return true;

@@ -33,18 +33,20 @@ private:
     engine::World _world;
 };
 
-// Collects log lines while alive.
+// Collects log lines while alive, ordinary lines, warnings and errors apart.
 class LogCapture {
 public:
     LogCapture();
     ~LogCapture();
     const std::vector<std::string>& Lines() const { return _lines; }
+    const std::vector<std::string>& Warnings() const { return _warnings; }
     const std::vector<std::string>& Errors() const { return _errors; }
     bool Contains(const std::string& fragment) const;
 
 private:
     int _sink;
     std::vector<std::string> _lines;
+    std::vector<std::string> _warnings;
     std::vector<std::string> _errors;
 };
 

@@ -296,9 +296,11 @@ int Run(const Arguments& args) {
 int main(int argc, char** argv) {
     // The store's own log lines are diagnostics: keep standard output for the values asked for.
     engine::Log::SetEcho(false);
-    engine::Log::AddSink([](bool isError, std::string_view text) {
-        std::fprintf(stderr, "%s%.*s\n", isError ? "error: " : "", static_cast<int>(text.size()),
-                     text.data());
+    engine::Log::AddSink([](engine::Log::Level level, std::string_view text) {
+        const char* prefix = level == engine::Log::Level::Error     ? "error: "
+                             : level == engine::Log::Level::Warning ? "warning: "
+                                                                    : "";
+        std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     });
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {

@@ -168,9 +168,9 @@ json MakeProp(Prop prop, const std::string& name, double x, double z, const Pale
     case Prop::Lamp:
         return Group(
             name, x, z,
-            {Shape("Post", "Box", Vec(0, 2.0, 0), Vec(0.14, 4.0, 0.14), grey),
-             Shape("Arm", "Box", Vec(0.45, 3.95, 0), Vec(0.9, 0.1, 0.12), grey),
-             Shape("Light", "Sphere", Vec(0.85, 3.8, 0), Vec(0.35, 0.3, 0.35), p.window, 1.0, true)});
+            {Shape("Post", "Box", Vec(0, 1.7, 0), Vec(0.14, 3.4, 0.14), grey),
+             Shape("Arm", "Box", Vec(0.45, 3.35, 0), Vec(0.9, 0.1, 0.12), grey),
+             Shape("Light", "Sphere", Vec(0.85, 3.2, 0), Vec(0.35, 0.3, 0.35), p.window, 1.0, true)});
     case Prop::Fence: {
         json parts = json::array();
         for (int i = 0; i < 5; ++i) {
@@ -217,7 +217,7 @@ json MakeProp(Prop prop, const std::string& name, double x, double z, const Pale
         return Group(name, x, z,
                      {Shape("Pillar", "Box", Vec(0, 2.5, 0), Vec(0.7, 5.0, 0.7), p.building2, 1.2),
                       Shape("Stripe", "Box", Vec(0.36, 1.6, 0), Vec(0.02, 0.25, 0.72), p.kerb),
-                      Shape("Tube", "Box", Vec(0.8, 4.6, 0), Vec(0.12, 0.1, 2.4), p.accent, 1.0, true)});
+                      Shape("Tube", "Box", Vec(0.4, 3.2, 0), Vec(0.12, 0.1, 1.6), p.accent, 1.0, true)});
     case Prop::Vent:
         return Group(name, x, z,
                      {Shape("Unit", "Box", Vec(0, 0.6, 0), Vec(1.2, 1.2, 1.6), grey, 1.2),

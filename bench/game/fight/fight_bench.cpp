@@ -21,8 +21,8 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_system.h"
-#include "game/control/hero_bot.h"
 #include "game/fighter/fight_log.h"
+#include "game/level/hero_bot.h"
 
 #include <benchmark/benchmark.h>
 

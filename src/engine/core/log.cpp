@@ -21,33 +21,48 @@ LogState& State() {
     return state;
 }
 
-void Write(bool isError, std::string_view text) {
+const char* LevelPrefix(Log::Level level) {
+    switch (level) {
+    case Log::Level::Warning:
+        return "warning: ";
+    case Log::Level::Error:
+        return "error: ";
+    case Log::Level::Info:
+        break;
+    }
+    return "";
+}
+
+void Write(Log::Level level, std::string_view text) {
     LogState& s = State();
+    const char* prefix = LevelPrefix(level);
     if (s.echo) {
-        FILE* out = isError ? stderr : stdout;
-        const std::string prefix = !isError ? "" : s.program.empty() ? "error: " : s.program + ": error: ";
-        std::fprintf(out, "%s%.*s\n", prefix.c_str(), static_cast<int>(text.size()), text.data());
+        FILE* out = level == Log::Level::Info ? stdout : stderr;
+        const std::string program = level == Log::Level::Info || s.program.empty() ? "" : s.program + ": ";
+        std::fprintf(out, "%s%s%.*s\n", program.c_str(), prefix, static_cast<int>(text.size()), text.data());
         std::fflush(out);
     }
     if (s.file != nullptr) {
-        std::fprintf(s.file, "%s%.*s\n", isError ? "error: " : "", static_cast<int>(text.size()),
-                     text.data());
+        std::fprintf(s.file, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
         std::fflush(s.file);
     }
     // Copy so that a sink may remove itself while being called.
     auto sinks = s.sinks;
     for (auto& [id, sink] : sinks) {
-        sink(isError, text);
+        sink(level, text);
     }
 }
 
 } // namespace
 
 void Log::Line(std::string_view text) {
-    Write(false, text);
+    Write(Level::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(Level::Warning, text);
 }
 void Log::Error(std::string_view text) {
-    Write(true, text);
+    Write(Level::Error, text);
 }
 
 void Log::OpenFile(const std::string& path) {
@@ -59,7 +74,7 @@ void Log::OpenFile(const std::string& path) {
     if (!path.empty()) {
         s.file = std::fopen(path.c_str(), "a");
         if (s.file == nullptr) {
-            Error("cannot open log file " + path);
+            Warning("cannot open log file " + path + "; the log goes to the terminal only");
         }
     }
 }

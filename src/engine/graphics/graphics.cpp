@@ -5,6 +5,7 @@
 #include "engine/graphics/figure.h"
 #include "engine/graphics/follow_camera.h"
 #include "engine/graphics/light.h"
+#include "engine/graphics/line_renderer.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/graphics/particle_system.h"
 #include "engine/graphics/sprite_renderer.h"
@@ -18,6 +19,7 @@ void RegisterGraphicsComponents() {
     ComponentRegistry::RegisterComponent<Camera>();
     ComponentRegistry::RegisterComponent<MeshRenderer>();
     ComponentRegistry::RegisterComponent<SpriteRenderer>();
+    ComponentRegistry::RegisterComponent<LineRenderer>();
     ComponentRegistry::RegisterComponent<FigureLook>();
     ComponentRegistry::RegisterComponent<FigurePart>();
     ComponentRegistry::RegisterComponent<ParticleSystem>();

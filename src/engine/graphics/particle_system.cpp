@@ -70,7 +70,10 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Spawn() {
     const Transform& t = transform();
-    Vec3 randomUnit(_random.Range(-1.0f, 1.0f), _random.Range(-1.0f, 1.0f), _random.Range(-1.0f, 1.0f));
+    const float ux = _random.Range(-1.0f, 1.0f);
+    const float uy = _random.Range(-1.0f, 1.0f);
+    const float uz = _random.Range(-1.0f, 1.0f);
+    Vec3 randomUnit(ux, uy, uz);
     const float randomLength = glm::length(randomUnit);
     randomUnit = randomLength > 1e-4f ? randomUnit / randomLength : Vec3(0, 1, 0);
     Vec3 direction = glm::mix(t.Up(), randomUnit, Clamp01(_spread));

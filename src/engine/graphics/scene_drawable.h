@@ -31,12 +31,24 @@ struct BillboardDraw {
     BlendMode blend = BlendMode::Transparent;
 };
 
+// A strip through two or more points that always turns its face to the camera (web lines, trails).
+// Width and colour run from the first point to the last by the distance travelled along the strip.
+// The points are borrowed for the call only.
+struct RibbonDraw {
+    const Vec3* points = nullptr;
+    size_t count = 0;
+    float startWidth = 0.1f, endWidth = 0.1f;
+    Color startColor, endColor;
+    BlendMode blend = BlendMode::Transparent;
+};
+
 // Receives what the scene wants drawn. The renderer implements it; tests record it headless.
 class SceneSink {
 public:
     virtual ~SceneSink() = default;
     virtual void AddMesh(const MeshDraw& draw) = 0;
     virtual void AddBillboard(const BillboardDraw& draw) = 0;
+    virtual void AddRibbon(const RibbonDraw& draw) = 0;
     // A soft dark disc lying on the ground plane.
     virtual void AddShadow(const Vec3& center, float radius, float opacity) = 0;
     virtual void SetLight(const Light& light) = 0;

@@ -41,4 +41,34 @@ private:
     std::vector<Event> _events;
 };
 
+// A revenue event for the attribution service: the event token names the event in its dashboard.
+struct AttributionRevenue {
+    std::string eventToken;
+    double revenue = 0;
+    std::string currency;
+    std::string transactionId;
+};
+
+// Where attribution events go (AttributionSink::Current()). Without one installed the event is a log
+// line, as on desktop, which has no attribution service.
+class AttributionSink {
+public:
+    virtual ~AttributionSink() = default;
+    virtual void TrackRevenue(const AttributionRevenue& event) = 0;
+
+    static AttributionSink& Current();
+    // Not owned; null restores the default, which logs the event.
+    static void SetCurrent(AttributionSink* sink);
+};
+
+// Test double: remembers every attribution event.
+class RecordingAttribution : public AttributionSink {
+public:
+    void TrackRevenue(const AttributionRevenue& event) override { _events.push_back(event); }
+    const std::vector<AttributionRevenue>& Events() const { return _events; }
+
+private:
+    std::vector<AttributionRevenue> _events;
+};
+
 } // namespace engine

@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <atomic>
-#include <charconv>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -44,7 +43,7 @@ struct Finished {
 struct Transfer {
     std::string body;
     bool tooLarge = false;
-    double retryAfter = -1;
+    std::string retryAfter;
     const std::atomic<bool>* stopping = nullptr;
 };
 
@@ -71,14 +70,13 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
         }
         if (match) {
             std::string_view value = line.substr(name.size());
-            while (!value.empty() && value.front() == ' ') {
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
                 value.remove_prefix(1);
             }
-            long seconds = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-            if (ec == std::errc() && end != value.data() && seconds >= 0 && seconds <= 7 * 24 * 3600) {
-                transfer.retryAfter = static_cast<double>(seconds);
+            while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) {
+                value.remove_suffix(1);
             }
+            transfer.retryAfter = std::string(value.substr(0, 64));
         }
     }
     return bytes;
@@ -175,7 +173,7 @@ struct HttpClient::Impl {
             response.transportOk = true;
             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
             response.body = std::move(transfer.body);
-            response.retryAfterSeconds = transfer.retryAfter;
+            response.retryAfter = std::move(transfer.retryAfter);
         } else if (transfer.tooLarge) {
             response.error = "the answer is larger than " + std::to_string(MaxBodyBytes) + " bytes";
         } else if (code == CURLE_OPERATION_TIMEDOUT) {

@@ -23,8 +23,8 @@ struct HttpResponse {
     bool transportOk = false;
     long status = 0;
     std::string body;
-    // Seconds from a Retry-After header, or -1.
-    double retryAfterSeconds = -1;
+    // The Retry-After header's value (empty without one); RetryAfterTime reads it.
+    std::string retryAfter;
     // Why the transport failed; never contains the request's address or headers.
     std::string error;
 };

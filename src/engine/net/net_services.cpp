@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -18,8 +19,8 @@ private:
     NetServices& _services;
 };
 
-bool IsInstanceId(const std::string& text) {
-    if (text.size() != 32) {
+bool IsInstallId(const std::string& text, size_t hexDigits) {
+    if (text.size() != hexDigits) {
         return false;
     }
     for (const char c : text) {
@@ -32,12 +33,12 @@ bool IsInstanceId(const std::string& text) {
 
 } // namespace
 
-std::string LoadOrCreateInstanceId(const std::string& dataDir) {
-    const std::string file = dataDir + "/" + NetServices::InstanceIdFileName;
+std::string LoadOrCreateInstallId(const std::string& dataDir, const char* fileName, size_t hexDigits) {
+    const std::string file = dataDir + "/" + fileName;
     if (!dataDir.empty()) {
         std::ifstream in(file);
         std::string text;
-        if (in && std::getline(in, text) && IsInstanceId(text)) {
+        if (in && std::getline(in, text) && IsInstallId(text, hexDigits)) {
             return text;
         }
     }
@@ -46,19 +47,33 @@ std::string LoadOrCreateInstanceId(const std::string& dataDir) {
     std::random_device device;
     static constexpr char Hex[] = "0123456789abcdef";
     std::string id;
-    for (int i = 0; i < 32; ++i) {
+    for (size_t i = 0; i < hexDigits; ++i) {
         id += Hex[device() % 16];
     }
     if (!dataDir.empty()) {
-        std::ofstream out(file, std::ios::trunc);
-        out << id << '\n';
+        {
+            std::ofstream out(file, std::ios::trunc);
+            out << id << '\n';
+        }
+        // The token authenticates the install's fetches: only its owner reads these files.
+        std::error_code ec;
+        std::filesystem::permissions(file,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
     }
     return id;
 }
 
 NetServices::NetServices(const ServicesSettings& settings, const std::string& dataDir)
-    : _appInstanceId(LoadOrCreateInstanceId(dataDir)) {
-    _remoteConfig = std::make_unique<RestRemoteConfig>(_http, settings, _appInstanceId);
+    : _appInstanceId(LoadOrCreateInstallId(dataDir, InstanceIdFileName, 32)),
+      _appInstanceIdToken(LoadOrCreateInstallId(dataDir, InstanceTokenFileName, 64)) {
+    RestRemoteConfig::Options fetch;
+    fetch.settings = settings;
+    fetch.appInstanceId = _appInstanceId;
+    fetch.appInstanceIdToken = _appInstanceIdToken;
+    fetch.app = AppInfo::OfThisBuild();
+    fetch.stateFile = dataDir.empty() ? std::string() : dataDir + "/" + FetchStateFileName;
+    _remoteConfig = std::make_unique<RestRemoteConfig>(_http, std::move(fetch));
     OutboxAnalytics::Options options;
     options.outboxFile = dataDir.empty() ? std::string() : dataDir + "/" + OutboxFileName;
     options.appInstanceId = _appInstanceId;

@@ -19,6 +19,8 @@ class NetServices {
 public:
     static constexpr const char* OutboxFileName = "analytics_outbox.jsonl";
     static constexpr const char* InstanceIdFileName = "app_instance_id";
+    static constexpr const char* InstanceTokenFileName = "app_instance_id_token";
+    static constexpr const char* FetchStateFileName = "remote_config_fetch.json";
 
     // Logs once whether requests will be made (never a key or secret).
     NetServices(const ServicesSettings& settings, const std::string& dataDir);
@@ -37,6 +39,7 @@ public:
 private:
     HttpClient _http;
     std::string _appInstanceId;
+    std::string _appInstanceIdToken;
     std::unique_ptr<RestRemoteConfig> _remoteConfig;
     std::unique_ptr<OutboxAnalytics> _analytics;
 };
@@ -44,7 +47,8 @@ private:
 // Adds the system that polls `services` at the start of every frame.
 void InstallNet(World& world, NetServices& services);
 
-// The install's random id, kept in `dataDir` (made on first use); a fresh one each call without a folder.
-std::string LoadOrCreateInstanceId(const std::string& dataDir);
+// The install's random id of `hexDigits` hex digits, kept in `dataDir`/`fileName` (made on first use);
+// a fresh one each call without a folder.
+std::string LoadOrCreateInstallId(const std::string& dataDir, const char* fileName, size_t hexDigits);
 
 } // namespace engine

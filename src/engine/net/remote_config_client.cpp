@@ -116,30 +116,47 @@ std::optional<double> ParseNumber(const std::string& text) {
     return value;
 }
 
-std::optional<FetchAnswer> ParseFetchAnswer(const std::string& body, std::string& error) {
+namespace {
+
+Error BadAnswer(std::string why) {
+    return Error::Of(ErrorCode::BadInput, std::move(why));
+}
+
+Result<FetchState> ReadState(const nlohmann::json& document) {
+    const auto it = document.find("state");
+    if (it == document.end() || !it->is_string()) {
+        return BadAnswer("the answer names no \"state\"");
+    }
+    const std::string& state = it->get_ref<const std::string&>();
+    static constexpr std::pair<const char*, FetchState> States[] = {
+        {"UPDATE", FetchState::Update},
+        {"NO_CHANGE", FetchState::NoChange},
+        {"NO_TEMPLATE", FetchState::NoTemplate},
+        {"EMPTY_CONFIG", FetchState::EmptyConfig}};
+    for (const auto& [name, value] : States) {
+        if (state == name) {
+            return value;
+        }
+    }
+    return BadAnswer("the state \"" + state.substr(0, 40) + "\" is not one a fetch can use");
+}
+
+} // namespace
+
+Result<FetchAnswer> ParseFetchAnswer(const std::string& body) {
     const nlohmann::json document = nlohmann::json::parse(body, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
-        error = "not a JSON object";
-        return std::nullopt;
+        return BadAnswer("not a JSON object");
     }
     FetchAnswer answer;
-    if (auto it = document.find("state"); it != document.end()) {
-        if (!it->is_string()) {
-            error = "\"state\" is not a string";
-            return std::nullopt;
-        }
-        answer.state = it->get<std::string>();
-    }
+    KA_TRY_ASSIGN(answer.state, ReadState(document));
     if (auto it = document.find("entries"); it != document.end() && !it->is_null()) {
         if (!it->is_object()) {
-            error = "\"entries\" is not an object";
-            return std::nullopt;
+            return BadAnswer("\"entries\" is not an object");
         }
-        answer.hasEntries = true;
         for (const auto& [key, value] : it->items()) {
             if (!value.is_string()) {
-                error = "the entry \"" + key.substr(0, 64) + "\" is not a string";
-                return std::nullopt;
+                return BadAnswer("the entry \"" + key.substr(0, 64) + "\" is not a string");
             }
             answer.entries.emplace_back(key, value.get<std::string>());
         }

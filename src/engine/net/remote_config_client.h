@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/error.h"
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -62,14 +64,18 @@ public:
     static void SetCurrent(RemoteConfigClient* client);
 };
 
+// What a fetch answer says about the template: "UPDATE" brings its entries, "NO_CHANGE" keeps what was
+// fetched before, "NO_TEMPLATE" and "EMPTY_CONFIG" are a template without values.
+enum class FetchState { Update, NoChange, NoTemplate, EmptyConfig };
+
 // The keys and values of a fetch answer's "entries", and its "state".
 struct FetchAnswer {
     std::vector<std::pair<std::string, std::string>> entries;
-    std::string state;
-    bool hasEntries = false;
+    FetchState state = FetchState::Update;
 };
-// Reads the body of a fetch answer; null (with `error`) when it is not a well-formed answer.
-std::optional<FetchAnswer> ParseFetchAnswer(const std::string& body, std::string& error);
+// Reads the body of a fetch answer. A body that is not a well-formed answer, and one whose state is
+// missing, "INSTANCE_STATE_UNSPECIFIED" or unknown, is a BadInput error saying why.
+Result<FetchAnswer> ParseFetchAnswer(const std::string& body);
 
 // A number in a value text: decimal, optionally signed, "nan" and "inf" included (callers decide
 // what to do with those); null for anything else.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <optional>
+#include "engine/core/error.h"
+
 #include <string>
 
 namespace engine {
@@ -12,15 +13,16 @@ struct ServicesSettings {
         // The project's fetch endpoint (".../v1/projects/<number>/namespaces/firebase:fetch").
         std::string endpoint;
         std::string apiKey; // secret: never logged
+        // The Firebase app id of the game's app ("1:<project number>:android:<hex>").
         std::string appId;
         bool Configured() const { return !endpoint.empty() && !apiKey.empty() && !appId.empty(); }
     };
     struct Analytics {
-        // The measurement protocol's collect endpoint.
+        // The measurement protocol's collect endpoint; events go as the app stream of `firebaseAppId`.
         std::string endpoint;
-        std::string measurementId;
+        std::string firebaseAppId;
         std::string apiSecret; // secret: never logged
-        bool Configured() const { return !endpoint.empty() && !measurementId.empty() && !apiSecret.empty(); }
+        bool Configured() const { return !endpoint.empty() && !firebaseAppId.empty() && !apiSecret.empty(); }
     };
     RemoteConfig remoteConfig;
     Analytics analytics;
@@ -29,9 +31,8 @@ struct ServicesSettings {
     double timeoutSeconds = 5;
 };
 
-// Reads the settings file; a missing file gives the empty defaults. On a fault (malformed JSON, a
-// wrong type, an endpoint that is not https://) `out` is untouched and the message names the file
-// and the JSON path.
-std::optional<std::string> ReadServicesSettings(const std::string& file, ServicesSettings& out);
+// Reads the settings file; a missing file gives the empty defaults. A fault (malformed JSON, a wrong
+// type, an endpoint that is not https://) is a Content error naming the file and the JSON path.
+Result<ServicesSettings> ReadServicesSettings(const std::string& file);
 
 } // namespace engine

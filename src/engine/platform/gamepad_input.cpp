@@ -42,15 +42,20 @@ void GamepadInput::Emit(InputState& state) {
     }
     _arrows.Update(value, state);
     for (int i = 0; i < static_cast<int>(PadButton::Count); ++i) {
-        const int code = KeyFor(static_cast<PadButton>(i));
-        if (code == KeyCode::None || _buttons[i] == _emitted[i]) {
+        if (_buttons[i] == _emitted[i]) {
             continue;
         }
         _emitted[i] = _buttons[i];
-        if (_buttons[i]) {
-            state.PressKey(code);
-        } else {
-            state.ReleaseKey(code);
+        // Each button also presses its own joystick code, which menus read (A presses, B goes back).
+        for (const int code : {KeyFor(static_cast<PadButton>(i)), KeyCode::JoystickButton0 + i}) {
+            if (code == KeyCode::None) {
+                continue;
+            }
+            if (_buttons[i]) {
+                state.PressKey(code);
+            } else {
+                state.ReleaseKey(code);
+            }
         }
     }
 }
@@ -59,7 +64,10 @@ void GamepadInput::ReleaseAll(InputState& state) {
     _arrows.ReleaseAll(state);
     for (int i = 0; i < static_cast<int>(PadButton::Count); ++i) {
         if (_emitted[i]) {
-            state.ReleaseKey(KeyFor(static_cast<PadButton>(i)));
+            if (const int code = KeyFor(static_cast<PadButton>(i)); code != KeyCode::None) {
+                state.ReleaseKey(code);
+            }
+            state.ReleaseKey(KeyCode::JoystickButton0 + i);
         }
         _emitted[i] = false;
         _buttons[i] = false;

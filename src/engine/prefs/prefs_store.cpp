@@ -153,9 +153,9 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::string& path) {
                        " is not a readable store and cannot be moved aside: " + std::strerror(errno));
             return nullptr;
         }
-        Log::Error("preferences: " + path + " is not a readable store; kept it as " + aside +
-                   " and started a fresh one with the " + std::to_string(rows.size()) +
-                   " values that still read");
+        Log::Warning("preferences: " + path + " is not a readable store; kept it as " + aside +
+                     " and started a fresh one with the " + std::to_string(rows.size()) +
+                     " values that still read");
         result = store->Connect(path, false);
         if (result == OpenResult::Ok) {
             store->Restore(rows);
@@ -267,8 +267,16 @@ PrefsStore::OpenResult PrefsStore::Connect(const std::string& path, bool memory)
     if (!memory) {
         // WAL with full synchronisation: a commit is on disk when the write returns, so neither a killed
         // process nor a power cut loses it, and a torn write can never damage the main file.
-        if ((rc = sqlite3_exec(_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
-                               nullptr)) != SQLITE_OK) {
+        rc = sqlite3_db_readonly(_db, "main") == 1
+                 ? SQLITE_READONLY
+                 : sqlite3_exec(_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
+                                nullptr);
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM) {
+            // A read-only data folder or file: the save is still there to be read.
+            return ConnectUnwritable(path);
+        }
+        if (rc != SQLITE_OK) {
             return fail("open");
         }
         bool healthy = false;
@@ -287,6 +295,43 @@ PrefsStore::OpenResult PrefsStore::Connect(const std::string& path, bool memory)
     if (!PrepareSchema(rc)) {
         return fail("create tables in");
     }
+    if (!PrepareStatements(rc)) {
+        return fail("read the tables of");
+    }
+    return OpenResult::Ok;
+}
+
+PrefsStore::OpenResult PrefsStore::ConnectUnwritable(const std::string& path) {
+    Disconnect();
+    // Immutable: no lock, no log files, nothing written next to the store; the values are copied
+    // into memory at once, so nobody else's later change can be missed.
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    int rc = sqlite3_open_v2(uri.c_str(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK || !PrepareStatements(rc)) {
+        Log::Error("preferences: cannot read " + path + ": " +
+                   (_db != nullptr ? sqlite3_errmsg(_db) : sqlite3_errstr(rc)));
+        Disconnect();
+        return OpenResult::Failed;
+    }
+    _readOnly = true;
+    Log::Warning("preferences: " + path +
+                 " cannot be written; the game plays on its saved values and keeps this run's changes in "
+                 "memory only");
+    return OpenResult::Ok;
+}
+
+bool PrefsStore::PrepareStatements(int& rc) {
     _statements = std::make_unique<Statements>();
     const std::pair<StatementPtr*, const char*> sql[] = {
         {&_statements->getPlain, "SELECT value FROM plain WHERE key = ?1"},
@@ -307,11 +352,11 @@ PrefsStore::OpenResult PrefsStore::Connect(const std::string& path, bool memory)
         sqlite3_stmt* statement = nullptr;
         if ((rc = sqlite3_prepare_v3(_db, text, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr)) !=
             SQLITE_OK) {
-            return fail("read the tables of");
+            return false;
         }
         slot->reset(statement);
     }
-    return OpenResult::Ok;
+    return true;
 }
 
 bool PrefsStore::PrepareSchema(int& rc) {
@@ -331,9 +376,9 @@ bool PrefsStore::PrepareSchema(int& rc) {
     }
     if (version > SchemaVersion) {
         _readOnly = true;
-        Log::Error("preferences: " + _path + " was saved by a newer version of the game (layout " +
-                   std::to_string(version) + ", this one knows " + std::to_string(SchemaVersion) +
-                   "); it is left as it is and this run's changes are kept in memory only");
+        Log::Warning("preferences: " + _path + " was saved by a newer version of the game (layout " +
+                     std::to_string(version) + ", this one knows " + std::to_string(SchemaVersion) +
+                     "); it is left as it is and this run's changes are kept in memory only");
         return true;
     }
     if (version == SchemaVersion) {

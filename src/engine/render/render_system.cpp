@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/private/png_writer.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -41,6 +42,11 @@ void RenderSystem::DrawNow(World& world, int& width, int& height) {
     const Vec2 size = _surface.DrawableSize();
     width = static_cast<int>(size.x);
     height = static_cast<int>(size.y);
+    // The UI is laid out on what is drawn, whether or not a window event told of a change (a full-screen
+    // switch may settle after its event); the next frame's taps then meet the buttons where they show.
+    if (width > 0 && height > 0 && (Screen::Width() != width || Screen::Height() != height)) {
+        Screen::SetSize(width, height);
+    }
     UiSystem* ui = world.GetSystem<UiSystem>();
     if (ui != nullptr) {
         ui->CollectCanvases(world);

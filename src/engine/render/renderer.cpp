@@ -297,6 +297,49 @@ void Renderer::AddBillboard(const BillboardDraw& draw) {
     ++_stats.billboards;
 }
 
+void Renderer::AddRibbon(const RibbonDraw& draw) {
+    if (draw.points == nullptr || draw.count < 2) {
+        return;
+    }
+    float total = 0;
+    for (size_t i = 1; i < draw.count; ++i) {
+        total += glm::length(draw.points[i] - draw.points[i - 1]);
+    }
+    if (total <= 1e-6f) {
+        return;
+    }
+    float travelled = 0;
+    for (size_t i = 1; i < draw.count; ++i) {
+        const Vec3 from = draw.points[i - 1];
+        const Vec3 run = draw.points[i] - from;
+        const float length = glm::length(run);
+        if (length <= 1e-6f) {
+            continue;
+        }
+        const float middle = (travelled + length * 0.5f) / total;
+        travelled += length;
+        const Vec3 center = from + run * 0.5f;
+        const Vec3 along = run / length;
+        Vec3 side = glm::cross(along, _viewOrigin - center);
+        if (glm::dot(side, side) < 1e-10f) {
+            side = glm::cross(along, Vec3(0, 1, 0)); // seen end-on: any side will do
+        }
+        if (glm::dot(side, side) < 1e-10f) {
+            side = Vec3(1, 0, 0);
+        }
+        side = glm::normalize(side);
+        const float width = draw.startWidth + (draw.endWidth - draw.startWidth) * middle;
+        // The quad spans x and z of its unit square and faces +y.
+        Mat4 matrix(1.0f);
+        matrix[0] = Vec4(side * width, 0);
+        matrix[1] = Vec4(glm::cross(side, along), 0);
+        matrix[2] = Vec4(run, 0);
+        matrix[3] = Vec4(center, 1);
+        AddMesh(MeshDraw{PrimitiveMesh::Quad, matrix, Color::Lerp(draw.startColor, draw.endColor, middle),
+                         Color{0, 0, 0, 1}, draw.blend, true});
+    }
+}
+
 void Renderer::AddShadow(const Vec3& center, float radius, float opacity) {
     // Shape 3: the soft shadow falloff of the billboard shader.
     _shadows.push_back(

@@ -69,6 +69,9 @@ public:
 
     void AddMesh(const MeshDraw& draw) override;
     void AddBillboard(const BillboardDraw& draw) override;
+    // Each stretch between two points becomes a flat unlit quad turned round its own run to face
+    // the view point of the frame, blended with the meshes of its kind.
+    void AddRibbon(const RibbonDraw& draw) override;
     void AddShadow(const Vec3& center, float radius, float opacity) override;
     void SetLight(const Light& light) override;
     void SetVignette(const Vignette& vignette) override;

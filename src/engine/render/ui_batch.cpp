@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/graphics/vignette.h"
 #include "engine/render/font_atlas.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -92,6 +93,7 @@ void UiBatch::AddTree(const GameObject& object, const FontAtlas* font, const UiT
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) {
         return;
     }
+    const Button* focused = nullptr;
     for (const auto& component : object.Components()) {
         if (!component->IsActiveAndEnabled()) {
             continue;
@@ -102,10 +104,35 @@ void UiBatch::AddTree(const GameObject& object, const FontAtlas* font, const UiT
             if (font != nullptr) {
                 AddText(*text, *font, canvasScale);
             }
+        } else if (const auto* button = dynamic_cast<const Button*>(component.get());
+                   button && button->Focused()) {
+            focused = button;
         }
     }
     for (const Transform* child : object.transform().Children()) {
         AddTree(child->gameObject(), font, textures, canvasScale);
+    }
+    if (focused != nullptr) {
+        AddFocusFrame(*focused, canvasScale);
+    }
+}
+
+void UiBatch::AddFocusFrame(const Button& button, float canvasScale) {
+    const auto* rect = button.GetComponent<RectTransform>();
+    if (rect == nullptr) {
+        return;
+    }
+    // A bright frame just outside the button, thick enough to find at a glance on a phone.
+    const Rect r = rect->ScreenRect();
+    const float t = std::max(3.0f, 8 * canvasScale), gap = std::max(2.0f, 4 * canvasScale);
+    const Rect outer{r.x - gap - t, r.y - gap - t, r.width + 2 * (gap + t), r.height + 2 * (gap + t)};
+    const Color color{1, 0.86f, 0.2f, 1};
+    const Vec4 params(static_cast<float>(UiShape::Rect), 2.0f, 0, 0);
+    for (const Rect& side :
+         {Rect{outer.x, outer.y, outer.width, t}, Rect{outer.x, outer.Max().y - t, outer.width, t},
+          Rect{outer.x, outer.y + t, t, outer.height - 2 * t},
+          Rect{outer.Max().x - t, outer.y + t, t, outer.height - 2 * t}}) {
+        AddQuad(side, Vec2(-1, -1), Vec2(1, 1), color, params);
     }
 }
 

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Button;
 class Canvas;
 class GameObject;
 class Image;
@@ -94,6 +95,8 @@ private:
     void AddTree(const GameObject& object, const FontAtlas* font, const UiTextureLookup* textures,
                  float canvasScale);
     void AddImage(const Image& image, const UiTextureLookup* textures);
+    // The keyboard and controller focus, drawn as a frame around the button.
+    void AddFocusFrame(const Button& button, float canvasScale);
     void AddText(const Text& text, const FontAtlas& font, float canvasScale);
     void AddQuad(const Rect& rect, const Vec2& uvMin, const Vec2& uvMax, const Color& color,
                  const Vec4& params, unsigned texture = 0, const Vec2& texMin = Vec2(0, 0),

@@ -56,10 +56,13 @@ void Button::OnPointerUp(const PointerEventData& data, bool overSelf) {
 
 void Button::OnDisable() {
     _pressedBy.reset();
+    _focused = false;
 }
 
 void Button::Fields(FieldVisitor& visitor) {
     visitor.Field("interactable", _interactable);
+    visitor.Field("navigation", _navigation);
+    visitor.Field("cancel", _cancel);
 }
 
 } // namespace engine

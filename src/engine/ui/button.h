@@ -25,6 +25,15 @@ public:
     // Interactable here and in the canvas groups above.
     bool IsInteractable() const;
     bool IsPressed() const { return _pressedBy.has_value(); }
+    // Keyboard and controller navigation: a button that takes part can hold the focus (drawn as a
+    // frame), which the arrows or the stick move and Enter or A presses; a "cancel" button is what
+    // Escape or B presses on its screen.
+    bool Navigable() const { return _navigation; }
+    void SetNavigable(bool navigable) { _navigation = navigable; }
+    bool IsCancel() const { return _cancel; }
+    void SetCancel(bool cancel) { _cancel = cancel; }
+    bool Focused() const { return _focused; }
+    void SetFocused(bool focused) { _focused = focused; }
 
     // Runs the handlers as a click would (when interactable); menus and tests use it directly.
     void Click();
@@ -32,7 +41,7 @@ public:
     void OnPointerDown(const PointerEventData& data) override;
     void OnPointerUp(const PointerEventData& data, bool overSelf) override;
     void OnDisable() override;
-    // Content: "interactable".
+    // Content: "interactable", "navigation" (default true), "cancel" (default false).
     void Fields(FieldVisitor& visitor) override;
 
 private:
@@ -43,6 +52,9 @@ private:
     std::vector<Entry> _handlers;
     int _nextId = 1;
     bool _interactable = true;
+    bool _navigation = true;
+    bool _cancel = false;
+    bool _focused = false;
     std::optional<int64_t> _pressedBy;
 };
 

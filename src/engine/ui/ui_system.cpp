@@ -113,6 +113,7 @@ void UiSystem::Dispatch(World& world, InputState& state) {
         Held* held = FindHeld(event.pointerId);
         switch (event.phase) {
         case PointerPhase::Down: {
+            _navigation.PointerUsed();
             if (held != nullptr) {
                 // A lost release (window switched mid-press): end the old press first.
                 Release(*held, event.position, true, world);
@@ -203,6 +204,13 @@ void UiSystem::CollectCanvases(World& world) {
     }
 }
 
+bool UiSystem::ControlCovers(const Vec2& screenPoint) const {
+    return std::any_of(_controls.begin(), _controls.end(), [&screenPoint](const TouchControl* control) {
+        const auto* rect = control->GetComponent<RectTransform>();
+        return rect != nullptr && rect->ScreenRect().Contains(screenPoint);
+    });
+}
+
 void UiSystem::RegisterControl(TouchControl& control) {
     if (std::find(_controls.begin(), _controls.end(), &control) == _controls.end()) {
         _controls.push_back(&control);
@@ -248,6 +256,12 @@ void UiSystem::RegisterCover(ScreenCover& cover) {
 
 void UiSystem::UnregisterCover(ScreenCover& cover) {
     std::erase(_covers, &cover);
+}
+
+void UiSystem::BeginFrame(World& world) {
+    if (const InputSystem* input = world.GetSystem<InputSystem>()) {
+        _navigation.Update(world, *this, input->State());
+    }
 }
 
 void UiSystem::EndFrame(World& world) {

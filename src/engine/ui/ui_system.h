@@ -4,6 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect.h"
+#include "engine/ui/ui_navigation.h"
 
 #include <cstdint>
 #include <vector>
@@ -37,12 +38,18 @@ public:
     const std::vector<Canvas*>& SortedCanvases() const { return _canvases; }
     void CollectCanvases(World& world);
 
+    // Keyboard and controller navigation, once every input source has written the frame's keys.
+    void BeginFrame(World& world) override;
     void EndFrame(World& world) override;
+    const UiNavigation& Navigation() const { return _navigation; }
     void SceneChanged(World& world) override;
     int HeldPointerCount() const;
 
     // Touch controls announce themselves while enabled.
     void RegisterControl(TouchControl& control);
+    // True when an enabled touch control's rectangle covers the screen point (pixels, bottom-left
+    // origin): what lies there is hidden under the control.
+    bool ControlCovers(const Vec2& screenPoint) const;
     void UnregisterControl(TouchControl& control);
     // The screen's safe area less the strips that active covers (a banner) take from its bottom and
     // top; in screen pixels, origin bottom-left.
@@ -71,6 +78,7 @@ private:
     std::vector<TouchControl*> _controls;
     std::vector<ScreenCover*> _covers;
     bool _resetAxes = false;
+    UiNavigation _navigation;
 };
 
 // Installs the UI: the UiSystem and its input source (an InputSystem is added when missing).

@@ -4,12 +4,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
-#include "game/control/player_control.h"
 #include "game/data/global_variables.h"
+#include "game/fighter/banana.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/fight_stage.h"
 #include "game/fighter/weapons.h"
-#include "game/level/banana.h"
-#include "game/level/game_play_manager.h"
 
 #include <algorithm>
 
@@ -167,7 +166,7 @@ bool EnemyControl::CantCombo() {
     if (player == nullptr) {
         return true;
     }
-    if (const PlayerControl* driver = player->_playerControl.Get(); driver != nullptr && driver->_inactive) {
+    if (const HeroDriver* driver = player->_playerControl.Get(); driver != nullptr && driver->Inactive()) {
         return true;
     }
     using enum AnimStates;
@@ -295,7 +294,7 @@ Banana* EnemyControl::BananaChecker() const {
         !(fighter->_currentHealth < fighter->_maximumHealth * _pickBananaHealthPercent / 100)) {
         return nullptr;
     }
-    const GamePlayManager* manager = fighter->_gamePlayManager.Get();
+    const FightStage* manager = fighter->_gamePlayManager.Get();
     if (manager == nullptr) {
         return nullptr;
     }
@@ -336,7 +335,7 @@ bool EnemyControl::GoForBanana() {
     const engine::Vec3 position = fighter->transform().Position();
     const engine::Vec3 at = banana->transform().Position();
     if (banana->Pickable() && glm::length(at - position) <= banana->_pickUpRange) {
-        banana->PickedBy(*this);
+        banana->PickedBy(*fighter);
         _gonnaPickBanana = nullptr;
         // Back to the hero at once: the goal of the walk must not stay where the banana was.
         Movement();
@@ -368,7 +367,7 @@ void EnemyControl::WeaponChecker() {
     const CharacterControl* player = _playerCharacterControl.Get();
     _canPickableWeapons.clear();
     ForgetWeapon();
-    const GamePlayManager* manager = fighter != nullptr ? fighter->_gamePlayManager.Get() : nullptr;
+    const FightStage* manager = fighter != nullptr ? fighter->_gamePlayManager.Get() : nullptr;
     if (manager == nullptr || player == nullptr || fighter->_holdedWeaopons.size() > 1) {
         return;
     }
@@ -502,6 +501,18 @@ void EnemyControl::JumpingAttack() {
 void EnemyControl::CancelJumpingAttackInvoke() {
     CancelInvoke("JumpingAttack");
     CancelInvoke("Attack");
+}
+
+void EnemyControl::Interrupted() {
+    _dontMove = true;
+    CancelJumpingAttackInvoke();
+}
+
+void EnemyControl::Resume() {
+    if (_dontMove) {
+        _dontMove = false;
+        Seed();
+    }
 }
 
 void EnemyControl::Defence() {

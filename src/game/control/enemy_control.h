@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "game/fighter/fighter_drivers.h"
 
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ struct AttackO;
 // An enemy's driver: decides what its fighter does. The fighter calls UpdateProc every frame; the
 // fight calls back for the block, the counter after a dodge, the struggle in a grab and the re-seed
 // when the fighter is idle again. A disabled driver makes no decisions at all (a sparring dummy).
-class EnemyControl : public engine::Behaviour {
+class EnemyControl : public EnemyDriver {
     KA_COMPONENT(EnemyControl)
 public:
     void Fields(engine::FieldVisitor& visitor) override;
@@ -30,7 +31,14 @@ public:
     // Re-rolls the stop distance, the walking speed and the pause before the next action.
     void Seed();
     // One frame of the enemy's decisions, called from inside the fighter's frame.
-    void UpdateProc();
+    void UpdateProc() override;
+    bool IsBoss() const override { return _boss; }
+    bool CanLift() const override { return _canLift; }
+    int DodgeChance() const override { return _eskivFreq; }
+    const std::string& DisplayName() const override { return _name; }
+    void SetDisplayName(const std::string& name) override { _name = name; }
+    void Interrupted() override;
+    void Resume() override;
     // Tries to act this frame; true when an action started.
     bool Combat();
     // Walks towards the current destination.
@@ -53,13 +61,13 @@ public:
     void JumpingAttack();
     void CancelJumpingAttackInvoke();
     // The block decision, just before the player's hit lands.
-    void Defence();
+    void Defence() override;
     void DefenceOff();
     // The struggle decision when grabbed.
-    void AvoidGrab();
-    void AvoidGrabbing();
+    void AvoidGrab() override;
+    void AvoidGrabbing() override;
     // The counter after a dodge.
-    void AttackAfterEskiv();
+    void AttackAfterEskiv() override;
     void Attack();
 
     bool _boss = false;

@@ -23,9 +23,10 @@ constexpr float LevelAxisDeadZone = 0.2f;
 constexpr float PowerUpWindow = 2.0f;
 
 // A saved count outside what the shop sells (a store written by hand) counts as the nearest real one.
+// The menu sells single steps past the upgrade-all limit, and each one counts.
 int UpgradeCount(int id, const std::string& suffix) {
     const int count = DataFunctions::GetIntData(std::to_string(id) + suffix);
-    return std::clamp(count, 0, Config::MaximumUpgradeCount);
+    return std::clamp(count, 0, Config::MaximumUpgradeSteps);
 }
 
 } // namespace
@@ -102,6 +103,11 @@ void PlayerControl::Reset() {
     fighter->_comboStarts = false;
     fighter->ResetTriggers();
     fighter->SetUIHealth();
+}
+
+HeroStats PlayerControl::UpgradedStats() {
+    SetValues();
+    return {_healthU, _punchPowerU, _kickPowerU, _weaponTecniqueU};
 }
 
 void PlayerControl::UpdateProc() {

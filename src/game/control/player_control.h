@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "game/fighter/fighter_drivers.h"
 
 #include <string>
 
@@ -15,7 +16,7 @@ class CharacterControl;
 //
 // Input comes only through the engine's input layer (keyboard, controller, on-screen controls and a
 // script all write the same key codes and axes), so a scripted run plays exactly what a player would.
-class PlayerControl : public engine::Behaviour {
+class PlayerControl : public HeroDriver {
     KA_COMPONENT(PlayerControl)
 public:
     // The longest direction buffer that still means something (longer reads as "no special move"), and
@@ -30,17 +31,24 @@ public:
     void AwakeProc();
     // Computes the upgraded statistics (the `...U` fields) from the saved upgrade counts.
     void SetValues();
+    HeroStats UpgradedStats() override;
+    int HeroId() const override { return _id; }
+    int DodgeChance() const override { return _eskivFreq; }
+    bool Inactive() const override { return _inactive; }
+    void HeroDied() override { _inactive = true; }
+    bool PoweredUp() const override { return _poweredUp; }
+    void PowerUpEnded() override { _poweredUp = false; }
     // The revive: full health, standing and idle; the invulnerability window is left as it is.
     void Reset();
     // One frame of input handling, called from inside the fighter's frame.
-    void UpdateProc();
+    void UpdateProc() override;
     void Combat();
     void Movemet();
     // Clear the direction and the button buffers (the delayed calls "ControlCombo" and "ButtonCombo").
     void ControlCombo();
     void ButtonCombo();
     // A window in which the hero cannot be hit: `_inactive` for `delay` scaled seconds.
-    void MakeInaktive(float delay);
+    void MakeInaktive(float delay) override;
     // The end of the window; kept while the hero is dead or waits for the player's first input.
     void CancelInactive();
     void CancelInactiveInvoke();

@@ -56,6 +56,8 @@ public:
     static constexpr float LevelOrangeCount = 40.0f;
     static constexpr int MaximumSpawnOrangeCount = 5;
     static constexpr int MaximumUpgradeCount = 5;
+    // Single-stat upgrades go on past MaximumUpgradeCount; a saved count beyond this reads as this.
+    static constexpr int MaximumUpgradeSteps = 1000;
     static constexpr float MaximumPlayerHealth = 72.5f;
     static constexpr float MaximumPlayerWeaponTecnique = 5.0f;
     static constexpr float MaximumPlayerPunchPower = 24.0f;

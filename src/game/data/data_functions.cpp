@@ -1,6 +1,8 @@
 #include "game/data/data_functions.h"
 
 #include "engine/prefs/obscured_prefs.h"
+#include "game/data/config.h"
+#include "game/data/data_keys.h"
 
 namespace game {
 
@@ -18,6 +20,10 @@ int DataFunctions::GetIntData(std::string_view key) {
 
 float DataFunctions::GetFloatData(std::string_view key) {
     return engine::ObscuredPrefs::GetFloat(key, 0.0f);
+}
+
+int DataFunctions::SavedDifficulty() {
+    return DataKeys::ValidDifficulty(GetIntData(Config::PP_Diffuculty));
 }
 
 bool DataFunctions::HasData(std::string_view key) {

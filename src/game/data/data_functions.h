@@ -15,6 +15,8 @@ public:
     static int GetIntData(std::string_view key);
     static float GetFloatData(std::string_view key);
     static bool HasData(std::string_view key);
+    // The chosen difficulty ("DIFF"), clamped to 0..3: every screen and the level read it here.
+    static int SavedDifficulty();
     // Removes every obscured value; the plain store is untouched.
     static void DeleteAll();
 };

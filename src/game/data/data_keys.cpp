@@ -2,6 +2,8 @@
 
 #include "game/data/config.h"
 
+#include <algorithm>
+
 namespace game {
 namespace {
 
@@ -12,8 +14,7 @@ std::string Id(int heroId) {
 } // namespace
 
 int DataKeys::ValidDifficulty(int difficulty) {
-    return difficulty >= 0 && difficulty < static_cast<int>(Config::LevelDiffucultyPrefix.size()) ? difficulty
-                                                                                                  : 0;
+    return std::clamp(difficulty, 0, static_cast<int>(Config::LevelDiffucultyPrefix.size()) - 1);
 }
 
 std::string DataKeys::CityLevel(int difficulty) {

@@ -46,7 +46,7 @@ public:
     static inline const std::string DataNetwork = "dataNetwork";
     static inline const std::string AdsConfig = "ads_config";
 
-    // The valid difficulty index for a stored one: itself when in 0..3, else 0 (Easy).
+    // The valid difficulty index for a stored one, clamped to 0..3 (a hand-edited 7 is Insane).
     static int ValidDifficulty(int difficulty);
 };
 

@@ -15,6 +15,9 @@ struct GlobalVariables {
     // A skill level forced onto every levelled enemy created from now on, whatever its template
     // says (a tuning aid of the command line); none by default.
     static inline std::optional<int> _enemyLevel;
+    // The controls prompts of a new save's first level may show; runs started for a level or played
+    // by the bot clear it unless asked for them.
+    static inline bool _controlsPrompts = true;
 };
 
 } // namespace game

@@ -82,8 +82,9 @@ void RemoteConfig::Start() {
         if (status == engine::DependencyStatus::Available) {
             config->InitializeFirebase();
         } else {
-            engine::Log::Error(std::string("Could not resolve all Firebase dependencies: ") +
-                               engine::DependencyStatusName(status));
+            // The game runs on its built-in values: worth a warning, not a failure of the run.
+            engine::Log::Warning(std::string("Could not resolve all Firebase dependencies: ") +
+                                 engine::DependencyStatusName(status));
         }
     });
 }

@@ -4,9 +4,8 @@
 
 #include "engine/core/game_object.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/fight_stage.h"
 #include "game/fighter/player_skill_base.h"
-#include "game/level/cam_shake.h"
-#include "game/level/game_play_manager.h"
 
 namespace game {
 
@@ -132,9 +131,8 @@ void AnimationEvents::Buzz() {
 void AnimationEvents::FireGun() {
     PlaySFX("GunShot");
     CharacterControl* fighter = _characterControl.Get();
-    GamePlayManager* manager = fighter != nullptr ? fighter->_gamePlayManager.Get() : nullptr;
-    if (manager != nullptr && manager->_camSlowMotionDelay) {
-        manager->_camSlowMotionDelay->StartSlowMotionDelay(GunSlowMotionSeconds);
+    if (FightStage* stage = fighter != nullptr ? fighter->_gamePlayManager.Get() : nullptr) {
+        stage->SlowMotion(GunSlowMotionSeconds);
     }
     Buzz();
 }

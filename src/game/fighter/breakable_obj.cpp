@@ -15,13 +15,12 @@
 #include "engine/resources/resources.h"
 #include "game/data/config.h"
 #include "game/effects/flicker.h"
+#include "game/fighter/banana.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/fight_stage.h"
+#include "game/fighter/orange.h"
 #include "game/fighter/thrown_flight.h"
 #include "game/fighter/weapons.h"
-#include "game/level/banana.h"
-#include "game/level/game_play_manager.h"
-#include "game/level/orange.h"
-#include "game/menu/sound_player.h"
 
 #include <algorithm>
 
@@ -84,7 +83,7 @@ void BreakableObj::Fields(engine::FieldVisitor& v) {
 
 void BreakableObj::Awake() {
     if (!_gamePlayManager) {
-        _gamePlayManager = FindGamePlayManager();
+        _gamePlayManager = FindFightStage();
     }
     _myRigidBody = GetComponent<engine::Rigidbody>();
     if (engine::Rigidbody* body = _myRigidBody.Get()) {
@@ -104,7 +103,7 @@ void BreakableObj::Awake() {
         _piecesOffset = unturn * (pieces->transform().Position() - self.Position());
         _piecesTurn = unturn * pieces->transform().Rotation();
         // The pieces live on when the object is switched off at its break.
-        GamePlayManager* manager = _gamePlayManager.Get();
+        FightStage* manager = _gamePlayManager.Get();
         pieces->transform().SetParent(manager != nullptr ? &manager->transform() : nullptr, true);
         pieces->SetActive(false);
     }
@@ -133,12 +132,12 @@ void BreakableObj::Throw(int direction, uint32_t hitLayerMask) {
 }
 
 void BreakableObj::Drop(int direction) {
+    // Only the push follows the carrier; the break on landing keeps the object's last throw direction.
     _throwed = true;
-    _throwDirection = direction;
     if (engine::Rigidbody* body = _myRigidBody.Get()) {
         body->SetIsKinematic(false);
     }
-    AddForce(engine::Vec2(RandomFloat(-0.5f, 0.5f), RandomFloat(0.5f, 1.2f)), static_cast<float>(direction));
+    AddForce(thrown_flight::RandomForce({-0.5f, 0.5f}, {0.5f, 1.2f}), static_cast<float>(direction));
 }
 
 void BreakableObj::AddForce(const engine::Vec2& force, float direction) {
@@ -209,10 +208,8 @@ void BreakableObj::Breake(int direction) {
     _broken = true;
     _throwed = _throwedCheck = false;
     PlacePieces();
-    if (GamePlayManager* manager = _gamePlayManager.Get(); manager != nullptr && !_breakSound.empty()) {
-        if (MakeNoise* noise = manager->_makeNoise.Get()) {
-            noise->PlaySFX(_breakSound);
-        }
+    if (FightStage* manager = _gamePlayManager.Get(); manager != nullptr && !_breakSound.empty()) {
+        manager->PlaySFX(_breakSound);
     }
     DropOranges();
     DropBanana(direction);
@@ -247,9 +244,10 @@ void BreakableObj::PlacePieces() {
         }
         body->AddForce((out * PieceBurst + engine::Vec3(0, PieceLift, 0)) * scale * body->Mass(),
                        engine::ForceMode::Force);
-        body->AddTorque(engine::Vec3(RandomFloat(-1, 1), RandomFloat(-1, 1), RandomFloat(-1, 1)) * scale *
-                            0.02f,
-                        engine::ForceMode::Force);
+        const float tx = RandomFloat(-1, 1);
+        const float ty = RandomFloat(-1, 1);
+        const float tz = RandomFloat(-1, 1);
+        body->AddTorque(engine::Vec3(tx, ty, tz) * scale * 0.02f, engine::ForceMode::Force);
     }
     if (Flicker* flicker = _flicker.Get()) {
         flicker->StartSequence(flicker->FlickerCoroutine(PiecesFlickerDelay));
@@ -257,7 +255,7 @@ void BreakableObj::PlacePieces() {
 }
 
 void BreakableObj::DropOranges() {
-    GamePlayManager* manager = _gamePlayManager.Get();
+    FightStage* manager = _gamePlayManager.Get();
     if (manager == nullptr) {
         return;
     }
@@ -311,10 +309,9 @@ void BreakableObj::DropWeapon(int direction) {
     if (engine::Rigidbody* body = object->GetComponent<engine::Rigidbody>()) {
         const float scale = engine::Time::FixedDeltaTime() * Config::FORCE_MULTIPLYER;
         body->SetIsKinematic(false);
-        body->AddForce(engine::Vec3(RandomFloat(-0.2f, 0.2f), 1.5f,
-                                    RandomFloat(0.2f, 0.4f) * static_cast<float>(direction)) *
-                           scale,
-                       engine::ForceMode::Force);
+        const float x = RandomFloat(-0.2f, 0.2f);
+        const float z = RandomFloat(0.2f, 0.4f) * static_cast<float>(direction);
+        body->AddForce(engine::Vec3(x, 1.5f, z) * scale, engine::ForceMode::Force);
     }
 }
 

@@ -18,7 +18,7 @@ class Rigidbody;
 namespace game {
 
 class Flicker;
-class GamePlayManager;
+class FightStage;
 
 // A crate, barrel, bin or box stack standing in the street: it breaks when struck, jumped into or hit
 // by something thrown, scattering its oranges and sometimes a banana or a weapon, and a fighter can
@@ -57,7 +57,7 @@ public:
 
     // --- Editor data and state, in declaration order.
     engine::Ref<engine::GameObject> _breakeGfx;
-    engine::Ref<GamePlayManager> _gamePlayManager;
+    engine::Ref<FightStage> _gamePlayManager;
     engine::Ref<Flicker> _flicker;
     std::string _breakSound;
     AnimationO _liftAnimation;

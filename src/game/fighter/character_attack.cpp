@@ -7,21 +7,14 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/ui/text.h"
-#include "game/control/enemy_control.h"
-#include "game/control/player_control.h"
 #include "game/fighter/animation_events.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/fight_log.h"
+#include "game/fighter/fight_stage.h"
+#include "game/fighter/fighter_drivers.h"
 #include "game/fighter/player_skill_base.h"
 #include "game/fighter/weapons.h"
-#include "game/level/cam_follow.h"
-#include "game/level/cam_shake.h"
-#include "game/level/color_effect_script.h"
-#include "game/level/game_play_manager.h"
-#include "game/level/level_design_script.h"
-#include "game/level/power_up_script.h"
-#include "game/menu/music_player.h"
 
 #include <algorithm>
 
@@ -40,8 +33,6 @@ constexpr float ComboHitShake = 0.2f;
 constexpr float PowerUpSpeed = 1.2f;
 constexpr float PowerAttackCameraEffect = -1.0f;
 constexpr float ComboStartCameraEffect = 0.5f;
-constexpr float PoweringUpCameraDistance = 15;
-constexpr float PoweringUpCameraHeight = 3;
 
 int RandomIndex(size_t count) {
     return engine::Random::Global().Range(0, static_cast<int>(count));
@@ -49,28 +40,25 @@ int RandomIndex(size_t count) {
 
 } // namespace
 
-CamFollow* CharacterControl::Camera() const {
-    GamePlayManager* manager = _gamePlayManager.Get();
-    return manager != nullptr ? manager->_camFollow.Get() : nullptr;
+FightStage* CharacterControl::Stage() const {
+    return _gamePlayManager.Get();
 }
 
 void CharacterControl::CameraEffect(float amount) const {
-    if (CamFollow* camera = Camera()) {
-        camera->TemproraryEffect(amount);
+    if (FightStage* stage = Stage()) {
+        stage->CameraEffect(amount);
     }
 }
 
 void CharacterControl::CameraShake(float scale) const {
-    GamePlayManager* manager = _gamePlayManager.Get();
-    if (manager != nullptr && manager->_camShake) {
-        manager->_camShake->Shake(scale);
+    if (FightStage* stage = Stage()) {
+        stage->CameraShake(scale);
     }
 }
 
 void CharacterControl::SlowMotion(float seconds) const {
-    GamePlayManager* manager = _gamePlayManager.Get();
-    if (manager != nullptr && manager->_camSlowMotionDelay) {
-        manager->_camSlowMotionDelay->StartSlowMotionDelay(seconds);
+    if (FightStage* stage = Stage()) {
+        stage->SlowMotion(seconds);
     }
 }
 
@@ -280,8 +268,8 @@ void CharacterControl::AttackLock() {
 }
 
 void CharacterControl::EndPowerPunchEffect() {
-    const PlayerControl* player = _playerControl.Get();
-    if (player != nullptr && player->_poweredUp) {
+    const HeroDriver* player = _playerControl.Get();
+    if (player != nullptr && player->PoweredUp()) {
         return;
     }
     if (powerUpEffectLeft && powerUpEffectLeft->ActiveSelf()) {
@@ -386,7 +374,7 @@ void CharacterControl::Check4Hit() {
             continue;
         }
         if (_playerControl) {
-            if (EnemyControl* enemy = victim->_enemyControl.Get(); enemy != nullptr && enemy->Enabled()) {
+            if (EnemyDriver* enemy = victim->_enemyControl.Get(); enemy != nullptr && enemy->Enabled()) {
                 enemy->Defence();
             }
         }
@@ -436,22 +424,13 @@ void CharacterControl::Check4Hit() {
 
 void CharacterControl::PoweringUpStart() {
     _state = AnimStates::POWERINGUP;
-    if (CamFollow* camera = Camera()) {
-        camera->_distanceToTargetT = PoweringUpCameraDistance;
-        camera->_heightOffsetT = PoweringUpCameraHeight;
+    FightStage* stage = Stage();
+    if (stage != nullptr) {
+        stage->FramePowerUp();
     }
     PlayGenderedSFX("PowerUp");
-    GamePlayManager* manager = _gamePlayManager.Get();
-    if (manager != nullptr && manager->_giveMeTheMusic) {
-        manager->_giveMeTheMusic->PlayMusic("PowerUp");
-    }
-    if (PowerUpScript* bar = manager != nullptr ? manager->_powerUpScript.Get() : nullptr) {
-        if (bar->_powerUpInfoText) {
-            bar->_powerUpInfoText->gameObject().SetActive(true);
-        }
-    }
-    if (manager != nullptr && manager->_colorEffectScript) {
-        manager->_colorEffectScript->PowerUpEffect();
+    if (stage != nullptr) {
+        stage->PowerUpStarted();
     }
     if (AnimationEvents* events = _animationEvents.Get()) {
         events->ShowDustEffectLand();
@@ -460,12 +439,8 @@ void CharacterControl::PoweringUpStart() {
 }
 
 void CharacterControl::PoweringUpEnd() {
+    // The boss view keeps a push-in that is running; it ends by itself within half a second.
     FightFraming();
-    // The power-up's push-in ends with it, in a boss fight too.
-    if (CamFollow* camera = Camera()) {
-        camera->_dt = 0;
-        camera->_dh = 0;
-    }
 }
 
 void CharacterControl::PowerUpStart() {
@@ -476,28 +451,16 @@ void CharacterControl::PowerUpStart() {
 }
 
 void CharacterControl::PowerUpEnd() {
-    if (PlayerControl* player = _playerControl.Get()) {
-        player->_poweredUp = false;
+    if (HeroDriver* player = _playerControl.Get()) {
+        player->PowerUpEnded();
     }
     _powerUpSpeedMultiplyer = 1;
     SetAnimFloat("IdleSpeed", _idle._animationSpeed);
     SetAnimFloat("WalkSpeed", _walk._animationSpeed);
     SetHandGlows(false);
-    GamePlayManager* manager = _gamePlayManager.Get();
-    if (manager == nullptr) {
-        return;
+    if (FightStage* stage = Stage()) {
+        stage->PowerUpEnded();
     }
-    if (manager->_colorEffectScript) {
-        manager->_colorEffectScript->DisableEffect();
-    }
-    if (manager->_gameOver || !manager->_giveMeTheMusic) {
-        return;
-    }
-    const LevelDesignScript* design = manager->_levelDesignScript.Get();
-    const char* music = design != nullptr && design->_specialBossScene ? "SPBoss"
-                        : manager->_bossInTheScene                     ? "Boss"
-                                                                       : "Game";
-    manager->_giveMeTheMusic->PlayMusic(music);
 }
 
 void CharacterControl::OnSkill(int indexSkill) {

@@ -5,20 +5,19 @@
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
-#include "game/control/enemy_control.h"
-#include "game/control/player_control.h"
 #include "game/data/config.h"
 #include "game/effects/flicker.h"
 #include "game/fighter/animation_events.h"
 #include "game/fighter/breakable_obj.h"
+#include "game/fighter/fight_stage.h"
+#include "game/fighter/fighter_drivers.h"
 #include "game/fighter/player_skill_base.h"
 #include "game/fighter/weapons.h"
-#include "game/level/game_play_manager.h"
-#include "game/menu/sound_player.h"
 
 namespace game {
 
@@ -53,6 +52,10 @@ void CharacterControl::OnEnable() {
 void CharacterControl::OnDisable() {
     if (engine::GameObject* shadow = _ShadowTransform.Get()) {
         shadow->SetActive(false);
+    }
+    if (!gameObject().ActiveInHierarchy()) {
+        // The object's sequences stop with it, the scripted combo's among them, before it ends itself.
+        _comboStarts = false;
     }
 }
 
@@ -187,7 +190,7 @@ void CharacterControl::Start() {
         _animatorTransform = &animator->gameObject();
     }
     SetLocomotionAnimationStates();
-    if (PlayerControl* player = GetComponent<PlayerControl>()) {
+    if (HeroDriver* player = GetComponent<HeroDriver>()) {
         _playerControl = player;
     }
 }
@@ -259,14 +262,14 @@ void CharacterControl::AwakeProc() {
     }
     _femalePrefix = _cinsiyet == cinsiyet::Female ? "F" : "";
 
-    if (PlayerControl* player = _playerControl.Get()) {
+    if (HeroDriver* player = _playerControl.Get()) {
         EnemyLayer = engine::Layers::NameToLayer("Enemy");
-        player->SetValues();
-        _maximumHealth = _currentHealth = player->_healthU;
-        _punchDamage = player->_punchPowerU / 3.0f;
-        _kickDamage = player->_kickPowerU * 0.5f;
+        const HeroStats stats = player->UpgradedStats();
+        _maximumHealth = _currentHealth = stats.health;
+        _punchDamage = stats.punchPower / 3.0f;
+        _kickDamage = stats.kickPower * 0.5f;
         _grabDamage = (_punchDamage + _kickDamage) * 0.5f;
-        _weaponDamageMuliplyer = player->_weaponTecniqueU;
+        _weaponDamageMuliplyer = stats.weaponTechnique;
         if (!powerUpEffectLeft) {
             powerUpEffectLeft = CreateHandEffect(LeftHandWeaponHolder);
             powerUpEffectRight = CreateHandEffect(RightHandWeaponHolder);
@@ -275,11 +278,11 @@ void CharacterControl::AwakeProc() {
         _direction = 1;
     } else {
         EnemyLayer = engine::Layers::NameToLayer("Player");
-        _enemyControl = GetComponent<EnemyControl>();
-        if (EnemyControl* enemy = _enemyControl.Get(); enemy != nullptr && enemy->_name.empty()) {
+        _enemyControl = GetComponent<EnemyDriver>();
+        if (EnemyDriver* enemy = _enemyControl.Get(); enemy != nullptr && enemy->DisplayName().empty()) {
             const auto& names = _cinsiyet == cinsiyet::Female ? Config::FemaleNames : Config::MaleNames;
-            enemy->_name =
-                names[static_cast<size_t>(engine::Random::Global().Range(0, static_cast<int>(names.size())))];
+            enemy->SetDisplayName(names[static_cast<size_t>(
+                engine::Random::Global().Range(0, static_cast<int>(names.size())))]);
         }
         _rot = 180;
         _direction = -1;
@@ -299,11 +302,9 @@ void CharacterControl::AwakeProc() {
 }
 
 void CharacterControl::PlaySFX(const std::string& name) const {
-    GamePlayManager* manager = _gamePlayManager.Get();
-    if (manager == nullptr || !manager->_makeNoise) {
-        return;
+    if (FightStage* stage = _gamePlayManager.Get()) {
+        stage->PlaySFX(name);
     }
-    manager->_makeNoise->PlaySFX(name);
 }
 
 void CharacterControl::PlayGenderedSFX(const std::string& name) const {

@@ -25,13 +25,10 @@ namespace game {
 
 class AnimationEvents;
 class BreakableObj;
-class CamFollow;
-class HUDScript;
-class PowerUpScript;
-class EnemyControl;
+class EnemyDriver;
 class Flicker;
-class GamePlayManager;
-class PlayerControl;
+class FightStage;
+class HeroDriver;
 class PlayerSkillBase;
 class Weapons;
 
@@ -146,7 +143,7 @@ public:
     // --- Damage, reactions, defence, knock-down and death.
     bool CanReact(const AttackO& attack) const;
     // The enemy driver when it is switched on; null for the player and for a switched-off dummy.
-    EnemyControl* DecidingEnemyDriver() const;
+    EnemyDriver* DecidingEnemyDriver() const;
     // One hit. The caller has set `_attackDirection` to the attacker's facing.
     void MakeReaction(const AttackO& attack, float damage, Weapons* weapon, bool cantEskiv,
                       bool slowMotionEffect);
@@ -313,9 +310,9 @@ public:
     engine::Ref<engine::Animator> _animatorOverrideController;
     engine::Ref<engine::Rigidbody> _myRigidbody;
     engine::Ref<AnimationEvents> _animationEvents;
-    engine::Ref<PlayerControl> _playerControl;
-    engine::Ref<EnemyControl> _enemyControl;
-    engine::Ref<GamePlayManager> _gamePlayManager;
+    engine::Ref<HeroDriver> _playerControl;
+    engine::Ref<EnemyDriver> _enemyControl;
+    engine::Ref<FightStage> _gamePlayManager;
     engine::Ref<Flicker> _flicker;
     std::string _femalePrefix;
     // Physics layer numbers; -1 until AwakeProc looks them up.
@@ -350,7 +347,7 @@ private:
     void PunchOrKick(bool punch);
     void SpecialAttack(const AttackSet* set, float damage, bool flying, bool punchType);
     void SetHandGlows(bool on);
-    CamFollow* Camera() const;
+    FightStage* Stage() const;
     void CameraEffect(float amount) const;
     void CameraShake(float scale) const;
     void SlowMotion(float seconds) const;
@@ -362,8 +359,9 @@ private:
     void PlayReactionClip(const AttackO& attack, bool heavy, AttackType type);
     void PlayRandom(const std::string& stateName, const std::vector<AnimationO>& list);
     void ReportDeath();
-    HUDScript* Hud() const;
-    PowerUpScript* PowerBar() const;
+    void AddPowerUp(float amount) const;
+    // A short text over the fight, drifting the way the fighter faces.
+    void ShowInfoText(const std::string& text) const;
 
     // Grab helpers.
     // Plays `clip` on a slot ("Attack", "Reaction") unmirrored at `speed`, then fires its trigger.

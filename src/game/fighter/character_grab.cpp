@@ -6,15 +6,11 @@
 #include "engine/core/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
-#include "game/control/enemy_control.h"
-#include "game/control/player_control.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/fight_log.h"
-#include "game/level/cam_follow.h"
-#include "game/level/game_play_manager.h"
-#include "game/level/level_design_script.h"
-#include "game/level/power_up_script.h"
+#include "game/fighter/fight_stage.h"
+#include "game/fighter/fighter_drivers.h"
 
 #include <cmath>
 
@@ -30,36 +26,23 @@ constexpr float GrabHitShake = 0.1f;
 constexpr float GrabKnockOutSlowMotion = 0.2f;
 constexpr float EarlyReleaseStandUp = 0.75f;
 constexpr float GrabberInvulnerable = 0.5f;
-constexpr float CloserHeight = 2;
 
 } // namespace
 
 bool CharacterControl::SpecialBossLevel() const {
-    const GamePlayManager* manager = _gamePlayManager.Get();
-    const LevelDesignScript* design = manager != nullptr ? manager->_levelDesignScript.Get() : nullptr;
-    return design != nullptr && design->_specialBossScene;
+    const FightStage* stage = Stage();
+    return stage != nullptr && stage->SpecialBossScene();
 }
 
 void CharacterControl::CloserFraming() const {
-    if (CamFollow* camera = Camera()) {
-        camera->_heightOffsetT = CloserHeight;
-        camera->_distanceToTargetT = camera->_distanceToTarget;
+    if (FightStage* stage = Stage()) {
+        stage->FrameCloser();
     }
 }
 
 void CharacterControl::FightFraming() const {
-    CamFollow* camera = Camera();
-    if (camera == nullptr) {
-        return;
-    }
-    const GamePlayManager* manager = _gamePlayManager.Get();
-    if (manager != nullptr && manager->_bossInTheScene) {
-        camera->_distanceToTargetT = camera->_distanceToTargetB;
-        camera->_heightOffsetT = camera->_heightOffsetB;
-    } else {
-        camera->_dt = camera->_dh = 0;
-        camera->_distanceToTargetT = camera->_distanceToTarget;
-        camera->_heightOffsetT = camera->_heightOffset;
+    if (FightStage* stage = Stage()) {
+        stage->FrameFight();
     }
 }
 
@@ -158,7 +141,7 @@ void CharacterControl::Grabbing(CharacterControl* enemy) {
             CloserFraming();
         }
         // A switched-off dummy does not struggle.
-        EnemyControl* driver = enemy->DecidingEnemyDriver();
+        EnemyDriver* driver = enemy->DecidingEnemyDriver();
         if (_standingGrabCount <= 1) {
             ++_standingGrabCount;
             if (driver != nullptr) {
@@ -192,11 +175,9 @@ void CharacterControl::Grabbing(CharacterControl* enemy) {
     }
 
     if (enemy->_state == ATTACK) {
-        // The opponent struck first: the hands close on nothing.
+        // The opponent struck first: the hands close on nothing, and the view is the fight's again.
         GrabEmpty();
-        if (_playerControl) {
-            FightFraming();
-        }
+        FightFraming();
         return;
     }
     if (_currentGrab == nullptr || _currentGrab->_grabbCombos.empty()) {
@@ -274,10 +255,8 @@ void CharacterControl::GrabHit() {
     if (!_grabbed || enemy == nullptr || step == nullptr) {
         return;
     }
-    if (const PlayerControl* player = _playerControl.Get(); player != nullptr && !player->_poweredUp) {
-        if (PowerUpScript* bar = PowerBar()) {
-            bar->SetPowerUpBarValue(_powerUpAttackValue);
-        }
+    if (const HeroDriver* player = _playerControl.Get(); player != nullptr && !player->PoweredUp()) {
+        AddPowerUp(_powerUpAttackValue);
     }
     enemy->ShowHitEffect(step->_hitPosition);
     enemy->PlaySFX("HeavyHit");
@@ -364,7 +343,7 @@ void CharacterControl::SetRelease() {
     SetAnimBool("Grab", false);
     _grabbed = false;
     _waitingGrabReaction = false;
-    if (PlayerControl* player = _playerControl.Get()) {
+    if (HeroDriver* player = _playerControl.Get()) {
         player->MakeInaktive(GrabberInvulnerable);
         if (!SpecialBossLevel()) {
             FightFraming();

@@ -7,10 +7,10 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
-#include "game/control/player_control.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/fight_log.h"
+#include "game/fighter/fighter_drivers.h"
 
 namespace game {
 

@@ -6,13 +6,12 @@
 #include "engine/core/time.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
-#include "game/control/enemy_control.h"
-#include "game/control/player_control.h"
 #include "game/data/config.h"
 #include "game/fighter/animation_events.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
-#include "game/level/game_play_manager.h"
+#include "game/fighter/fight_stage.h"
+#include "game/fighter/fighter_drivers.h"
 
 #include <algorithm>
 
@@ -50,10 +49,10 @@ void CharacterControl::Update() {
     GrabCheck();
     AnimatorMovement();
     ShadowFollow();
-    if (PlayerControl* player = _playerControl.Get(); player != nullptr && player->Enabled()) {
+    if (HeroDriver* player = _playerControl.Get(); player != nullptr && player->Enabled()) {
         player->UpdateProc();
     }
-    if (EnemyControl* enemy = DecidingEnemyDriver()) {
+    if (EnemyDriver* enemy = DecidingEnemyDriver()) {
         enemy->UpdateProc();
     }
 }
@@ -66,21 +65,13 @@ void CharacterControl::LateUpdate() {
 }
 
 void CharacterControl::ClampToPlayArea() {
-    const GamePlayManager* manager = _gamePlayManager.Get();
+    const FightStage* manager = _gamePlayManager.Get();
     if (manager == nullptr || !manager->_clampCharacterPositions) {
         return;
     }
-    engine::Vec3 position = transform().Position();
-    position.x = std::clamp(position.x, std::min(manager->_up, manager->_down),
-                            std::max(manager->_up, manager->_down));
-    if (_stayInStage) {
-        // Enemies keep a step inside the limits so they never stand on the screen's edge.
-        const float inset = _playerControl ? 0.0f : 1.0f;
-        const float left = manager->_left + inset;
-        const float right = manager->_right - inset;
-        position.z = left <= right ? std::clamp(position.z, left, right) : (left + right) * 0.5f;
-    }
-    transform().SetPosition(position);
+    // Enemies keep a step inside the limits so they never stand on the screen's edge.
+    const float inset = _playerControl ? 0.0f : 1.0f;
+    transform().SetPosition(manager->InsidePlayArea(transform().Position(), _stayInStage, inset));
 }
 
 void CharacterControl::WalkAnimation(float value) {
@@ -270,10 +261,10 @@ void CharacterControl::OnDestroyableContactBegin(BreakableObj& object) {
         object.Breake(_direction);
     } else if (_state == KNOCKINGDOWN) {
         object.Breake(-_direction);
-    } else if (const EnemyControl* enemy = DecidingEnemyDriver(); enemy != nullptr && _state == IDLE) {
+    } else if (const EnemyDriver* enemy = DecidingEnemyDriver(); enemy != nullptr && _state == IDLE) {
         // An enemy walking into an object either picks it up or punches it out of the way; a
         // switched-off driver (a sparring dummy) decides nothing.
-        if (enemy->_canLift && engine::Random::Global().Range(0, 2) == 0) {
+        if (enemy->CanLift() && engine::Random::Global().Range(0, 2) == 0) {
             GrabCombo(false);
         } else {
             PunchCombo();

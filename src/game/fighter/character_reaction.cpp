@@ -4,16 +4,13 @@
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
-#include "game/control/enemy_control.h"
-#include "game/control/player_control.h"
 #include "game/effects/flicker.h"
 #include "game/fighter/animation_events.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/fight_log.h"
+#include "game/fighter/fight_stage.h"
+#include "game/fighter/fighter_drivers.h"
 #include "game/fighter/weapons.h"
-#include "game/level/game_play_manager.h"
-#include "game/level/hud_script.h"
-#include "game/level/power_up_script.h"
 
 namespace game {
 
@@ -40,19 +37,21 @@ float RandomFloat(float a, float b) {
 
 } // namespace
 
-HUDScript* CharacterControl::Hud() const {
-    GamePlayManager* manager = _gamePlayManager.Get();
-    return manager != nullptr ? manager->_hUDScript.Get() : nullptr;
+void CharacterControl::AddPowerUp(float amount) const {
+    if (FightStage* stage = _gamePlayManager.Get()) {
+        stage->AddPowerUp(amount);
+    }
 }
 
-PowerUpScript* CharacterControl::PowerBar() const {
-    GamePlayManager* manager = _gamePlayManager.Get();
-    return manager != nullptr ? manager->_powerUpScript.Get() : nullptr;
+void CharacterControl::ShowInfoText(const std::string& text) const {
+    if (FightStage* stage = _gamePlayManager.Get()) {
+        stage->ShowInfoText(text, _direction);
+    }
 }
 
-EnemyControl* CharacterControl::DecidingEnemyDriver() const {
+EnemyDriver* CharacterControl::DecidingEnemyDriver() const {
     // A switched-off driver (a sparring dummy) makes no decisions: it neither blocks, dodges nor counters.
-    EnemyControl* enemy = _enemyControl.Get();
+    EnemyDriver* enemy = _enemyControl.Get();
     return enemy != nullptr && enemy->Enabled() ? enemy : nullptr;
 }
 
@@ -66,8 +65,8 @@ bool CharacterControl::CanReact(const AttackO& attack) const {
         return false;
     }
     using enum AnimStates;
-    if (const PlayerControl* player = _playerControl.Get()) {
-        return !player->_inactive &&
+    if (const HeroDriver* player = _playerControl.Get()) {
+        return !player->Inactive() &&
                StateSet{IDLE, JUMP, AIR, HIT, KNOCKDOWN, STANDINGUP, ATTACK, JUMPATTACK, DEFENCE, POWERINGUP}
                    .Contains(_state);
     }
@@ -79,8 +78,8 @@ bool CharacterControl::CanReact(const AttackO& attack) const {
 void CharacterControl::MakeReaction(const AttackO& attack, float damage, Weapons* weapon, bool cantEskiv,
                                     bool slowMotionEffect) {
     using enum AnimStates;
-    PlayerControl* player = _playerControl.Get();
-    if (player != nullptr && player->_inactive) {
+    HeroDriver* player = _playerControl.Get();
+    if (player != nullptr && player->Inactive()) {
         return;
     }
     // A dead fighter is past every reaction (a thrown weapon or a skill may still reach it).
@@ -90,9 +89,8 @@ void CharacterControl::MakeReaction(const AttackO& attack, float damage, Weapons
     if (_lifting) {
         LiftDrop();
     }
-    if (EnemyControl* enemy = _enemyControl.Get()) {
-        enemy->_dontMove = true;
-        enemy->CancelJumpingAttackInvoke();
+    if (EnemyDriver* enemy = _enemyControl.Get()) {
+        enemy->Interrupted();
     }
     ResetTriggers();
     SetAnimFloat("Speed", 0);
@@ -138,9 +136,9 @@ void CharacterControl::MakeReaction(const AttackO& attack, float damage, Weapons
     } else if (type != AttackType::GroundAttack && !cantEskiv) {
         int chance = 0;
         if (player != nullptr) {
-            chance = player->_eskivFreq;
-        } else if (const EnemyControl* enemy = DecidingEnemyDriver()) {
-            chance = enemy->_eskivFreq;
+            chance = player->DodgeChance();
+        } else if (const EnemyDriver* enemy = DecidingEnemyDriver()) {
+            chance = enemy->DodgeChance();
         }
         if (!FromBehind() && engine::Random::Global().Range(0, 100) < chance && !_flyingAttack &&
             !CantEskiv()) {
@@ -165,17 +163,10 @@ void CharacterControl::MakeReaction(const AttackO& attack, float damage, Weapons
     if (player != nullptr) {
         _standingGrabCount = 0;
         player->MakeInaktive(heavy ? PlayerLockHeavy : PlayerLockNormal);
-        if (PowerUpScript* bar = PowerBar()) {
-            bar->SetPowerUpBarValue(-_powerUpHitValue);
-        }
-    } else {
-        const GamePlayManager* manager = _gamePlayManager.Get();
-        const PlayerControl* hero = manager != nullptr ? manager->_playerControl.Get() : nullptr;
-        if (hero == nullptr || !hero->_poweredUp) {
-            if (PowerUpScript* bar = PowerBar()) {
-                bar->SetPowerUpBarValue(_powerUpAttackValue);
-            }
-        }
+        AddPowerUp(-_powerUpHitValue);
+    } else if (const FightStage* stage = _gamePlayManager.Get();
+               stage != nullptr && !stage->HeroPowerUpOn()) {
+        AddPowerUp(_powerUpAttackValue);
     }
     SetHealth(-damage);
     if (FightLog* log = FightLog::Of(*this)) {
@@ -203,9 +194,7 @@ void CharacterControl::MakeReaction(const AttackO& attack, float damage, Weapons
         PlayGenderedSFX("Hurt");
         AddForce(engine::Vec2(RandomFloat(HeavyPushMin, HeavyPushMax), 0));
         if (_enemyControl) {
-            if (HUDScript* hud = Hud()) {
-                hud->InfoTextEffect("Powered!", _direction);
-            }
+            ShowInfoText("Powered!");
         }
         PlayReactionClip(attack, true, type);
         return;
@@ -215,9 +204,7 @@ void CharacterControl::MakeReaction(const AttackO& attack, float damage, Weapons
         log->KnockedDown(*this);
     }
     if (_enemyControl) {
-        if (HUDScript* hud = Hud()) {
-            hud->InfoTextEffect("Knockdown!!", _direction);
-        }
+        ShowInfoText("Knockdown!!");
         PlayGenderedSFX("EnemyKO");
         if (slowMotionEffect) {
             SlowMotion(KnockDownSlowMotion);
@@ -276,7 +263,7 @@ void CharacterControl::Eskiv(const AttackO& attack, bool outOfGuard) {
         PlayRandom("Attack", *clips);
     }
     if (!outOfGuard) {
-        if (EnemyControl* enemy = DecidingEnemyDriver()) {
+        if (EnemyDriver* enemy = DecidingEnemyDriver()) {
             enemy->AttackAfterEskiv();
         }
     }
@@ -347,23 +334,22 @@ void CharacterControl::SetHealth(float delta) {
         health = _maximumHealth;
     }
     _currentHealth = health;
-    if (_enemyControl) {
-        if (HUDScript* hud = Hud()) {
-            hud->HitTextEffect(_direction);
-        }
+    FightStage* stage = _gamePlayManager.Get();
+    if (_enemyControl && stage != nullptr) {
+        stage->ShowHitText(_direction);
     }
     SetUIHealth();
 }
 
 void CharacterControl::SetUIHealth() {
-    HUDScript* hud = Hud();
-    if (hud == nullptr) {
+    FightStage* stage = _gamePlayManager.Get();
+    if (stage == nullptr) {
         return;
     }
     if (_playerControl) {
-        hud->ChangePlayerHealth(_maximumHealth, _currentHealth);
-    } else if (EnemyControl* enemy = _enemyControl.Get()) {
-        hud->ChangeEnemyStatus(_maximumHealth, _currentHealth, enemy->_name, &gameObject());
+        stage->ShowHeroHealth(_maximumHealth, _currentHealth);
+    } else if (EnemyDriver* enemy = _enemyControl.Get()) {
+        stage->ShowEnemyStatus(_maximumHealth, _currentHealth, enemy->DisplayName(), &gameObject());
     }
 }
 
@@ -399,9 +385,9 @@ bool CharacterControl::IsDeath() {
 }
 
 void CharacterControl::ReportDeath() {
-    GamePlayManager* manager = _gamePlayManager.Get();
-    if (PlayerControl* player = _playerControl.Get()) {
-        player->_inactive = true;
+    FightStage* manager = _gamePlayManager.Get();
+    if (HeroDriver* player = _playerControl.Get()) {
+        player->HeroDied();
         PlayGenderedSFX("PlayerDeath");
         SlowMotion(PlayerDeathSlowMotion);
         if (manager != nullptr) {
@@ -409,14 +395,12 @@ void CharacterControl::ReportDeath() {
         }
         return;
     }
-    EnemyControl* enemy = _enemyControl.Get();
+    EnemyDriver* enemy = _enemyControl.Get();
     if (enemy == nullptr) {
         return;
     }
-    if (HUDScript* hud = Hud()) {
-        hud->InfoTextEffect("Defeated", _direction);
-    }
-    if (enemy->_boss) {
+    ShowInfoText("Defeated");
+    if (enemy->IsBoss()) {
         PlaySFX("BossDeath");
     } else {
         PlayGenderedSFX("EnemyDeath");
@@ -426,7 +410,7 @@ void CharacterControl::ReportDeath() {
     }
     SlowMotion(EnemyDeathSlowMotion);
     if (manager != nullptr) {
-        manager->EnemyDie(enemy);
+        manager->EnemyDefeated(*enemy);
     }
 }
 
@@ -483,9 +467,8 @@ void CharacterControl::ToIDLE() {
 }
 
 void CharacterControl::ResumeEnemyDriver() {
-    if (EnemyControl* enemy = _enemyControl.Get(); enemy != nullptr && enemy->_dontMove) {
-        enemy->_dontMove = false;
-        enemy->Seed();
+    if (EnemyDriver* enemy = _enemyControl.Get()) {
+        enemy->Resume();
     }
 }
 
@@ -521,7 +504,7 @@ void CharacterControl::StandUp() {
     if (StateSet{JUMP, AIR, KNOCKINGDOWN, JUMPATTACK, DEATH}.Contains(_state)) {
         return;
     }
-    if (PlayerControl* player = _playerControl.Get()) {
+    if (HeroDriver* player = _playerControl.Get()) {
         player->MakeInaktive(PlayerLockStandUp);
     }
     _state = STANDINGUP;

@@ -9,13 +9,14 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
-#include "game/control/player_control.h"
 #include "game/data/config.h"
 #include "game/data/data_keys.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/fight_log.h"
+#include "game/fighter/fight_stage.h"
+#include "game/fighter/fighter_drivers.h"
+#include "game/fighter/thrown_flight.h"
 #include "game/fighter/weapons.h"
-#include "game/level/game_play_manager.h"
 
 #include <algorithm>
 
@@ -39,7 +40,7 @@ void CharacterControl::CheckWeaponInRange() {
     // Weapons destroyed since the last frame leave no stale handles behind.
     std::erase_if(_weaponsInRange, [](const auto& ref) { return !ref; });
     std::erase_if(_holdedWeaopons, [](const auto& ref) { return !ref; });
-    GamePlayManager* manager = _gamePlayManager.Get();
+    FightStage* manager = _gamePlayManager.Get();
     if (manager == nullptr) {
         return;
     }
@@ -248,7 +249,7 @@ void CharacterControl::WeaponThrowed() {
     }
     Erase(_holdedWeaopons, weapon);
     weapon->transform().SetParent(nullptr, true);
-    if (GamePlayManager* manager = _gamePlayManager.Get()) {
+    if (FightStage* manager = _gamePlayManager.Get()) {
         Erase(manager->_availableWeapons, weapon);
     }
     weapon->Throw(_direction, HitLayerMask);
@@ -265,9 +266,7 @@ void CharacterControl::DropWeapon() {
         if (engine::Rigidbody* body = weapon->_myRigidBody.Get()) {
             body->SetIsKinematic(false);
         }
-        weapon->AddForce(engine::Vec2(engine::Random::Global().Range(-0.5f, 0.5f),
-                                      engine::Random::Global().Range(0.5f, 1.2f)),
-                         1);
+        weapon->AddForce(thrown_flight::RandomForce({-0.5f, 0.5f}, {0.5f, 1.2f}), 1);
         weapon->ShiningMaterial();
     }
     _holdedWeaopons.clear();
@@ -305,8 +304,8 @@ Weapons* CharacterControl::CreateWeapon(int number, Hand hand) {
 }
 
 void CharacterControl::AlreadyHasWeapon() {
-    if (const PlayerControl* player = _playerControl.Get()) {
-        const int saved = engine::PlayerPrefs::GetInt(DataKeys::WeaponUsingPlayer(player->_id));
+    if (const HeroDriver* player = _playerControl.Get()) {
+        const int saved = engine::PlayerPrefs::GetInt(DataKeys::WeaponUsingPlayer(player->HeroId()));
         // A stored number that names no weapon reads as none.
         _rightHandWeapon = saved > 0 && static_cast<size_t>(saved) < Config::WeaponNames.size() ? saved : 0;
     }

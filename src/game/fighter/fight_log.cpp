@@ -2,9 +2,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
-#include "game/control/enemy_control.h"
-#include "game/control/player_control.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/fighter_drivers.h"
 
 namespace game {
 

@@ -1,5 +1,6 @@
 #include "game/fighter/thrown_flight.h"
 
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
@@ -25,6 +26,13 @@ void AddForce(engine::Rigidbody* body, const engine::Vec2& force, float directio
     const float scale = engine::Time::FixedDeltaTime() * Config::FORCE_MULTIPLYER;
     body->AddForce(engine::Vec3(0, force.y * scale, force.x * direction * scale), engine::ForceMode::Force);
     body->AddRelativeTorque(engine::Vec3(0, -direction * spin * scale, 0), engine::ForceMode::Force);
+}
+
+engine::Vec2 RandomForce(const engine::Vec2& xRange, const engine::Vec2& yRange) {
+    engine::Random& random = engine::Random::Global();
+    const float x = random.Range(xRange.x, xRange.y);
+    const float y = random.Range(yRange.x, yRange.y);
+    return {x, y};
 }
 
 engine::Vec3 HitBoxHalfExtents(const engine::Vec2& collSize) {

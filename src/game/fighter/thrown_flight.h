@@ -27,6 +27,10 @@ inline constexpr float ObjectSpin = 40;
 // plus a spin of `spin` about the vertical axis; what the body did before is cleared first.
 void AddForce(engine::Rigidbody* body, const engine::Vec2& force, float direction, float spin);
 
+// A push drawn from the game's random numbers, x in `xRange` first and then y in `yRange`, so that a
+// seed gives the same push whatever order a compiler evaluates arguments in.
+engine::Vec2 RandomForce(const engine::Vec2& xRange, const engine::Vec2& yRange);
+
 // Half extents of the flight box for an attack's CollSize (reach along the level, half-height).
 engine::Vec3 HitBoxHalfExtents(const engine::Vec2& collSize);
 

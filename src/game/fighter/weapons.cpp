@@ -16,10 +16,8 @@
 #include "game/effects/flicker.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/fight_stage.h"
 #include "game/fighter/thrown_flight.h"
-#include "game/level/game_play_manager.h"
-#include "game/level/level_design_script.h"
-#include "game/menu/sound_player.h"
 
 #include <algorithm>
 
@@ -33,10 +31,6 @@ constexpr float HardLandingSpeed = 4;
 constexpr float VanishDelay = 0.5f;
 constexpr engine::Vec2 PointBlankDrop{0.1f, 0};
 
-float RandomFloat(float low, float high) {
-    return engine::Random::Global().Range(low, high);
-}
-
 template <typename T> void EraseRef(std::vector<engine::Ref<T>>& list, const T* item) {
     std::erase_if(list, [item](const engine::Ref<T>& ref) { return ref.Get() == item || !ref; });
 }
@@ -49,11 +43,6 @@ template <typename T> void AddRefOnce(std::vector<engine::Ref<T>>& list, T* item
 }
 
 } // namespace
-
-GamePlayManager* FindGamePlayManager() {
-    engine::World* world = engine::World::CurrentOrNull();
-    return world != nullptr ? world->FindObjectOfType<GamePlayManager>(true) : nullptr;
-}
 
 void Weapons::Fields(engine::FieldVisitor& v) {
     v.Field("_enemyCantPick", _enemyCantPick);
@@ -123,9 +112,9 @@ void Weapons::Awake() {
 
 void Weapons::Start() {
     if (!_gamePlayManager) {
-        _gamePlayManager = FindGamePlayManager();
+        _gamePlayManager = FindFightStage();
     }
-    if (GamePlayManager* manager = _gamePlayManager.Get()) {
+    if (FightStage* manager = _gamePlayManager.Get()) {
         AddRefOnce(manager->_allWeapons, this);
         AddRefOnce(manager->_availableWeapons, this);
     }
@@ -139,26 +128,20 @@ void Weapons::OnDestroy() {
 }
 
 void Weapons::Unregister() {
-    if (GamePlayManager* manager = _gamePlayManager.Get()) {
+    if (FightStage* manager = _gamePlayManager.Get()) {
         EraseRef(manager->_allWeapons, this);
         EraseRef(manager->_availableWeapons, this);
     }
 }
 
 void Weapons::LateUpdate() {
-    const GamePlayManager* manager = _gamePlayManager.Get();
+    const FightStage* manager = _gamePlayManager.Get();
     if (_picked || manager == nullptr) {
         return;
     }
-    engine::Vec3 position = transform().Position();
-    position.x = std::clamp(position.x, std::min(manager->_up, manager->_down),
-                            std::max(manager->_up, manager->_down));
-    const LevelDesignScript* design = manager->_levelDesignScript.Get();
-    if (design != nullptr && design->_specialBossScene) {
-        const float left = manager->_left + 1;
-        const float right = manager->_right - 1;
-        position.z = left <= right ? std::clamp(position.z, left, right) : (left + right) * 0.5f;
-    }
+    // A loose weapon stays a step inside the ends of a special boss's closed yard.
+    const engine::Vec3 position =
+        manager->InsidePlayArea(transform().Position(), manager->SpecialBossScene(), 1);
     if (position.x != transform().Position().x || position.z != transform().Position().z) {
         transform().SetPosition(position);
     }
@@ -233,7 +216,7 @@ void Weapons::Check4Hit() {
         return;
     }
     _throwedCheck = false;
-    AddForce(engine::Vec2(RandomFloat(-0.5f, 0.5f), RandomFloat(0.9f, 1.1f)), 1);
+    AddForce(thrown_flight::RandomForce({-0.5f, 0.5f}, {0.9f, 1.1f}), 1);
     if (_instantHide) {
         // Gone for good: it cannot land, so it leaves the level's lists here.
         _throwed = false;
@@ -253,15 +236,15 @@ void Weapons::OnCollisionEnter(const engine::Collision& collision) {
 void Weapons::Land(float relativeSpeed) {
     _throwedCheck = false;
     if (relativeSpeed > HardLandingSpeed && !_dropSound.empty()) {
-        if (GamePlayManager* manager = _gamePlayManager.Get(); manager != nullptr && manager->_makeNoise) {
-            manager->_makeNoise->PlaySFX(_dropSound);
+        if (FightStage* manager = _gamePlayManager.Get()) {
+            manager->PlaySFX(_dropSound);
         }
     }
     if (!_throwed) {
         return;
     }
     _throwed = false;
-    GamePlayManager* manager = _gamePlayManager.Get();
+    FightStage* manager = _gamePlayManager.Get();
     if (_throwCount > 0) {
         _picked = _enemyWantsToPick = false;
         if (manager != nullptr) {

@@ -22,7 +22,7 @@ class Transform;
 namespace game {
 
 class Flicker;
-class GamePlayManager;
+class FightStage;
 
 // A hand weapon lying in the level, held by a fighter or flying after a throw. Fighters and the level
 // keep handles to it (never owners), so a weapon destroyed at any point simply reads as gone.
@@ -79,7 +79,7 @@ public:
     engine::Transform* _myTransform = nullptr;
     engine::Ref<engine::Rigidbody> _myRigidBody;
     engine::Ref<Flicker> _flickerEffect;
-    engine::Ref<GamePlayManager> _gamePlayManager;
+    engine::Ref<FightStage> _gamePlayManager;
     bool _throwed = false;
     bool _throwedCheck = false;
     int _throwDirection = 1;
@@ -100,8 +100,5 @@ private:
     std::vector<engine::MeshRenderer*> _renderers;
     std::vector<engine::Collider*> _hits;
 };
-
-// The level flow controller of the current world, or null.
-GamePlayManager* FindGamePlayManager();
 
 } // namespace game

@@ -21,8 +21,11 @@ void CamShake::Shake(float intensity) {
 
 engine::Sequence CamShake::DoShake(float scale) {
     auto& random = engine::Random::Global();
-    const engine::Vec3 sign(random.Range(0, 2) == 0 ? -1.0f : 1.0f, random.Range(0, 2) == 0 ? -1.0f : 1.0f,
-                            random.Range(0, 2) == 0 ? -1.0f : 1.0f);
+    const auto randomSign = [&random] { return random.Range(0, 2) == 0 ? -1.0f : 1.0f; };
+    const float signX = randomSign();
+    const float signY = randomSign();
+    const float signZ = randomSign();
+    const engine::Vec3 sign(signX, signY, signZ);
     scale *= multiplier;
     // A zero or negative length would never finish; such a shake is just skipped.
     const float length = time > 0 ? time : 0;

@@ -1,5 +1,7 @@
 #include "game/level/fighter_portraits.h"
 
+#include "game/fighter/fighter_variation.h"
+
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -103,20 +105,27 @@ PortraitShot FrameHeadAndShoulders(const engine::Vec3& headMin, const engine::Ve
     return shot;
 }
 
-std::string FighterPortraits::Find(const engine::World& world, const std::string& templatePath) {
+std::string FighterPortraits::TextureName(const std::string& templatePath,
+                                          const FighterVariation* variation) {
+    return "Portrait/" + templatePath + (variation != nullptr ? "/" + variation->Key() : std::string());
+}
+
+std::string FighterPortraits::Find(const engine::World& world, const std::string& templatePath,
+                                   const FighterVariation* variation) {
     auto* render = world.GetSystem<engine::RenderSystem>();
     if (render == nullptr || templatePath.empty()) {
         return {};
     }
-    std::string name = TextureName(templatePath);
+    std::string name = TextureName(templatePath, variation);
     return render->GetRenderer().HasTexture(name) ? name : std::string();
 }
 
-std::string FighterPortraits::Prepare(engine::World& world, const std::string& templatePath) {
+std::string FighterPortraits::Prepare(engine::World& world, const std::string& templatePath,
+                                      const FighterVariation* variation) {
     if (world.GetSystem<engine::RenderSystem>() == nullptr) {
         return {};
     }
-    if (std::string drawn = Find(world, templatePath); !drawn.empty()) {
+    if (std::string drawn = Find(world, templatePath, variation); !drawn.empty()) {
         return drawn;
     }
     const auto* source = engine::Resources::Load<engine::ObjectTemplate>(templatePath);
@@ -124,16 +133,17 @@ std::string FighterPortraits::Prepare(engine::World& world, const std::string& t
         engine::Log::Line("portrait: the model " + templatePath + " does not load; its silhouette stands in");
         return {};
     }
-    return Prepare(world, *source);
+    return Prepare(world, *source, variation);
 }
 
-std::string FighterPortraits::Prepare(engine::World& world, const engine::ObjectTemplate& source) {
+std::string FighterPortraits::Prepare(engine::World& world, const engine::ObjectTemplate& source,
+                                      const FighterVariation* variation) {
     auto* render = world.GetSystem<engine::RenderSystem>();
     const std::string& path = source.ResourcePath();
     if (render == nullptr || path.empty()) {
         return {};
     }
-    std::string name = TextureName(path);
+    std::string name = TextureName(path, variation);
     if (render->GetRenderer().HasTexture(name)) {
         return name;
     }
@@ -149,6 +159,9 @@ std::string FighterPortraits::Prepare(engine::World& world, const engine::Object
         engine::GameObject* stage = studio.CreateUnderConstruction("PortraitStudio", nullptr);
         engine::AssetLoadContext context(path);
         engine::GameObject* model = engine::BuildTemplateTree(source, studio, stage, context);
+        if (model != nullptr && variation != nullptr) {
+            variation->Dress(*model, false);
+        }
         auto* look = model != nullptr ? model->GetComponentInChildren<engine::FigureLook>(true) : nullptr;
         engine::Transform* head = look != nullptr ? FindNamed(look->transform(), "Head") : nullptr;
         engine::Vec3 lo(0), hi(0);

@@ -14,6 +14,8 @@ class World;
 
 namespace game {
 
+class FighterVariation;
+
 // Where a portrait camera stands: at `eye`, looking at `target`, with a vertical field of view in
 // degrees, for a square picture.
 struct PortraitShot {
@@ -37,12 +39,18 @@ public:
     // Side of the square picture in pixels: sharp at the HUD's frame on a 1080p screen.
     static constexpr int Size = 256;
 
-    static std::string TextureName(const std::string& templatePath) { return "Portrait/" + templatePath; }
-    // The picture's render texture name, drawing it the first time; "" when there is none.
-    static std::string Prepare(engine::World& world, const std::string& templatePath);
-    static std::string Prepare(engine::World& world, const engine::ObjectTemplate& source);
-    // The picture already drawn for the fighter made from `templatePath`, or "".
-    static std::string Find(const engine::World& world, const std::string& templatePath);
+    // "Portrait/Fighters/ThugLight", and for a variation of the kind "Portrait/Fighters/ThugLight/v31".
+    static std::string TextureName(const std::string& templatePath,
+                                   const FighterVariation* variation = nullptr);
+    // The picture's render texture name, drawing it the first time (dressed in `variation` when
+    // given); "" when there is none.
+    static std::string Prepare(engine::World& world, const std::string& templatePath,
+                               const FighterVariation* variation = nullptr);
+    static std::string Prepare(engine::World& world, const engine::ObjectTemplate& source,
+                               const FighterVariation* variation = nullptr);
+    // The picture already drawn for the fighter made from `templatePath` (in `variation`), or "".
+    static std::string Find(const engine::World& world, const std::string& templatePath,
+                            const FighterVariation* variation = nullptr);
 };
 
 // Shows a fighter in a portrait image: the rendered picture when `texture` names one (the

@@ -14,20 +14,28 @@
 #include "engine/resources/component_registry.h"
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/data/global_variables.h"
+#include "game/data/skill_loadout.h"
+#include "game/effects/music_player.h"
+#include "game/effects/sound_player.h"
+#include "game/fighter/banana.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/fighter_variation.h"
+#include "game/fighter/orange.h"
 #include "game/fighter/player_skill_base.h"
 #include "game/fighter/weapons.h"
-#include "game/level/banana.h"
+#include "game/level/arena_driver.h"
 #include "game/level/cam_follow.h"
 #include "game/level/cam_shake.h"
 #include "game/level/color_effect_script.h"
+#include "game/level/controls_prompts.h"
 #include "game/level/fighter_portraits.h"
 #include "game/level/hand_pointer.h"
 #include "game/level/hud_script.h"
@@ -35,10 +43,8 @@
 #include "game/level/level_end_screens.h"
 #include "game/level/level_rules.h"
 #include "game/level/level_start_panel.h"
-#include "game/level/orange.h"
 #include "game/level/power_up_script.h"
-#include "game/menu/music_player.h"
-#include "game/menu/sound_player.h"
+#include "game/level/skill_bar.h"
 #include "game/services/ads_manager.h"
 #include "game/services/analytics_events.h"
 
@@ -60,11 +66,6 @@ constexpr int RatingEveryLevels = 4;
 
 template <typename T> T* FindInScene(engine::World& world) {
     return world.FindObjectOfType<T>(true);
-}
-
-int SavedDifficulty() {
-    const int saved = DataFunctions::GetIntData(Config::PP_Diffuculty);
-    return std::clamp(saved, 0, static_cast<int>(Config::DiffucultyMultiplayers.size()) - 1);
 }
 
 // The point of `plane` closest to `point`.
@@ -130,6 +131,9 @@ void GamePlayManager::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("healthCountTxt", healthCountTxt);
     visitor.Field("healthEffect", healthEffect);
     visitor.Field("_storePageUrl", _storePageUrl);
+    if (visitor.IsReading()) {
+        RejectShortSkillLists(visitor);
+    }
     if (visitor.IsReading() && !_storePageUrl.empty() && !engine::UrlOpener::IsAllowed(_storePageUrl)) {
         visitor.Reject("_storePageUrl", "the store page must be an https:// address");
     }
@@ -177,10 +181,12 @@ engine::Sequence GamePlayManager::LoadLevel() {
     LevelDesignScript* design = GetWorld().FindObjectOfType<LevelDesignScript>(true);
     if (design != nullptr) {
         _currentLevel = design->_level;
+        _designFromScene = _createdDesign.Get() == nullptr;
     } else {
         const std::string path = "Levels/Level" + std::to_string(level_rules::TemplateNumber(_currentLevel));
         const auto* source = engine::Resources::Load<engine::ObjectTemplate>(path);
         engine::GameObject* created = source != nullptr ? engine::Instantiate(*source) : nullptr;
+        _createdDesign = created;
         design = created != nullptr ? created->GetComponentInChildren<LevelDesignScript>(true) : nullptr;
         if (design == nullptr) {
             // The load already logged the content error; the level stays idle rather than half-built.
@@ -194,6 +200,23 @@ engine::Sequence GamePlayManager::LoadLevel() {
         LogLevelEvent("Start_Level");
     }
     UseDesign(*design);
+}
+
+void GamePlayManager::LoadDesignFor(int level) {
+    GlobalVariables::_level = level;
+    const int wanted = level_rules::LevelFromRun(level);
+    if (_heroActivated || _designFromScene || (_designLoaded && _currentLevel == wanted)) {
+        return;
+    }
+    if (engine::GameObject* old = _createdDesign.Get()) {
+        GetWorld().Destroy(old);
+    }
+    _createdDesign = nullptr;
+    _levelDesignScript = nullptr;
+    _designLoaded = false;
+    _designFailed = false;
+    StopAllSequences();
+    StartSequence(LoadLevel());
 }
 
 void GamePlayManager::UseDesign(LevelDesignScript& design) {
@@ -256,10 +279,24 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
     // 5.
     _collectedOranges = 0;
     // 6. Every enemy of every wave, created now and kept out of play until its wave lets it in.
-    for (Wave& wave : design->_waves) {
+    for (size_t waveIndex = 0; waveIndex < design->_waves.size(); ++waveIndex) {
+        Wave& wave = design->_waves[waveIndex];
         wave._stillEnemies.clear();
         wave._waveEnemies.clear();
         wave._bossEnemies.clear();
+        // Ordinary enemies each wear a variation of their kind, bosses their own look.
+        int place = 0;
+        auto vary = [&](EnemyControl* enemy) {
+            if (enemy != nullptr && !enemy->_boss) {
+                const VariationChoice chosen =
+                    FighterVariation::Choose(_currentLevel, static_cast<int>(waveIndex), place++);
+                if (const FighterVariation* variation =
+                        FighterVariation::Apply(enemy->gameObject(), chosen)) {
+                    FighterPortraits::Prepare(GetWorld(), enemy->gameObject().SourceTemplate(), variation);
+                }
+            }
+            return enemy;
+        };
         auto create = [](const engine::ObjectTemplate* source,
                          const engine::Vec3& position) -> EnemyControl* {
             if (source == nullptr) {
@@ -269,12 +306,12 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
             return object != nullptr ? object->GetComponent<EnemyControl>() : nullptr;
         };
         for (const StillEnemy& still : wave.stillEnemies) {
-            if (EnemyControl* enemy = create(still._enemy, still._position)) {
+            if (EnemyControl* enemy = vary(create(still._enemy, still._position))) {
                 wave._stillEnemies.emplace_back(enemy);
             }
         }
         for (const engine::ObjectTemplate* source : wave.waweEnemies) {
-            if (EnemyControl* enemy = create(source, engine::Vec3(0))) {
+            if (EnemyControl* enemy = vary(create(source, engine::Vec3(0)))) {
                 wave._waveEnemies.emplace_back(enemy);
             }
         }
@@ -302,7 +339,7 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
     const std::vector<EnemyControl*> enemies = GetWorld().FindObjectsOfType<EnemyControl>(true);
     _allEnemieCount = _currentEnemieCount = static_cast<int>(enemies.size());
     // 8. The orange budget, in units.
-    const float m = Config::DiffucultyMultiplayers[static_cast<size_t>(SavedDifficulty())];
+    const float m = Config::DiffucultyMultiplayers[static_cast<size_t>(DataFunctions::SavedDifficulty())];
     _levelOrangeCount = level_rules::LevelOrangeCount(m, _currentLevel);
     // 9.
     const std::vector<int> shares = level_rules::ShareOranges(_levelOrangeCount, _allEnemieCount);
@@ -313,6 +350,13 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
     for (EnemyControl* enemy : enemies) {
         enemy->_playerCharacterControl = heroFighter;
         SetUpEnemy(*enemy, m);
+        // The set-up drew a name at random (the draw stays, so a seed plays as before); the
+        // variation's name replaces it.
+        const auto* variation = enemy->GetComponent<FighterVariation>();
+        const CharacterControl* fighter = enemy->_characterControl.Get();
+        if (variation != nullptr && fighter != nullptr) {
+            enemy->SetDisplayName(variation->Name(fighter->_cinsiyet == cinsiyet::Female));
+        }
     }
     design->_dropCreateDamage = level_rules::CrateDamage(m, _currentLevel);
     // 11. Breakable objects carry a few oranges each.
@@ -328,7 +372,7 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
     }
     heroFighter->_dontRun = false;
     // 13.
-    const std::string skillKey = "Skill_Settings_Player_" + std::to_string(hero->_id);
+    const std::string skillKey = SkillLoadoutKey(hero->_id);
     if (!engine::PlayerPrefs::HasKey(skillKey) && !_listSkillState.empty()) {
         engine::PlayerPrefs::SetString(skillKey, _listSkillState);
     }
@@ -572,6 +616,7 @@ bool GamePlayManager::HeroPoweredUp() const {
 }
 
 void RegisterLevelComponents() {
+    engine::ComponentRegistry::RegisterComponent<ControlsPrompts>();
     engine::ComponentRegistry::RegisterComponent<GamePlayManager>();
     engine::ComponentRegistry::RegisterComponent<CamShake>();
     engine::ComponentRegistry::RegisterComponent<CamSlowMotionDelay>();
@@ -587,6 +632,8 @@ void RegisterLevelComponents() {
     engine::ComponentRegistry::RegisterComponent<Orange>();
     engine::ComponentRegistry::RegisterComponent<Banana>();
     engine::ComponentRegistry::RegisterComponent<LevelStartPanel>();
+    engine::ComponentRegistry::RegisterComponent<ArenaDriver>();
+    RegisterSkillBarComponents();
 }
 
 } // namespace game

@@ -4,13 +4,15 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
+#include "game/fighter/fight_stage.h"
 
 #include <string>
 #include <vector>
 
 namespace engine {
+class Image;
 class Text;
-}
+} // namespace engine
 
 namespace game {
 
@@ -34,9 +36,9 @@ class Weapons;
 
 // Runs one level of the fight: loads its design, activates the hero and the enemies with strengths
 // for the difficulty and level, lets the waves in, keeps the play area's bounds and ends the level
-// (game over, completion, revive). It is also the hub through which fighters reach the camera
-// effects, the heads-up display, the sound players and the pickup pools.
-class GamePlayManager : public engine::Behaviour {
+// (game over, completion, revive). As the fight's stage it turns what the fighters report into
+// camera effects, the heads-up display, sounds and the pickup pools.
+class GamePlayManager : public FightStage {
     KA_COMPONENT(GamePlayManager)
 public:
     enum class Outcome { None, GameOver, Completed };
@@ -53,23 +55,35 @@ public:
     void Awake() override;
     void Update() override;
 
+    // The menu's level picker chose `level`: unless the fight has started or the scene brought its own
+    // design, the design of that level replaces the one loaded (DesignLoaded is false until it is in).
+    void LoadDesignFor(int level);
     // Sets the level up for `hero` (created at "PlayerSpawnPos" by the play action) and starts it.
     // Call once, after the design has loaded.
     void ActivePlayer(PlayerControl* hero);
     void StartGame();
-    void PlayerDie();
+    void PlayerDie() override;
     void GameOver();
     void LevelCompLeted();
     void RevivePlayer();
     void OnClickStar(bool accept);
     void CalculateLeftRightBounds();
     void UnlockLeftRightCalculate();
-    // The skill bar of the hero's loadout; arrives with the skills.
-    void SetupSkill() {}
+    // Skill bar: shows the buttons of the hero's saved loadout at their places (heroes 0, 1 and 4).
+    void SetupSkill();
+    void OnSetupSkill(int indexSkin, const std::vector<engine::Ref<engine::GameObject>>& listButtonSkillTemp);
+    // What every skill button calls with its skill index.
+    void PlayerSkill(int index);
+    // A press of skill bar place `place` (0..3) from the keyboard, a controller or the hero bot: the
+    // button shown there is pressed, unless its cooldown overlay covers it. False when nothing fired.
+    bool PressSkillPlace(int place);
+    // The skill index shown at `place`, or -1 (no button there, or its cooldown is running).
+    int ReadySkillAt(int place) const;
 
     // Waves.
     void SetWave();
     void EnemyDie(EnemyControl* enemy);
+    void EnemyDefeated(EnemyDriver& enemy) override;
     void SpawnEnemy(std::vector<engine::Ref<EnemyControl>>& list);
     engine::Vec3 FindEnemySpawnPoint();
     void GiveWeapon(EnemyControl& enemy);
@@ -80,11 +94,11 @@ public:
     // Pickups and supply crates.
     // The next orange of the pool, taken out of it; a fresh one when the pool ran dry (an object the
     // level did not count in), null only without an "Orange" template.
-    Orange* TakeOrange();
-    void PickOrange(Orange* orange);
-    void PickBanana(float percent, engine::GameObject* banana);
-    void EnemyPickedBanana(EnemyControl* enemy, float percent, engine::GameObject* banana);
-    void BananaSpawned(engine::GameObject* banana);
+    Orange* TakeOrange() override;
+    void PickOrange(Orange* orange) override;
+    void PickBanana(float percent, engine::GameObject* banana) override;
+    void EnemyPickedBanana(CharacterControl* eater, float percent, engine::GameObject* banana) override;
+    void BananaSpawned(engine::GameObject* banana) override;
     void PlayEffectHealth();
     // Pays the collected oranges once more (the reward screen's offer); a second call does nothing.
     void DoubleOranges();
@@ -103,16 +117,31 @@ public:
     // The rating request is waiting for an answer.
     bool RatingShown() const;
 
+    // What the fight asks of its stage.
+    bool SpecialBossScene() const override;
+    bool HeroPowerUpOn() const override;
+    const engine::Transform* CollectingHero() const override;
+    void PowerUpStarted() override;
+    void PowerUpEnded() override;
+    void PlaySFX(const std::string& name) override;
+    void ShowHeroHealth(float maximum, float current) override;
+    void ShowEnemyStatus(float maximum, float current, const std::string& name,
+                         engine::GameObject* enemy) override;
+    void ShowInfoText(const std::string& text, int direction) override;
+    void ShowHitText(int direction) override;
+    void AddPowerUp(float amount) override;
+    void CameraEffect(float amount) override;
+    void CameraShake(float scale) override;
+    void SlowMotion(float seconds) override;
+    void FrameCloser() override;
+    void FramePowerUp() override;
+    void FrameFight() override;
+
     int _currentLevel = 1;
     engine::Ref<PlayerControl> _playerControl;
     std::vector<engine::Ref<EnemyControl>> _activeEnemies;
-    // Every weapon of the level, and those that can be picked up or are held (a weapon in flight is out
-    // of the second list until it lands). Handles only: a destroyed weapon reads as null.
-    std::vector<engine::Ref<Weapons>> _allWeapons;
-    std::vector<engine::Ref<Weapons>> _availableWeapons;
     std::vector<engine::Ref<Orange>> _oranges;
     int _currentWaveInd = 0;
-    bool _gameOver = false;
     bool _secondChanceUsed = false;
     bool _levelCompleted = false;
     float _levelCompletePercent = 0;
@@ -134,31 +163,21 @@ public:
     engine::Ref<ColorEffectScript> _colorEffectScript;
     engine::Ref<GiveMeTheMusic> _giveMeTheMusic;
     engine::Ref<MakeNoise> _makeNoise;
-    // Depth limits (world x) of the play area.
-    float _up = -3;
-    float _down = 3;
-    // Limits along the scrolling axis (world z).
-    float _left = -10;
-    float _right = 10;
-    bool _bossInTheScene = false;
     bool _checkPlayerInWave = false;
     float _prewiusWaveEndPoint = 0;
     engine::Vec2 _randomSpawnOffset{2, 5};
     bool _spawnSameTime = false;
     bool _spawnLeft = false;
-    // Fighters stay inside the play area while set.
-    bool _clampCharacterPositions = false;
-    std::vector<engine::Ref<engine::GameObject>> _bananaTransform;
     // The default skill loadout as its JSON text; written for a hero that has none saved yet.
     std::string _listSkillState;
     std::vector<engine::Ref<engine::GameObject>> _listButtonSkill1;
     std::vector<engine::Ref<engine::GameObject>> _listButtonSkill2;
     std::vector<engine::Ref<engine::GameObject>> _listButtonSkill3;
     std::vector<engine::Ref<engine::GameObject>> _listPositionSkill;
-    std::vector<engine::Vec3> _initPosition;
-    engine::Ref<engine::GameObject> buttonSkill1;
-    engine::Ref<engine::GameObject> buttonSkill2;
-    engine::Ref<engine::GameObject> buttonSkill3;
+    std::vector<engine::Ref<engine::GameObject>> _initPosition;
+    std::vector<engine::Ref<engine::Image>> buttonSkill1;
+    std::vector<engine::Ref<engine::Image>> buttonSkill2;
+    std::vector<engine::Ref<engine::Image>> buttonSkill3;
     engine::Ref<engine::GameObject> popupRate;
     engine::Ref<engine::GameObject> endWaveSuggestion;
     engine::Ref<engine::Text> healthCountTxt;
@@ -167,6 +186,8 @@ public:
     std::string _storePageUrl;
 
 private:
+    // A skill hero's button or overlay list, where given, covers every one of the hero's skills.
+    void RejectShortSkillLists(engine::FieldVisitor& visitor) const;
     engine::Sequence LoadLevel();
     engine::Sequence EndWaveOffer();
     void UseDesign(LevelDesignScript& design);
@@ -178,16 +199,29 @@ private:
     void EndFightEffects();
     void LetBossesIn(std::vector<engine::Ref<EnemyControl>>& bosses);
     void CloseOffer();
+    // Starts the wave the offer between waves held back, once.
+    void LetHeldWaveIn();
     void LogLevelEvent(const std::string& name) const;
     bool HeroPoweredUp() const;
 
     bool _designLoaded = false;
     bool _designFailed = false;
+    // The design made from a level template (none when the scene holds its own).
+    engine::Ref<engine::GameObject> _createdDesign;
+    bool _designFromScene = false;
     bool _heroActivated = false;
     bool _lastWaveCleared = false;
     Outcome _outcome = Outcome::None;
     int _wavesCleared = 0;
     bool _orangesDoubled = false;
+    bool _waveHeldForOffer = false;
+    // Skill bar: for each place, the button shown there and its slot (-1: none), from OnSetupSkill.
+    struct SkillPlace {
+        engine::Ref<engine::GameObject> button;
+        int slot = -1;
+    };
+    std::vector<SkillPlace> _skillPlaces;
+    int _skillGroup = -1; // 0, 1 or 2 for heroes 0, 1 and 4
 };
 
 // Registers the level components.

@@ -14,10 +14,10 @@
 #include "game/data/data_functions.h"
 #include "game/data/global_variables.h"
 #include "game/effects/fade_effects.h"
+#include "game/effects/sound_player.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/hud_script.h"
 #include "game/level/level_end_screens.h"
-#include "game/menu/sound_player.h"
 #include "game/services/ads_manager.h"
 
 #include <algorithm>

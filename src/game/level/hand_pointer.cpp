@@ -3,8 +3,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
+#include "game/effects/sound_player.h"
 #include "game/level/game_play_manager.h"
-#include "game/menu/sound_player.h"
 
 namespace game {
 

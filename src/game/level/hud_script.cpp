@@ -1,5 +1,7 @@
 #include "game/level/hud_script.h"
 
+#include "game/fighter/fighter_variation.h"
+
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -189,7 +191,9 @@ void HUDScript::ChangeEnemyStatus(float max, float current, const std::string& n
             trail->SetFillAmount(Share(max, current));
         }
         if (engine::Image* portrait = _enemyPortrait.Get(); portrait != nullptr && enemy != nullptr) {
-            ShowPortrait(*portrait, FighterPortraits::Find(GetWorld(), enemy->SourceTemplate()),
+            ShowPortrait(*portrait,
+                         FighterPortraits::Find(GetWorld(), enemy->SourceTemplate(),
+                                                enemy->GetComponent<FighterVariation>()),
                          enemy->GetComponentInChildren<engine::FigureLook>(true));
         }
     }
@@ -205,8 +209,7 @@ void HUDScript::ChangeLevelName(int level) {
     if (engine::Text* text = _levelNameText.Get()) {
         text->SetText("Level " + std::to_string(level));
     }
-    // A hand-edited save outside the known difficulties reads as the first one.
-    const int difficulty = DataKeys::ValidDifficulty(DataFunctions::GetIntData(Config::PP_Diffuculty));
+    const int difficulty = DataFunctions::SavedDifficulty();
     if (engine::Text* text = _levelDiffucultyText.Get()) {
         text->SetText(Config::Diffuculties[static_cast<size_t>(difficulty)]);
         if (difficulty < static_cast<int>(_diffucultyColors.size())) {

@@ -10,9 +10,9 @@
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/data/data_keys.h"
+#include "game/effects/sound_player.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_end_screens.h"
-#include "game/menu/sound_player.h"
 #include "game/services/ads_manager.h"
 
 #include <algorithm>
@@ -104,8 +104,7 @@ void LevelCompletedScript::ShowBalance(int value) {
 
 void LevelCompletedScript::CheckNextLevelExists(int level) {
     ShowBalance(Balance());
-    const int difficulty = std::clamp(DataFunctions::GetIntData(Config::PP_Diffuculty), 0, 3);
-    const std::string key = DataKeys::CityLevel(difficulty);
+    const std::string key = DataKeys::CityLevel(DataFunctions::SavedDifficulty());
     if (DataFunctions::GetIntData(key) < level + 1) {
         DataFunctions::SaveData(key, level + 1);
     }
@@ -208,7 +207,9 @@ void LevelCompletedScript::OneCoinEffect(engine::GameObject& coin) {
     const float d = random.Range(0.25f, 1.0f);
     const float b = random.Range(1.0f, 2.0f);
     const engine::Vec3 from = CoinPlace(coin);
-    const engine::Vec3 to = from + engine::Vec3(random.Range(-0.75f, 0.75f), random.Range(0.5f, 1.0f), 0);
+    const float side = random.Range(-0.75f, 0.75f);
+    const float lift = random.Range(0.5f, 1.0f);
+    const engine::Vec3 to = from + engine::Vec3(side, lift, 0);
     engine::Ref<engine::GameObject> coinRef = &coin;
     engine::Ref<LevelCompletedScript> self = this;
     engine::Tweens::Scale(coin.transform(), engine::Vec3(1, 1, 1), d).SetEase(engine::Ease::OutCubic);

@@ -31,7 +31,7 @@ class GamePlayMenu : public engine::Behaviour {
 public:
     enum Screen { FightHud = 0, Pause = 1, GameOverScreen = 2, Reward = 3, FightLayer = 4 };
     static constexpr float NextLevelAfterDoubleSeconds = 2.5f;
-    // The scene "back to menu" loads: the level scene's start panel stands in for the menu.
+    // The scene "back to menu" loads: the Level scene starts in the main menu.
     static constexpr const char* MenuScene = "Level";
 
     void Fields(engine::FieldVisitor& visitor) override;

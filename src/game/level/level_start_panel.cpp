@@ -76,8 +76,7 @@ void LevelStartPanel::Show() {
         text->SetText("Level " + std::to_string(level_rules::LevelFromRun(GlobalVariables::_level)));
     }
     if (engine::Text* text = _difficultyText.Get()) {
-        const int d = std::clamp(DataFunctions::GetIntData(Config::PP_Diffuculty), 0, 3);
-        text->SetText(Config::Diffuculties[static_cast<size_t>(d)]);
+        text->SetText(Config::Diffuculties[static_cast<size_t>(DataFunctions::SavedDifficulty())]);
     }
 }
 
@@ -100,8 +99,7 @@ void LevelStartPanel::ChangeLevel(int step) {
 
 void LevelStartPanel::ChangeDifficulty(int step) {
     const int count = static_cast<int>(Config::Diffuculties.size());
-    DataFunctions::SaveData(Config::PP_Diffuculty,
-                            Wrap(DataFunctions::GetIntData(Config::PP_Diffuculty) + step, count));
+    DataFunctions::SaveData(Config::PP_Diffuculty, Wrap(DataFunctions::SavedDifficulty() + step, count));
     Show();
 }
 

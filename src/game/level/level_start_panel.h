@@ -17,10 +17,10 @@ namespace game {
 class GamePlayManager;
 class PlayerControl;
 
-// The fight scene's start panel: choose a hero, a level and a difficulty, then Play. It does what the
-// main menu's play action does: the chosen hero is created at the spawn point and handed to the level
-// flow, and the choices are saved as the menu saves them. Another level reloads the scene so that its
-// design loads.
+// A test scene's start panel (the skill yard's): choose a hero, a level and a difficulty, then Play. It
+// does what the main menu's play action does: the chosen hero is created at the spawn point and handed
+// to the level flow, and the choices are saved as the menu saves them. Another level reloads the scene
+// so that its design loads.
 class LevelStartPanel : public engine::Behaviour {
     KA_COMPONENT(LevelStartPanel)
 public:

@@ -14,14 +14,14 @@
 #include "game/control/player_control.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
+#include "game/effects/sound_player.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/orange.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/hud_script.h"
 #include "game/level/level_design_script.h"
 #include "game/level/level_end_screens.h"
-#include "game/level/orange.h"
-#include "game/menu/sound_player.h"
 
 #include <algorithm>
 
@@ -83,8 +83,8 @@ void GamePlayManager::PickBanana(float percent, engine::GameObject* banana) {
     std::erase_if(_bananaTransform, [banana](const auto& ref) { return !ref || ref.Get() == banana; });
 }
 
-void GamePlayManager::EnemyPickedBanana(EnemyControl* enemy, float percent, engine::GameObject* banana) {
-    Heal(enemy != nullptr ? enemy->_characterControl.Get() : nullptr, percent);
+void GamePlayManager::EnemyPickedBanana(CharacterControl* eater, float percent, engine::GameObject* banana) {
+    Heal(eater, percent);
     if (MakeNoise* noise = _makeNoise.Get()) {
         noise->PlaySFX("Pick");
     }

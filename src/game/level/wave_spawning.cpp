@@ -6,21 +6,23 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
 #include "game/data/remote_config.h"
+#include "game/effects/music_player.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/orange.h"
 #include "game/level/cam_follow.h"
 #include "game/level/cam_shake.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/hand_pointer.h"
 #include "game/level/hud_script.h"
 #include "game/level/level_design_script.h"
+#include "game/level/level_end_screens.h"
 #include "game/level/level_rules.h"
-#include "game/level/orange.h"
 #include "game/level/power_up_script.h"
-#include "game/menu/music_player.h"
 #include "game/services/ads_manager.h"
 
 #include <algorithm>
@@ -261,13 +263,23 @@ void GamePlayManager::EnemyDie(EnemyControl* enemy) {
     }
     _checkPlayerInWave = true;
     ++_currentWaveInd;
-    SetWave();
-    // 10. The offer between waves.
+    // 10. The offer between waves. The next wave waits until it is answered: its enemies would
+    // otherwise stand in the frozen picture behind it, or come in the moment it closes.
     const RemoteConfig* remote = RemoteConfig::Instance();
     if (remote != nullptr && AdsManager::Instance() != nullptr && remote->endWavePopup == 1 &&
         _currentLevel >= remote->levelShowEndwave &&
         !(_currentLevel < remote->levelShowInFirstWave && _currentWaveInd < 2)) {
+        _waveHeldForOffer = true;
         StartSequence(EndWaveOffer());
+        return;
+    }
+    SetWave();
+}
+
+void GamePlayManager::LetHeldWaveIn() {
+    if (_waveHeldForOffer) {
+        _waveHeldForOffer = false;
+        SetWave();
     }
 }
 
@@ -275,14 +287,23 @@ engine::Sequence GamePlayManager::EndWaveOffer() {
     co_await engine::WaitForSeconds{OfferDelay};
     engine::GameObject* offer = endWaveSuggestion.Get();
     if (offer == nullptr || _gameOver) {
+        LetHeldWaveIn();
         co_return;
     }
     offer->SetActive(true);
+    // Healing is offered only to a hurt hero, with what it would give back.
+    const PlayerControl* hero = _playerControl.Get();
+    const CharacterControl* fighter = hero != nullptr ? hero->_characterControl.Get() : nullptr;
+    const float missing = fighter != nullptr ? fighter->_maximumHealth - fighter->_currentHealth : 0.0f;
+    const long heal = std::lround(std::nearbyint(missing));
     if (engine::Text* text = healthCountTxt.Get()) {
-        const PlayerControl* hero = _playerControl.Get();
-        const CharacterControl* fighter = hero != nullptr ? hero->_characterControl.Get() : nullptr;
-        const float missing = fighter != nullptr ? fighter->_maximumHealth - fighter->_currentHealth : 0.0f;
-        text->SetText(std::to_string(static_cast<long>(std::nearbyint(missing))));
+        text->SetText(heal > 0 ? "Heal +" + std::to_string(heal) : std::string("Full health"));
+    }
+    const GamePlayMenu* menu = _gamePlayMenu.Get();
+    if (menu != nullptr && !menu->_waveItemButtons.empty()) {
+        if (engine::Button* healButton = menu->_waveItemButtons[0].Get()) {
+            healButton->gameObject().SetActive(heal > 0);
+        }
     }
     engine::Time::SetTimeScale(0);
 }
@@ -338,6 +359,7 @@ void GamePlayManager::CloseOffer() {
         offer->SetActive(false);
     }
     engine::Time::SetTimeScale(1);
+    LetHeldWaveIn();
 }
 
 } // namespace game

@@ -86,6 +86,7 @@ protected:
     void OnLoaded(AdFormat format, const AdInfo& info) override;
     void OnLoadFailed(AdFormat format, const std::string& error) override;
     void OnClicked(AdFormat format) override;
+    void OnBannerEvent(BannerEvent event) override;
     void OnRevenuePaid(AdFormat format, const AdInfo& info) override;
 
 private:

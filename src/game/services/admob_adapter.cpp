@@ -14,6 +14,7 @@ namespace {
 constexpr float GateReopenSeconds = 5;
 constexpr float LoadAdRetrySeconds = 5;
 constexpr float LoadRewardRetrySeconds = 30;
+constexpr const char* NoRewardMessage = "Please connect Internet to get this reward!";
 
 } // namespace
 
@@ -161,9 +162,10 @@ void AdmobManager::ShowAdIfAvailable() {
 // The callback is taken by value: the adapter keeps it until the reward is earned.
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 void AdmobManager::ShowAdmobRewardAds(std::function<void()> actionReward, const std::string& rewardPos) {
-    // A video already on screen keeps its reward; a second request pays nothing.
+    // A video already on screen keeps its reward; a second request pays nothing and hears so.
     if (rewardedAction) {
-        engine::Log::Line("rewarded video asked for while one is on screen: ignored");
+        engine::Log::Line("rewarded video asked for while one is on screen: not ready");
+        engine::Toast::Current().Show(NoRewardMessage);
         return;
     }
     _appceptShowAds = false;
@@ -175,7 +177,7 @@ void AdmobManager::ShowAdmobRewardAds(std::function<void()> actionReward, const 
     }
     rewardedAction = nullptr;
     ReopenGateAfter(0);
-    engine::Toast::Current().Show("Please connect Internet to get this reward!");
+    engine::Toast::Current().Show(NoRewardMessage);
 }
 
 bool AdmobManager::RewardedIsReady() const {

@@ -52,38 +52,39 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::optional<json> ParseObject(std::string_view text, std::string& error) {
+engine::Error Unusable(std::string why) {
+    return engine::Error::Of(engine::ErrorCode::BadInput, std::move(why));
+}
+
+// The text's object; "null" reads as an empty object.
+engine::Result<json> ParseObject(std::string_view text) {
     if (text.size() > MaxAdsConfigText) {
-        error = "the text is longer than " + std::to_string(MaxAdsConfigText) + " bytes";
-        return std::nullopt;
+        return Unusable("the text is longer than " + std::to_string(MaxAdsConfigText) + " bytes");
     }
     if (!DepthWithin(text, MaxDepth)) {
-        error = "the text is nested too deeply";
-        return std::nullopt;
+        return Unusable("the text is nested too deeply");
     }
     json document = json::parse(text, nullptr, false);
     if (document.is_discarded()) {
-        error = "malformed JSON";
-        return std::nullopt;
+        return Unusable("malformed JSON");
     }
     if (document.is_null()) {
-        return std::nullopt;
+        return json::object();
     }
     if (!document.is_object()) {
-        error = "expected an object";
-        return std::nullopt;
+        return Unusable("expected an object");
     }
     return document;
 }
 
-bool ReadInt(const json& value, const std::string& key, int& out, std::string& error) {
+engine::Result<void> ReadInt(const json& value, const std::string& key, int& out) {
     if (value.is_number_integer()) {
         if (value.is_number_unsigned()
                 ? value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
                 : (value.get<int64_t>() >= std::numeric_limits<int>::min() &&
                    value.get<int64_t>() <= std::numeric_limits<int>::max())) {
             out = static_cast<int>(value.get<int64_t>());
-            return true;
+            return {};
         }
     } else if (value.is_number_float()) {
         // A whole number written with a fraction part ("1.0") is still that number.
@@ -91,91 +92,98 @@ bool ReadInt(const json& value, const std::string& key, int& out, std::string& e
         if (std::isfinite(d) && d == std::trunc(d) && d >= std::numeric_limits<int>::min() &&
             d <= std::numeric_limits<int>::max()) {
             out = static_cast<int>(d);
-            return true;
+            return {};
         }
     }
-    error = "\"" + key + "\" is not a whole number in range";
-    return false;
+    return Unusable("\"" + key + "\" is not a whole number in range");
 }
 
-bool ReadFloat(const json& value, const std::string& key, float& out, std::string& error) {
+engine::Result<void> ReadFloat(const json& value, const std::string& key, float& out) {
     if (value.is_number()) {
         const double d = value.get<double>();
         if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) {
             out = static_cast<float>(d);
-            return true;
+            return {};
         }
     }
-    error = "\"" + key + "\" is not a number in range";
-    return false;
+    return Unusable("\"" + key + "\" is not a number in range");
 }
 
-bool ReadString(const json& value, const std::string& key, std::string& out, std::string& error) {
+engine::Result<void> ReadString(const json& value, const std::string& key, std::string& out) {
     if (!value.is_string()) {
-        error = "\"" + key + "\" is not a text";
-        return false;
+        return Unusable("\"" + key + "\" is not a text");
     }
     out = value.get<std::string>();
-    return true;
+    return {};
+}
+
+struct TextMember {
+    const char* name;
+    std::string DataConfig::*member;
+};
+constexpr TextMember TextMembers[] = {{"ApplovinSDKKey", &DataConfig::ApplovinSDKKey},
+                                      {"IdFAApplovin", &DataConfig::IdFAApplovin},
+                                      {"IdRWApplovin", &DataConfig::IdRWApplovin},
+                                      {"IdBNApplovin", &DataConfig::IdBNApplovin},
+                                      {"IdOAApplovin", &DataConfig::IdOAApplovin},
+                                      {"IrsSDKKey", &DataConfig::IrsSDKKey},
+                                      {"IdFAIrs", &DataConfig::IdFAIrs},
+                                      {"IdRWIrs", &DataConfig::IdRWIrs},
+                                      {"IdBNIrs", &DataConfig::IdBNIrs},
+                                      {"AdmobID", &DataConfig::AdmobID},
+                                      {"IdOAAmob", &DataConfig::IdOAAmob}};
+
+engine::Result<void> ReadDataMember(const std::string& key, const json& value, DataConfig& config) {
+    if (EqualsIgnoreCase(key, "IndexSDK")) {
+        return ReadInt(value, key, config.IndexSDK);
+    }
+    if (EqualsIgnoreCase(key, "IndexOpenAds")) {
+        return ReadInt(value, key, config.IndexOpenAds);
+    }
+    for (const TextMember& member : TextMembers) {
+        if (EqualsIgnoreCase(key, member.name)) {
+            return ReadString(value, key, config.*member.member);
+        }
+    }
+    return {};
+}
+
+engine::Result<StructInfoAds> ReadPlacement(const std::string& placement, const json& entry) {
+    if (!entry.is_object()) {
+        return Unusable("the placement \"" + placement.substr(0, 64) + "\" is not an object");
+    }
+    StructInfoAds info;
+    for (const auto& [member, value] : entry.items()) {
+        if (value.is_null()) {
+            continue;
+        }
+        if (EqualsIgnoreCase(member, "IsShow")) {
+            KA_TRY(ReadInt(value, member, info.IsShow));
+        } else if (EqualsIgnoreCase(member, "TimeShow")) {
+            KA_TRY(ReadFloat(value, member, info.TimeShow));
+        }
+    }
+    return info;
 }
 
 } // namespace
 
-std::optional<DataConfig> ParseDataConfig(std::string_view text, std::string& error) {
-    error.clear();
-    std::optional<json> document = ParseObject(text, error);
-    if (!document) {
-        return std::nullopt;
-    }
+engine::Result<DataConfig> ParseDataConfig(std::string_view text) {
+    KA_TRY_ASSIGN(const json document, ParseObject(text));
     DataConfig config;
-    struct Text {
-        const char* name;
-        std::string DataConfig::*member;
-    };
-    static constexpr Text Texts[] = {{"ApplovinSDKKey", &DataConfig::ApplovinSDKKey},
-                                     {"IdFAApplovin", &DataConfig::IdFAApplovin},
-                                     {"IdRWApplovin", &DataConfig::IdRWApplovin},
-                                     {"IdBNApplovin", &DataConfig::IdBNApplovin},
-                                     {"IdOAApplovin", &DataConfig::IdOAApplovin},
-                                     {"IrsSDKKey", &DataConfig::IrsSDKKey},
-                                     {"IdFAIrs", &DataConfig::IdFAIrs},
-                                     {"IdRWIrs", &DataConfig::IdRWIrs},
-                                     {"IdBNIrs", &DataConfig::IdBNIrs},
-                                     {"AdmobID", &DataConfig::AdmobID},
-                                     {"IdOAAmob", &DataConfig::IdOAAmob}};
     // Members in document order, so a name given twice (in any case) ends with its last value.
-    for (const auto& [key, value] : document->items()) {
-        if (value.is_null()) {
-            continue;
-        }
-        bool ok = true;
-        if (EqualsIgnoreCase(key, "IndexSDK")) {
-            ok = ReadInt(value, key, config.IndexSDK, error);
-        } else if (EqualsIgnoreCase(key, "IndexOpenAds")) {
-            ok = ReadInt(value, key, config.IndexOpenAds, error);
-        } else {
-            for (const Text& member : Texts) {
-                if (EqualsIgnoreCase(key, member.name)) {
-                    ok = ReadString(value, key, config.*member.member, error);
-                    break;
-                }
-            }
-        }
-        if (!ok) {
-            return std::nullopt;
+    for (const auto& [key, value] : document.items()) {
+        if (!value.is_null()) {
+            KA_TRY(ReadDataMember(key, value, config));
         }
     }
     return config;
 }
 
-std::optional<StructAdsConfig> ParseStructAdsConfig(std::string_view text, std::string& error) {
-    error.clear();
-    std::optional<json> document = ParseObject(text, error);
-    if (!document) {
-        return std::nullopt;
-    }
+engine::Result<StructAdsConfig> ParseStructAdsConfig(std::string_view text) {
+    KA_TRY_ASSIGN(const json document, ParseObject(text));
     StructAdsConfig config;
-    for (const auto& [key, table] : document->items()) {
+    for (const auto& [key, table] : document.items()) {
         if (!EqualsIgnoreCase(key, "StructAds")) {
             continue;
         }
@@ -184,34 +192,26 @@ std::optional<StructAdsConfig> ParseStructAdsConfig(std::string_view text, std::
             continue;
         }
         if (!table.is_object()) {
-            error = "\"StructAds\" is not an object";
-            return std::nullopt;
+            return Unusable("\"StructAds\" is not an object");
         }
         for (const auto& [placement, entry] : table.items()) {
             if (entry.is_null()) {
                 continue; // no record: the placement is as good as missing
             }
-            if (!entry.is_object()) {
-                error = "the placement \"" + placement.substr(0, 64) + "\" is not an object";
-                return std::nullopt;
-            }
-            StructInfoAds info;
-            for (const auto& [member, value] : entry.items()) {
-                if (value.is_null()) {
-                    continue;
-                }
-                const bool ok =
-                    EqualsIgnoreCase(member, "IsShow")     ? ReadInt(value, member, info.IsShow, error)
-                    : EqualsIgnoreCase(member, "TimeShow") ? ReadFloat(value, member, info.TimeShow, error)
-                                                           : true;
-                if (!ok) {
-                    return std::nullopt;
-                }
-            }
-            config.StructAds[placement] = info;
+            KA_TRY_ASSIGN(config.StructAds[placement], ReadPlacement(placement, entry));
         }
     }
     return config;
+}
+
+std::string WithIndexSDK(std::string_view text, int index) {
+    engine::Result<json> parsed = ParseObject(text);
+    json document = parsed ? std::move(*parsed) : json::object();
+    for (auto it = document.begin(); it != document.end();) {
+        it = EqualsIgnoreCase(it.key(), "IndexSDK") ? document.erase(it) : std::next(it);
+    }
+    document["IndexSDK"] = index;
+    return document.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 } // namespace game

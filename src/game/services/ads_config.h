@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/core/error.h"
+
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,11 +43,15 @@ struct StructAdsConfig {
 // Longest remote text either parser reads; anything longer is refused whole.
 constexpr size_t MaxAdsConfigText = 256 * 1024;
 
-// Member names match without regard to case; a missing member keeps its default. Null, with the
-// reason in `error`, when the text is not such an object (malformed JSON, a number where a text is
-// expected or the reverse, a value out of range, too long or too deeply nested); also null without
-// an error for the text "null", which names no record.
-std::optional<DataConfig> ParseDataConfig(std::string_view text, std::string& error);
-std::optional<StructAdsConfig> ParseStructAdsConfig(std::string_view text, std::string& error);
+// Member names match without regard to case; a missing member keeps its default, and the text "null"
+// names no record (the defaults). A text that is not such an object (malformed JSON, a number where a
+// text is expected or the reverse, a value out of range, too long or too deeply nested) is a BadInput
+// error saying why. An empty text is no text: callers decide what it means before parsing.
+engine::Result<DataConfig> ParseDataConfig(std::string_view text);
+engine::Result<StructAdsConfig> ParseStructAdsConfig(std::string_view text);
+
+// `text` (a "dataNetwork" text) with its "IndexSDK" set to `index`, every other member as it was; a
+// text that is no object becomes one holding only the index.
+std::string WithIndexSDK(std::string_view text, int index);
 
 } // namespace game

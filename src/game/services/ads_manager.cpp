@@ -11,6 +11,7 @@
 #include "game/services/simulated_mediation.h"
 
 #include <memory>
+#include <optional>
 
 namespace game {
 namespace {
@@ -60,8 +61,8 @@ void AdsManager::Start() {
     if (_splash) {
         StartSequence(Splash());
     }
-    const SimulatedAdSettings& simulated = SimulatedAdSettings::Current();
-    if (!simulated.dataNetwork.empty() || !simulated.adsConfig.empty()) {
+    // Without a fetched configuration no network starts, unless the simulation is asked for.
+    if (SimulatedAdSettings::Current().enabled) {
         Invoke("StartWithBuiltInAds", BuiltInStartSeconds, [this] { StartWithBuiltInAds(); });
     }
 }
@@ -108,38 +109,92 @@ void AdsManager::OnApplicationPause(bool paused) {
 }
 
 void AdsManager::StartInit(const std::string& data, const std::string& strucAds) {
-    _initStarted = true;
-    std::string error;
-    std::optional<StructAdsConfig> table = ParseStructAdsConfig(strucAds, error);
-    if (!error.empty()) {
-        engine::Log::Line("AdsManager: ads_config is unusable (" + error + "); no interstitial placements");
+    // An empty text brings nothing: before the first start it means the defaults, after it the front
+    // keeps the texts it started with (a fetch of an empty template).
+    if (!strucAds.empty() || !_initStarted) {
+        engine::Result<StructAdsConfig> table = strucAds.empty()
+                                                    ? engine::Result<StructAdsConfig>(StructAdsConfig{})
+                                                    : ParseStructAdsConfig(strucAds);
+        if (!table) {
+            engine::Log::Line("AdsManager: ads_config is unusable (" + table.GetError().message +
+                              "); no interstitial placements");
+        }
+        structAds = std::move(table).ValueOr(StructAdsConfig{});
     }
-    structAds = table ? std::move(*table) : StructAdsConfig{};
-
     std::optional<DataConfig> record;
     if (!data.empty()) {
-        record = ParseDataConfig(data, error);
-        if (!error.empty()) {
-            engine::Log::Line("AdsManager: dataNetwork is unusable (" + error +
-                              "); using the default network");
+        engine::Result<DataConfig> parsed = ParseDataConfig(data);
+        if (parsed) {
+            record = std::move(*parsed);
+        } else {
+            engine::Log::Line(
+                "AdsManager: dataNetwork is unusable (" + parsed.GetError().message +
+                (_initStarted ? "); keeping the running network" : "); using the default network"));
         }
     }
-    dataConfig = record ? std::move(*record) : DataConfig{};
-
-    if (dataConfig.IndexSDK == 1) {
-        if (AdsManagerIronsource* ironsource = adsManagerIronsource.Get()) {
-            ironsource->StartInit(dataConfig);
-        }
-    } else if (dataConfig.IndexSDK == 0) {
-        if (AdsManagerMAX* max = adsManagerMax.Get()) {
-            max->StartInit(dataConfig);
+    if (!_initStarted) {
+        _initStarted = true;
+        dataConfig = record ? std::move(*record) : DataConfig{};
+        StartNetwork(dataConfig.IndexSDK);
+    } else if (record) {
+        const int running = dataConfig.IndexSDK;
+        dataConfig = std::move(*record);
+        if (NetworkOf(dataConfig.IndexSDK) != NetworkOf(running)) {
+            SwitchNetwork(running, dataConfig.IndexSDK);
+        } else {
+            engine::Log::Line("AdsManager: already started; the running network keeps serving");
         }
     }
     if (dataConfig.IndexOpenAds == 1) {
-        if (AdmobManager* admob = admobManager.Get()) {
+        if (AdmobManager* admob = admobManager.Get(); admob != nullptr && !admob->Started()) {
             admob->StartInit();
         }
     }
+}
+
+MediationAdapter* AdsManager::NetworkOf(int indexSdk) const {
+    // Start-up acts on 0 and 1 only: any other index starts nothing.
+    if (indexSdk == 0) {
+        return adsManagerMax.Get();
+    }
+    if (indexSdk == 1) {
+        return adsManagerIronsource.Get();
+    }
+    return nullptr;
+}
+
+void AdsManager::StartNetwork(int indexSdk) {
+    if (indexSdk == 1) {
+        if (AdsManagerIronsource* ironsource = adsManagerIronsource.Get()) {
+            ironsource->SetEnabled(true);
+            ironsource->StartInit(dataConfig);
+        }
+    } else if (indexSdk == 0) {
+        if (AdsManagerMAX* max = adsManagerMax.Get()) {
+            max->SetEnabled(true);
+            max->StartInit(dataConfig);
+        }
+    }
+}
+
+void AdsManager::SwitchNetwork(int from, int to) {
+    // The stopped adapter keeps its updates, so an advertisement of it still on screen can close.
+    if (MediationAdapter* running = NetworkOf(from)) {
+        running->StopNetwork();
+    }
+    engine::Log::Line("AdsManager: switching the network from " + std::to_string(from) + " to " +
+                      std::to_string(to));
+    StartNetwork(to);
+    RememberNetwork();
+}
+
+void AdsManager::RememberNetwork() {
+    RemoteConfig* config = RemoteConfig::Instance();
+    if (config == nullptr) {
+        return;
+    }
+    config->dataNetwork = WithIndexSDK(config->dataNetwork, dataConfig.IndexSDK);
+    config->SaveData();
 }
 
 MediationAdapter* AdsManager::Network() const {
@@ -193,17 +248,17 @@ void AdsManager::LogEventParameter(const std::string& nameEvent, const std::stri
 }
 
 void AdsManager::ChangeMediation() {
-    RemoteConfig* config = RemoteConfig::Instance();
     AdsManagerMAX* max = adsManagerMax.Get();
     AdsManagerIronsource* ironsource = adsManagerIronsource.Get();
     AdmobManager* admob = admobManager.Get();
     // Index 0 is MAX; the switch goes to the other network, with AdMob's app-open ads riding along
-    // with ironSource.
+    // with ironSource. The network that served stops first, so two never run at once.
     const bool useMax = dataConfig.IndexSDK != 0;
-    dataConfig.IndexSDK = useMax ? 0 : 1;
-    if (config != nullptr) {
-        config->SaveData();
+    if (MediationAdapter* running = useMax ? static_cast<MediationAdapter*>(ironsource) : max) {
+        running->StopNetwork();
     }
+    dataConfig.IndexSDK = useMax ? 0 : 1;
+    RememberNetwork();
     if (max != nullptr) {
         max->SetEnabled(useMax);
     }
@@ -213,6 +268,7 @@ void AdsManager::ChangeMediation() {
     if (admob != nullptr) {
         admob->SetEnabled(!useMax);
     }
+    _initStarted = true;
     if (useMax && max != nullptr) {
         max->StartInit(dataConfig);
     } else if (!useMax && ironsource != nullptr) {

@@ -57,10 +57,13 @@ public:
     // Analytics event without parameters, and the log line "Push Firebase Event: " + name.
     void LogEventFirebase(const std::string& name);
     void LogEventParameter(const std::string& nameEvent, const std::string& nameParam, int64_t valueEvent);
-    // From the remote configuration once fetched values are applied: the texts of "dataNetwork" and
-    // "ads_config". Starts the chosen network adapter and, when asked for, the AdMob one.
+    // From the remote configuration once fetched values are applied (or from the simulation's
+    // built-in texts): the texts of "dataNetwork" and "ads_config". The first call starts the chosen
+    // network adapter and, when asked for, the AdMob one. A later call never starts a second network:
+    // a record naming another network stops the running one (its banner hidden) before the other
+    // starts, and the switch is saved with the remote values; an empty text keeps what is running.
     void StartInit(const std::string& data, const std::string& strucAds) override;
-    // Switches between MAX and ironSource at run time.
+    // Switches between MAX and ironSource at run time; the switch is saved with the remote values.
     void ChangeMediation();
 
     engine::Ref<AdsManagerIronsource> adsManagerIronsource;
@@ -77,6 +80,12 @@ private:
     engine::Sequence Splash();
     void ShowOpenAd();
     void StartWithBuiltInAds();
+    // The adapter that start-up runs for `indexSdk` (MAX for 0, ironSource for 1), else null.
+    MediationAdapter* NetworkOf(int indexSdk) const;
+    void StartNetwork(int indexSdk);
+    void SwitchNetwork(int from, int to);
+    // Writes the running network's index into the saved "dataNetwork" text.
+    void RememberNetwork();
     // The adapter that serves requests: MAX for IndexSDK 0, ironSource for any other; null when that
     // adapter is missing.
     MediationAdapter* Network() const;

@@ -2,9 +2,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/net/analytics.h"
 #include "game/services/ad_adapters.h"
 #include "game/services/analytics_events.h"
+#include "game/services/revenue_events.h"
 
 namespace game {
 namespace {
@@ -31,9 +31,7 @@ void AdsManagerIronsource::StartInit(const DataConfig& dataConfig) {
     rewaredAdUnit = dataConfig.IdRWIrs;
     MarkStarted();
     engine::Log::Line("Ironsource_Start");
-    if (_sdk) {
-        _sdk->Initialise(app_key);
-    }
+    InitialiseSdk(app_key);
 }
 
 void AdsManagerIronsource::OnInitialised() {
@@ -68,13 +66,7 @@ void AdsManagerIronsource::OnRevenuePaid(AdFormat format, const AdInfo& info) {
     if (format == AdFormat::Banner) {
         return;
     }
-    using engine::AnalyticsParam;
-    engine::AnalyticsSink::Current().LogEvent(
-        "ad_impression",
-        {AnalyticsParam{"ad_platform", std::string("ironSource")},
-         AnalyticsParam{"ad_source", info.networkName}, AnalyticsParam{"ad_unit_name", info.placement},
-         AnalyticsParam{"ad_format", info.adUnitId}, AnalyticsParam{"currency", std::string("USD")},
-         AnalyticsParam{"value", info.revenue > 0 ? std::to_string(info.revenue) : std::string()}});
+    ReportAdImpression(format, info);
 }
 
 void AdsManagerIronsource::OnShowRequest() {
@@ -100,6 +92,20 @@ void AdsManagerIronsource::OnAdGone(AdFormat format) {
 void AdsManagerIronsource::OnClicked(AdFormat format) {
     if (format == AdFormat::Banner) {
         engine::Log::Line("Banner Event Click");
+    }
+}
+
+void AdsManagerIronsource::OnBannerEvent(BannerEvent event) {
+    switch (event) {
+    case BannerEvent::ScreenPresented:
+        engine::Log::Line("Banner Event Screen Presented");
+        break;
+    case BannerEvent::ScreenDismissed:
+        engine::Log::Line("Banner Event Screen Dismissed");
+        break;
+    case BannerEvent::LeftApplication:
+        engine::Log::Line("Banner Event Left Application");
+        break;
     }
 }
 

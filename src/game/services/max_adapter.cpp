@@ -20,9 +20,7 @@ void AdsManagerMAX::StartInit(const DataConfig& dataConfig) {
     InterstitialAdUnitId = dataConfig.IdFAApplovin;
     RewardedAdUnitId = dataConfig.IdRWApplovin;
     MarkStarted();
-    if (_sdk) {
-        _sdk->Initialise(MaxSdkKey);
-    }
+    InitialiseSdk(MaxSdkKey);
 }
 
 void AdsManagerMAX::OnInitialised() {
@@ -97,6 +95,9 @@ void AdsManagerMAX::OnRewardedNotReady() {
 }
 
 void AdsManagerMAX::SetUpFormats() {
+    if (!Started()) {
+        return; // stopped while it waited
+    }
     ScheduleLoadInterstitial(LoadDelay);
     ScheduleLoadRewardedAd(LoadDelay);
     CancelInvoke("DelayInitBanner");

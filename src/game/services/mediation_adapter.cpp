@@ -58,23 +58,73 @@ void MediationAdapter::Update() {
     if (_shownFor >= 0) {
         _shownFor += engine::Time::UnscaledDeltaTime();
         if (_shownFor > LostAdSeconds) {
-            engine::Log::Line(std::string(_networkName) +
-                              ": an advertisement never reported its close; taken as failed");
-            OnDisplayFailed(_shownFormat);
+            LostClose();
         }
     }
 }
 
+void MediationAdapter::LostClose() {
+    if (_shownFormat != AdFormat::Rewarded) {
+        engine::Log::Line(std::string(_networkName) +
+                          ": an advertisement never reported its close; taken as failed");
+        OnDisplayFailed(_shownFormat);
+        return;
+    }
+    // A video with an end card can stay open this long: the game goes on (gate, volume), and the
+    // reward waits in its slot for the close the service may still report.
+    engine::Log::Line(std::string(_networkName) + ": a rewarded video is still open after " +
+                      std::to_string(static_cast<int>(LostAdSeconds)) + " s; its reward waits for its close");
+    _shownFor = -1;
+    _rewardOverdue = true;
+    ReopenGate(0);
+    OnAdGone(AdFormat::Rewarded);
+}
+
+void MediationAdapter::InitialiseSdk(const std::string& sdkKey) {
+    if (!_sdk) {
+        return;
+    }
+    if (_sdk->IsInitialised()) {
+        OnInitialised(); // started again after a stop: the service is up already
+        return;
+    }
+    _sdk->Initialise(sdkKey);
+}
+
+void MediationAdapter::StopNetwork() {
+    if (!_started) {
+        return;
+    }
+    engine::Log::Line(std::string(_networkName) + ": stopped; another network serves from now on");
+    HideBanner();
+    isCreateBanner = false;
+    CancelInvoke();
+    _started = false;
+    // A flow waiting on this network goes on; a video on screen still pays if its close comes.
+    RunOnce(actionFullAds);
+}
+
 void MediationAdapter::Listen() {
     AdListener listener;
-    listener.initialised = [this] { OnInitialised(); };
+    // A stopped network's late start-up and load notifications change nothing.
+    listener.initialised = [this] {
+        if (_started) {
+            OnInitialised();
+        }
+    };
     listener.loaded = [this](AdFormat format, const AdInfo& info) {
+        if (!_started) {
+            return;
+        }
         if (format == AdFormat::Interstitial) {
             interstitialRetryAttempt = 0;
         }
         OnLoaded(format, info);
     };
     listener.loadFailed = [this](AdFormat format, const std::string& error) {
+        if (!_started) {
+            return;
+        }
         if (format == AdFormat::Interstitial) {
             ++interstitialRetryAttempt;
             ScheduleLoadInterstitial(RetryDelay(interstitialRetryAttempt, InterstitialRetryCap));
@@ -98,6 +148,7 @@ void MediationAdapter::Listen() {
     };
     listener.hidden = [this](AdFormat format, const AdInfo&) { OnHidden(format); };
     listener.revenuePaid = [this](AdFormat format, const AdInfo& info) { OnRevenuePaid(format, info); };
+    listener.bannerEvent = [this](BannerEvent event) { OnBannerEvent(event); };
     listener.rewardEarned = [this](const AdInfo&) {
         ReopenGate(GateReopenSeconds);
         OnRewardEarned();
@@ -109,6 +160,7 @@ void MediationAdapter::Listen() {
 
 void MediationAdapter::OnHidden(AdFormat format) {
     _shownFor = -1;
+    _rewardOverdue = false;
     switch (format) {
     case AdFormat::Interstitial:
         StartSequence(InterstitialClosed());
@@ -129,7 +181,11 @@ void MediationAdapter::OnHidden(AdFormat format) {
 
 void MediationAdapter::OnDisplayFailed(AdFormat format) {
     _shownFor = -1;
-    ReopenGate(0);
+    _rewardOverdue = false;
+    // The app-open path leaves the gate to the other formats, on a failure as on a close.
+    if (format != AdFormat::AppOpen) {
+        ReopenGate(0);
+    }
     if (format == AdFormat::Interstitial) {
         StartSequence(InterstitialFailed());
     } else if (format == AdFormat::Rewarded) {
@@ -222,9 +278,18 @@ void MediationAdapter::ShowInterstial(PositionAds p, std::function<void()> actio
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 void MediationAdapter::ShowRewardVideo(std::function<void()> actionDone, const std::string& position) {
     ++_rewardedRequests;
-    // A video asked for while an advertisement is on screen pays nothing: the one showing keeps its flow.
+    if (_rewardOverdue && RewardedIsReady()) {
+        // The service has a fresh video for the player, so the overdue one is over without a close.
+        engine::Log::Line(std::string(_networkName) +
+                          ": the overdue video never reported its close; no reward");
+        actionRewarded = nullptr;
+        _rewardOverdue = false;
+    }
+    // A video asked for while an advertisement is on screen pays nothing: the one showing keeps its
+    // flow, and the player hears that no video is ready.
     if (actionFullAds || actionRewarded) {
-        engine::Log::Line("rewarded video asked for while an advertisement is on screen: ignored");
+        engine::Log::Line("rewarded video asked for while an advertisement is on screen: not ready");
+        RewardedNotReady();
         return;
     }
     OnShowRequest();
@@ -235,17 +300,21 @@ void MediationAdapter::ShowRewardVideo(std::function<void()> actionDone, const s
         ShowFullScreen(AdFormat::Rewarded, position);
         return;
     }
+    RewardedNotReady();
+    OnRewardedNotReady();
+}
+
+void MediationAdapter::RewardedNotReady() {
     engine::Toast::Current().Show(NoVideoMessage);
     AnalyticsEvents::LogEvent(CheckInternet() ? "RewardedVideoAdNotReady_InternetReady"
                                               : "RewardedVideoAdNotReady_InternetNotReady");
     AnalyticsEvents::LogEvent("RewardedVideoAdNotReady");
-    OnRewardedNotReady();
 }
 
 void MediationAdapter::ShowBanner() {
     engine::Log::Line(std::string(_logPrefix) + "_Banner_Show");
     const RemoteConfig* config = RemoteConfig::Instance();
-    if (config != nullptr && config->isShowBanner != 0 && isCreateBanner && _sdk) {
+    if (config != nullptr && config->isShowBanner != 0 && isCreateBanner && _started && _sdk) {
         engine::Log::Line(std::string(_logPrefix) + "_Banner_Show_Action");
         _sdk->SetBannerVisible(true);
     }

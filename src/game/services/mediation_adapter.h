@@ -12,7 +12,8 @@
 namespace game {
 
 // A shown advertisement that has not reported its close after this many real seconds is taken as
-// failed, so that a flow waiting on it goes on.
+// failed, so that a flow waiting on it goes on. A rewarded video keeps its reward past it: the
+// service's later close still pays.
 constexpr float LostAdSeconds = 60;
 
 // Runs the waiting callback in `slot`, if any, leaving the slot empty first (so a callback that asks
@@ -45,8 +46,9 @@ public:
     // `actionDone` runs exactly once: at once when no interstitial is shown, else one frame after it
     // closes or fails to show.
     void ShowInterstial(PositionAds p, std::function<void()> actionDone);
-    // `actionDone` is the reward, given one frame after the video closes; it never runs when no video
-    // is ready or the video fails to show.
+    // `actionDone` is the reward, given one frame after the video closes, however long it stayed open;
+    // it never runs when no video is ready or the video fails to show. A request while an
+    // advertisement is on screen gets the not-ready answer.
     void ShowRewardVideo(std::function<void()> actionDone, const std::string& position);
     void ShowBanner();
     void HideBanner();
@@ -57,6 +59,9 @@ public:
     bool IsIntertitialReadyToShow(PositionAds p) const;
     bool CheckInternet() const;
     bool Started() const { return _started; }
+    // Another network takes over: the banner goes, loads stop and later notifications of the
+    // service's start-up and loads change nothing; a waiting interstitial flow goes on.
+    void StopNetwork();
     MediationSdk* Sdk() const { return _sdk.get(); }
     // Requests that reached this adapter, for diagnostics.
     int InterstitialRequests() const { return _interstitialRequests; }
@@ -92,6 +97,7 @@ protected:
     // its close.
     virtual void OnAdGone(AdFormat format) { (void)format; }
     virtual void OnClicked(AdFormat format) { (void)format; }
+    virtual void OnBannerEvent(BannerEvent event) { (void)event; }
     virtual void OnRewardEarned() {}
     // An interstitial or rewarded request that no other advertisement on screen holds back.
     virtual void OnShowRequest() {}
@@ -102,11 +108,17 @@ protected:
     // Replaces any pending "LoadInterstitial" with one after `seconds`.
     void ScheduleLoadInterstitial(float seconds);
     void MarkStarted() { _started = true; }
+    // Initialises the service with `sdkKey`; one that is up already (a restart) reports at once.
+    void InitialiseSdk(const std::string& sdkKey);
 
     std::unique_ptr<MediationSdk> _sdk;
 
 private:
     void Listen();
+    // The shown advertisement has not reported its close within LostAdSeconds.
+    void LostClose();
+    // The toast and the not-ready events.
+    void RewardedNotReady();
     void OnHidden(AdFormat format);
     void OnDisplayFailed(AdFormat format);
     engine::Sequence InterstitialClosed();
@@ -122,6 +134,8 @@ private:
     int _rewardedRequests = 0;
     float _shownFor = -1;
     AdFormat _shownFormat = AdFormat::Interstitial;
+    // A rewarded video outlasted the watch; its reward stays in `actionRewarded` until it closes.
+    bool _rewardOverdue = false;
 };
 
 } // namespace game

@@ -11,6 +11,8 @@ class World;
 namespace game {
 
 enum class AdFormat { Interstitial, Rewarded, Banner, AppOpen };
+// What a player does with the banner beyond a click.
+enum class BannerEvent { ScreenPresented, ScreenDismissed, LeftApplication };
 
 // What a mediation service tells about an advertisement it served.
 struct AdInfo {
@@ -32,6 +34,7 @@ struct AdListener {
     std::function<void(AdFormat, const AdInfo&)> hidden;
     std::function<void(AdFormat, const AdInfo&)> revenuePaid;
     std::function<void(const AdInfo&)> rewardEarned;
+    std::function<void(BannerEvent)> bannerEvent;
 };
 
 // One mediation network's SDK as the adapters use it: initialise, keep one advertisement per format

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
+#include "game/services/revenue_events.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,45 +19,80 @@ namespace {
 struct AdSettingsState {
     std::optional<SimulatedAdSettings> overridden;
     std::optional<SimulatedAdSettings> fromFile;
+    bool simulatedByCommandLine = false;
 };
 
 AdSettingsState& AdSettings() {
     return engine::Engine::Current().Service<AdSettingsState>();
 }
 
-const char* FormatName(AdFormat format) {
-    switch (format) {
-    case AdFormat::Interstitial:
-        return "Interstitial";
-    case AdFormat::Rewarded:
-        return "Rewarded video";
-    case AdFormat::Banner:
-        return "Banner";
-    case AdFormat::AppOpen:
-        return "App open";
-    }
-    return "Advertisement";
+engine::Error BadSetting(const std::string& name, const std::string& why) {
+    return engine::Error{{}, "/" + name, why};
 }
 
-float Chance(const nlohmann::json& value) {
-    const float chance = value.get<float>();
-    if (!(chance >= 0 && chance <= 1)) {
-        throw std::out_of_range("must be from 0 to 1");
+engine::Result<float> Number(const std::string& name, const nlohmann::json& value, double low, double high,
+                             const char* range) {
+    if (!value.is_number() || !(value.get<double>() >= low && value.get<double>() <= high)) {
+        return BadSetting(name, std::string("must be a number ") + range);
     }
-    return chance;
+    return value.get<float>();
 }
 
-float Seconds(const nlohmann::json& value) {
-    const float seconds = value.get<float>();
-    if (!(seconds >= 0 && seconds <= 600)) {
-        throw std::out_of_range("must be from 0 to 600 seconds");
+engine::Result<void> ReadSetting(const std::string& name, const nlohmann::json& value,
+                                 SimulatedAdSettings& out) {
+    struct Ranged {
+        const char* name;
+        float SimulatedAdSettings::*member;
+        double high;
+        const char* range;
+    };
+    static constexpr Ranged Numbers[] = {
+        {"fillRate", &SimulatedAdSettings::fillRate, 1, "from 0 to 1"},
+        {"showFailureRate", &SimulatedAdSettings::showFailureRate, 1, "from 0 to 1"},
+        {"lostCloseRate", &SimulatedAdSettings::lostCloseRate, 1, "from 0 to 1"},
+        {"initSeconds", &SimulatedAdSettings::initSeconds, 600, "from 0 to 600 seconds"},
+        {"loadSeconds", &SimulatedAdSettings::loadSeconds, 600, "from 0 to 600 seconds"},
+        {"interstitialSeconds", &SimulatedAdSettings::interstitialSeconds, 600, "from 0 to 600 seconds"},
+        {"rewardedSeconds", &SimulatedAdSettings::rewardedSeconds, 600, "from 0 to 600 seconds"},
+        {"appOpenSeconds", &SimulatedAdSettings::appOpenSeconds, 600, "from 0 to 600 seconds"},
+        {"closeAfterSeconds", &SimulatedAdSettings::closeAfterSeconds, 600, "from 0 to 600 seconds"}};
+    for (const Ranged& number : Numbers) {
+        if (name == number.name) {
+            KA_TRY_ASSIGN(out.*number.member, Number(name, value, 0, number.high, number.range));
+            return {};
+        }
     }
-    return seconds;
+    if (name == "revenuePerImpression") {
+        if (!value.is_number() || !(value.get<double>() >= 0 && value.get<double>() < 100)) {
+            return BadSetting(name, "must be a number from 0 to 100");
+        }
+        out.revenuePerImpression = value.get<double>();
+    } else if (name == "online" || name == "enabled") {
+        if (!value.is_boolean()) {
+            return BadSetting(name, "must be true or false");
+        }
+        (name == "online" ? out.online : out.enabled) = value.get<bool>();
+    } else if (name == "seed") {
+        if (!value.is_number_unsigned()) {
+            return BadSetting(name, "must be a whole number from 0");
+        }
+        out.seed = value.get<uint64_t>();
+    } else if (name == "attributionToken") {
+        if (!value.is_string()) {
+            return BadSetting(name, "must be a text");
+        }
+        out.attributionToken = value.get<std::string>();
+    } else if (name == "dataNetwork" || name == "adsConfig") {
+        (name == "dataNetwork" ? out.dataNetwork : out.adsConfig) = value.dump();
+    } else {
+        return BadSetting(name, "unknown setting");
+    }
+    return {};
 }
 
 } // namespace
 
-SimulatedAdSettings ReadSimulatedAdSettings(const std::string& file, std::string& error) {
+engine::Result<SimulatedAdSettings> ReadSimulatedAdSettings(const std::string& file) {
     SimulatedAdSettings settings;
     std::ifstream in(file);
     if (!in) {
@@ -66,56 +102,16 @@ SimulatedAdSettings ReadSimulatedAdSettings(const std::string& file, std::string
     text << in.rdbuf();
     const nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
     if (!root.is_object()) {
-        error = file + ": not a JSON object";
-        return settings;
+        return engine::Error{file, "/", "not a JSON object"};
     }
-    SimulatedAdSettings read;
-    std::string key;
-    try {
-        for (const auto& [name, value] : root.items()) {
-            key = name;
-            if (name == "fillRate") {
-                read.fillRate = Chance(value);
-            } else if (name == "showFailureRate") {
-                read.showFailureRate = Chance(value);
-            } else if (name == "lostCloseRate") {
-                read.lostCloseRate = Chance(value);
-            } else if (name == "initSeconds") {
-                read.initSeconds = Seconds(value);
-            } else if (name == "loadSeconds") {
-                read.loadSeconds = Seconds(value);
-            } else if (name == "interstitialSeconds") {
-                read.interstitialSeconds = Seconds(value);
-            } else if (name == "rewardedSeconds") {
-                read.rewardedSeconds = Seconds(value);
-            } else if (name == "appOpenSeconds") {
-                read.appOpenSeconds = Seconds(value);
-            } else if (name == "closeAfterSeconds") {
-                read.closeAfterSeconds = Seconds(value);
-            } else if (name == "revenuePerImpression") {
-                read.revenuePerImpression = value.get<double>();
-                if (!(read.revenuePerImpression >= 0 && read.revenuePerImpression < 100)) {
-                    throw std::out_of_range("must be from 0 to 100");
-                }
-            } else if (name == "online") {
-                read.online = value.get<bool>();
-            } else if (name == "seed") {
-                read.seed = value.get<uint64_t>();
-            } else if (name == "attributionToken") {
-                read.attributionToken = value.get<std::string>();
-            } else if (name == "dataNetwork") {
-                read.dataNetwork = value.dump();
-            } else if (name == "adsConfig") {
-                read.adsConfig = value.dump();
-            } else {
-                throw std::invalid_argument("unknown setting");
-            }
+    for (const auto& [name, value] : root.items()) {
+        if (engine::Result<void> read = ReadSetting(name, value, settings); !read) {
+            engine::Error error = std::move(read).TakeError();
+            error.file = file;
+            return error;
         }
-    } catch (const std::exception& e) {
-        error = file + ": " + key + ": " + e.what();
-        return settings;
     }
-    return read;
+    return settings;
 }
 
 const SimulatedAdSettings& SimulatedAdSettings::Current() {
@@ -124,11 +120,15 @@ const SimulatedAdSettings& SimulatedAdSettings::Current() {
         return *state.overridden;
     }
     if (!state.fromFile) {
-        std::string error;
-        state.fromFile =
-            ReadSimulatedAdSettings(engine::Resources::ContentRoot() + "/settings/ads.json", error);
-        if (!error.empty()) {
-            engine::Log::Line("ads: " + error + "; the simulated ad service uses its defaults");
+        engine::Result<SimulatedAdSettings> read =
+            ReadSimulatedAdSettings(engine::Resources::ContentRoot() + "/settings/ads.json");
+        if (!read) {
+            engine::Log::Line("ads: " + read.GetError().ToString() +
+                              "; the simulated ad service uses its defaults");
+        }
+        state.fromFile = std::move(read).ValueOr(SimulatedAdSettings{});
+        if (state.simulatedByCommandLine) {
+            state.fromFile->enabled = true;
         }
     }
     return *state.fromFile;
@@ -136,6 +136,14 @@ const SimulatedAdSettings& SimulatedAdSettings::Current() {
 
 void SimulatedAdSettings::Override(const SimulatedAdSettings& settings) {
     AdSettings().overridden = settings;
+}
+
+void SimulatedAdSettings::EnableSimulation() {
+    AdSettingsState& state = AdSettings();
+    state.simulatedByCommandLine = true;
+    if (state.fromFile) {
+        state.fromFile->enabled = true;
+    }
 }
 
 void SimulatedAdSettings::Reset() {
@@ -169,7 +177,7 @@ void SimulatedMediation::Load(AdFormat format, const std::string& adUnitId) {
 AdInfo SimulatedMediation::Info(AdFormat format) const {
     AdInfo info;
     info.networkName = _networkName;
-    info.placement = FormatName(format);
+    info.placement = AdFormatName(format);
     info.adUnitId = Slot(format).adUnitId;
     info.revenue = _settings.revenuePerImpression;
     return info;
@@ -247,7 +255,7 @@ void SimulatedMediation::Show(AdFormat format, const std::string& placement) {
     _shownPlacement = placement;
     _shownFor = 0;
     _closeRequested = false;
-    _overlay.ShowFullScreen(_networkName + "  " + FormatName(format) + "  (test advertisement)",
+    _overlay.ShowFullScreen(_networkName + "  " + AdFormatName(format) + "  (test advertisement)",
                             [this] { Close(); });
     _overlay.SetCountdown(Length(format), false);
     if (_listener.displayed) {
@@ -279,7 +287,7 @@ void SimulatedMediation::EndShow(bool watchedToTheEnd) {
         _listener.rewardEarned(info);
     }
     if (Roll(_settings.lostCloseRate)) {
-        engine::Log::Line("ads: " + _networkName + " lost the close of a " + FormatName(format));
+        engine::Log::Line("ads: " + _networkName + " lost the close of a " + AdFormatName(format));
         return;
     }
     if (_listener.hidden) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/error.h"
 #include "engine/core/random.h"
 #include "game/services/ad_overlay.h"
 #include "game/services/mediation_sdk.h"
@@ -29,19 +30,24 @@ struct SimulatedAdSettings {
     uint64_t seed = 1;
     // The attribution service's revenue event token.
     std::string attributionToken;
-    // The two ad texts the ad front starts with when the remote configuration brings none.
+    // Whether the ad front starts the simulated network on the two texts below without a remote
+    // configuration (a second after start). Off in the shipped settings: without a fetched
+    // configuration the game shows no advertisement.
+    bool enabled = false;
     std::string dataNetwork;
     std::string adsConfig;
 
     // The settings in force: read from the content's settings/ads.json once, unless overridden.
     static const SimulatedAdSettings& Current();
     static void Override(const SimulatedAdSettings& settings);
+    // --ads simulated: the file's settings with `enabled` set, for demonstrations and tests.
+    static void EnableSimulation();
     // Forgets an override and the file read, so the next Current() reads the file again.
     static void Reset();
 };
 
-// Reads `file`; a missing file gives the defaults, a broken one the defaults and `error`.
-SimulatedAdSettings ReadSimulatedAdSettings(const std::string& file, std::string& error);
+// Reads `file`; a missing file gives the defaults, a broken one a Content error naming the setting.
+engine::Result<SimulatedAdSettings> ReadSimulatedAdSettings(const std::string& file);
 
 // A mediation network simulated on the machine: initialisation, loads that take `loadSeconds` and
 // fill at `fillRate`, full-screen advertisements that run for their length on the game's overlay

@@ -19,6 +19,10 @@ class RecordingSink : public SceneSink {
 public:
     void AddMesh(const MeshDraw& draw) override { meshes.push_back(draw); }
     void AddBillboard(const BillboardDraw& draw) override { billboards.push_back(draw); }
+    void AddRibbon(const RibbonDraw& draw) override {
+        ribbons.emplace_back(draw.points, draw.points + draw.count);
+        ribbonWidths.emplace_back(draw.startWidth, draw.endWidth);
+    }
     void AddShadow(const Vec3& center, float radius, float opacity) override {
         shadows.push_back(Vec4(center, radius));
         (void)opacity;
@@ -28,6 +32,8 @@ public:
 
     std::vector<MeshDraw> meshes;
     std::vector<BillboardDraw> billboards;
+    std::vector<std::vector<Vec3>> ribbons;
+    std::vector<Vec2> ribbonWidths;
     std::vector<Vec4> shadows;
     std::vector<const Light*> lights;
     std::vector<const Vignette*> vignettes;

@@ -1,3 +1,4 @@
+#include "engine/net/measurement_rules.h"
 #include "engine/net/outbox_analytics.h"
 #include "net_fixture.h"
 #include "support/test_world.h"
@@ -27,7 +28,7 @@ protected:
         options.retryMaxSeconds = 0.2;
         if (upload) {
             options.settings.analytics.endpoint = server.Url("mp/collect");
-            options.settings.analytics.measurementId = "G-TEST123";
+            options.settings.analytics.firebaseAppId = "1:1234:android:abcd";
             options.settings.analytics.apiSecret = "secret-value";
             options.settings.caFile = server.CaFile();
             options.settings.timeoutSeconds = 2;
@@ -78,10 +79,10 @@ TEST_F(OutboxTest, BatchesArriveWholeInOrderOnceEachAfterTheServerWasDown) {
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 6u); // three failures, then batches of 25, 25 and 10
     for (size_t r = 3; r < requests.size(); ++r) {
-        EXPECT_EQ(requests[r]["query"], "measurement_id=G-TEST123&api_secret=secret-value");
+        EXPECT_EQ(requests[r]["query"], "firebase_app_id=1%3A1234%3Aandroid%3Aabcd&api_secret=secret-value");
         const nlohmann::json body = nlohmann::json::parse(requests[r]["body"].get<std::string>());
-        EXPECT_EQ(body["client_id"], "00112233445566778899aabbccddeeff");
-        EXPECT_LE(body["events"].size(), engine::OutboxAnalytics::BatchSize);
+        EXPECT_EQ(body["app_instance_id"], "00112233445566778899aabbccddeeff");
+        EXPECT_LE(body["events"].size(), engine::MeasurementRules::MaxEventsPerRequest);
         for (const auto& event : body["events"]) {
             received.push_back(event["name"]);
         }
@@ -130,6 +131,154 @@ TEST_F(OutboxTest, FullOutboxDropsTheOldestEvents) {
     EXPECT_EQ(nlohmann::json::parse(lines.back())["name"], "e14");
 }
 
+// Sends everything in the outbox and returns the events the server took, in order.
+std::vector<nlohmann::json> SentEvents(const testing_support::LoopbackHttps& server) {
+    std::vector<nlohmann::json> events;
+    for (const auto& request : server.Requests()) {
+        EXPECT_TRUE(request["problems"].empty()) << request["problems"];
+        const nlohmann::json body = nlohmann::json::parse(request["body"].get<std::string>());
+        for (const auto& event : body["events"]) {
+            events.push_back(event);
+        }
+    }
+    return events;
+}
+
+// What the game logs is held to the measurement protocol's rules before it enters the outbox: what
+// breaks one is dropped or cut with a log line naming the rule, and what goes out the server takes.
+TEST_F(OutboxTest, EventsBreakingTheProtocolsRulesAreDroppedOrCutNeverSentAsTheyAre) {
+    server.SetAnswer("collect", {{"status", 204}, {"body", ""}});
+    testing_support::LogCapture log;
+    engine::OutboxAnalytics analytics(http, Options(true));
+    std::vector<engine::AnalyticsParam> many;
+    for (int i = 0; i < 30; ++i) {
+        many.push_back({"p" + std::to_string(100 + i), int64_t{i}});
+    }
+    const std::string longValue(140, 'x');
+    analytics.LogEvent("RewardedVideoAdNotReady_InternetNotReady", {});      // 40 letters: fine
+    analytics.LogEvent("RewardedVideo_Click_Unlock_Hero_From_The_Shop", {}); // 45
+    analytics.LogEvent("Start Level", {});
+    analytics.LogEvent("2nd_level", {});
+    analytics.LogEvent("ad_impression", {{"value", 0.5}});
+    analytics.LogEvent("firebase_campaign", {});
+    analytics.LogEvent("Level_Complete", {{"level", int64_t{3}},
+                                          {"a_parameter_name_that_is_much_longer_than_forty", int64_t{1}},
+                                          {"ga_session", int64_t{1}},
+                                          {"session_id", int64_t{7}},
+                                          {"text", longValue}});
+    analytics.LogEvent("Many_Params", many);
+    ASSERT_TRUE(PollUntil([&] {
+        analytics.Poll();
+        return analytics.Pending() == 0 && !analytics.Sending();
+    }));
+    const std::vector<nlohmann::json> events = SentEvents(server);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0]["name"], "RewardedVideoAdNotReady_InternetNotReady");
+    const nlohmann::json& level = events[1]["params"];
+    EXPECT_EQ(level["level"], 3);
+    EXPECT_EQ(level["text"], std::string(100, 'x'));
+    EXPECT_FALSE(level.contains("ga_session"));
+    EXPECT_NE(level["session_id"], 7) << "the session's own id, not the game's";
+    EXPECT_EQ(level.size(), 4u); // level, text and the session's two
+    EXPECT_EQ(events[2]["params"].size(), engine::MeasurementRules::MaxParamsPerEvent);
+    for (const char* rule : {"\"RewardedVideo_Click_Unlock_Hero_From_The_Shop\": a name is at most 40",
+                             "\"Start Level\": a name is", "\"2nd_level\": a name is",
+                             "\"ad_impression\": the measurement protocol reserves the name",
+                             "\"firebase_campaign\": the measurement protocol reserves",
+                             "cut the parameter \"text\" to 100 characters",
+                             "dropped the parameter \"p123\": at most 25 parameters"}) {
+        EXPECT_TRUE(log.Contains(rule)) << rule;
+    }
+}
+
+// A body must stay under 130 kB: long texts of many-byte letters split a batch by bytes as well.
+TEST_F(OutboxTest, RequestsStayUnder130KilobytesEvenWhenTwentyFiveEventsWouldNot) {
+    server.SetAnswer("collect", {{"status", 204}, {"body", ""}});
+    engine::OutboxAnalytics analytics(http, Options(true));
+    std::string wide;
+    for (int i = 0; i < 100; ++i) {
+        wide += "\xF0\x9F\x8D\x8A"; // an orange, four bytes
+    }
+    std::vector<engine::AnalyticsParam> params;
+    for (int i = 0; i < 23; ++i) {
+        params.push_back({"text_" + std::to_string(i), wide});
+    }
+    for (int i = 0; i < 25; ++i) {
+        analytics.LogEvent("Shop_Note_" + std::to_string(i), params);
+    }
+    ASSERT_TRUE(PollUntil([&] {
+        analytics.Poll();
+        return analytics.Pending() == 0 && !analytics.Sending();
+    }));
+    const auto requests = server.Requests();
+    EXPECT_GT(requests.size(), 1u);
+    for (const auto& request : requests) {
+        EXPECT_LT(request["body"].get<std::string>().size(), engine::MeasurementRules::MaxBodyBytes);
+    }
+    const std::vector<nlohmann::json> events = SentEvents(server);
+    ASSERT_EQ(events.size(), 25u);
+    EXPECT_EQ(events.back()["name"], "Shop_Note_24");
+}
+
+// The protocol takes events up to 72 hours old: older ones leave the outbox with a count in the log,
+// and one stamped in the future goes out as now.
+TEST_F(OutboxTest, EventsOlderThanSeventyTwoHoursAreDroppedAndFutureOnesClamped) {
+    const auto now = std::chrono::system_clock::now();
+    const auto micros = [](std::chrono::system_clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+    };
+    {
+        std::ofstream out(dir.File("outbox.jsonl"));
+        for (const auto& [name, at] : {std::pair{"Old_Event", now - std::chrono::hours(73)},
+                                       std::pair{"Recent_Event", now - std::chrono::hours(1)},
+                                       std::pair{"Future_Event", now + std::chrono::hours(5)}}) {
+            out << nlohmann::json{{"timestamp_micros", micros(at)}, {"name", name}, {"params", {{"n", 1}}}}
+                       .dump()
+                << "\n";
+        }
+    }
+    server.SetAnswer("collect", {{"status", 204}, {"body", ""}});
+    testing_support::LogCapture log;
+    engine::OutboxAnalytics analytics(http, Options(true));
+    EXPECT_TRUE(log.Contains("analytics: dropped 1 events older than 72 hours"));
+    ASSERT_TRUE(PollUntil([&] {
+        analytics.Poll();
+        return analytics.Pending() == 0 && !analytics.Sending();
+    }));
+    const std::vector<nlohmann::json> events = SentEvents(server);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["name"], "Recent_Event");
+    EXPECT_EQ(events[1]["name"], "Future_Event");
+    EXPECT_LE(events[1]["timestamp_micros"].get<int64_t>(), micros(std::chrono::system_clock::now()));
+}
+
+// A busy server's Retry-After is waited out as told, however short the usual back-off.
+TEST_F(OutboxTest, BusyServerWithRetryAfterIsWaitedOutAsTold) {
+    for (const int status : {429, 503}) {
+        SCOPED_TRACE(status);
+        testing_support::TempDir here;
+        engine::OutboxAnalytics::Options options = Options(true);
+        options.outboxFile = here.File("outbox.jsonl");
+        auto steady = std::chrono::steady_clock::now();
+        engine::OutboxAnalytics analytics(http, options, [&] { return steady; });
+        server.SetAnswer("collect", {{"status", status}, {"headers", {{"Retry-After", "30"}}}, {"body", ""}});
+        const size_t before = server.Requests().size();
+        analytics.LogEvent("Start_Level", {{"level", int64_t{1}}});
+        analytics.Poll();
+        ASSERT_TRUE(PollUntil([&] { return !analytics.Sending(); }));
+        server.SetAnswer("collect", {{"status", 204}, {"body", ""}});
+        steady += std::chrono::seconds(29);
+        analytics.Poll();
+        EXPECT_FALSE(analytics.Sending()) << "not before the 30 s the server asked for";
+        steady += std::chrono::seconds(2);
+        analytics.Poll();
+        EXPECT_TRUE(analytics.Sending());
+        ASSERT_TRUE(PollUntil([&] { return !analytics.Sending(); }));
+        EXPECT_EQ(analytics.Pending(), 0u);
+        EXPECT_EQ(server.Requests().size() - before, 2u);
+    }
+}
+
 struct SettingsCase {
     const char* name;
     const char* text;
@@ -141,13 +290,11 @@ class ServicesSettingsTest : public testing::TestWithParam<SettingsCase> {};
 TEST_P(ServicesSettingsTest, AcceptsOnlyWellFormedHttpsSettings) {
     testing_support::TempDir dir;
     testing_support::WriteFileBytes(dir.File("services.json"), GetParam().text);
-    engine::ServicesSettings settings;
-    settings.caFile = "untouched";
-    const auto error = engine::ReadServicesSettings(dir.File("services.json"), settings);
-    EXPECT_EQ(!error.has_value(), GetParam().ok) << (error ? *error : "");
-    if (error) {
-        EXPECT_EQ(settings.caFile, "untouched");
-        EXPECT_NE(error->find("services.json"), std::string::npos);
+    const engine::Result<engine::ServicesSettings> settings =
+        engine::ReadServicesSettings(dir.File("services.json"));
+    EXPECT_EQ(settings.HasValue(), GetParam().ok) << (settings ? "" : settings.GetError().ToString());
+    if (!settings) {
+        EXPECT_NE(settings.GetError().ToString().find("services.json"), std::string::npos);
     }
 }
 
@@ -156,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SettingsCase{"Empty", "{}", true},
         SettingsCase{"Shipped", R"({"remoteConfig": {"endpoint": "", "apiKey": "", "appId": ""},
-                                    "analytics": {"endpoint": "", "measurementId": "", "apiSecret": ""},
+                                    "analytics": {"endpoint": "", "firebaseAppId": "", "apiSecret": ""},
                                     "caFile": "", "timeoutSeconds": 5})",
                      true},
         SettingsCase{
@@ -166,15 +313,17 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"PlainHttp", R"({"remoteConfig": {"endpoint": "http://example.com/fetch"}})", false},
         SettingsCase{"FileScheme", R"({"analytics": {"endpoint": "file:///etc/passwd"}})", false},
         SettingsCase{"NumberForText", R"({"analytics": {"apiSecret": 12}})", false},
+        SettingsCase{"WebStreamId", R"({"analytics": {"measurementId": "G-TEST123"}})", false},
         SettingsCase{"TimeoutOutOfRange", R"({"timeoutSeconds": 1e9})", false},
         SettingsCase{"Malformed", R"({"remoteConfig": )", false}, SettingsCase{"NotAnObject", "[]", false}),
     [](const testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
 
 TEST(ServicesSettingsFileTest, MissingFileMeansNothingIsSetUp) {
-    engine::ServicesSettings settings;
-    EXPECT_FALSE(engine::ReadServicesSettings("/nonexistent/services.json", settings).has_value());
-    EXPECT_FALSE(settings.remoteConfig.Configured());
-    EXPECT_FALSE(settings.analytics.Configured());
+    const engine::Result<engine::ServicesSettings> settings =
+        engine::ReadServicesSettings("/nonexistent/services.json");
+    ASSERT_TRUE(settings);
+    EXPECT_FALSE(settings->remoteConfig.Configured());
+    EXPECT_FALSE(settings->analytics.Configured());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/platform/haptics.h"
 #include "engine/platform/url_opener.h"
+#include "engine/ui/ui_navigation.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -82,6 +83,17 @@ TEST_F(ControllerTest, ButtonsPunchKickGrabJumpDefendAndPowerUp) {
         _world.Step();
         EXPECT_TRUE(Input().GetKey(code));
         EXPECT_FALSE(Input().GetKeyDown(code));
+        Button(button, false);
+        EXPECT_TRUE(Input().GetKeyUp(code));
+    }
+}
+
+// Menus read A and B apart from jump and grab: A presses, B goes back.
+TEST_F(ControllerTest, AAndBAlsoPressTheMenuKeys) {
+    for (const auto& [button, code] : {std::pair{SDL_CONTROLLER_BUTTON_A, UiNavigation::SubmitPadKey},
+                                       std::pair{SDL_CONTROLLER_BUTTON_B, UiNavigation::CancelPadKey}}) {
+        Button(button, true);
+        EXPECT_TRUE(Input().GetKeyDown(code));
         Button(button, false);
         EXPECT_TRUE(Input().GetKeyUp(code));
     }

@@ -85,8 +85,9 @@ TEST_F(SchemaVersionTest, AStoreFromANewerGameIsReadButNeverRewritten) {
     {
         LogCapture log;
         EXPECT_FALSE(engine::Preferences::Open(_dir.Path()));
-        ASSERT_EQ(log.Errors().size(), 1u);
-        EXPECT_NE(log.Errors()[0].find("newer version"), std::string::npos) << log.Errors()[0];
+        EXPECT_TRUE(log.Errors().empty());
+        ASSERT_EQ(log.Warnings().size(), 1u);
+        EXPECT_NE(log.Warnings()[0].find("newer version"), std::string::npos) << log.Warnings()[0];
     }
     ExpectValues();
     PlayerPrefs::SetInt("level", 13);

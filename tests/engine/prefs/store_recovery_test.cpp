@@ -74,8 +74,10 @@ TEST_P(DamagedStoreTest, IsKeptAsideAndAFreshStoreStarts) {
 
     LogCapture log;
     ASSERT_TRUE(engine::Preferences::Open(_dir.Path()));
-    ASSERT_EQ(log.Errors().size(), 1u);
-    EXPECT_NE(log.Errors()[0].find(".corrupt-"), std::string::npos) << log.Errors()[0];
+    // The run goes on with a fresh store: a warning, not a failure.
+    EXPECT_TRUE(log.Errors().empty());
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_NE(log.Warnings()[0].find(".corrupt-"), std::string::npos) << log.Warnings()[0];
 
     std::vector<std::string> aside;
     for (const auto& entry : std::filesystem::directory_iterator(_dir.Path())) {
@@ -122,8 +124,9 @@ TEST(DamagedStoreSalvageTest, ValuesThatStillReadSurviveADamagedPage) {
 
     LogCapture log;
     ASSERT_TRUE(engine::Preferences::Open(dir.Path()));
-    ASSERT_EQ(log.Errors().size(), 1u);
-    EXPECT_NE(log.Errors()[0].find("still read"), std::string::npos) << log.Errors()[0];
+    EXPECT_TRUE(log.Errors().empty());
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_NE(log.Warnings()[0].find("still read"), std::string::npos) << log.Warnings()[0];
     EXPECT_EQ(ObscuredPrefs::GetInt("OC"), 77) << "the currency was on an intact page";
     const std::size_t kept = PlayerPrefs::List().size();
     EXPECT_GT(kept, 0u);
@@ -198,6 +201,53 @@ TEST(StoreDurabilityTest, AProcessKilledRightAfterABurstOfWritesLosesNone) {
     }
     EXPECT_EQ(missing, 0);
     engine::Preferences::Close();
+}
+
+// Opens `dir` as a user who may not write it and ends the process with 0 when the saved values were
+// read, said once to be unwritable and played on in memory, or with the number of the first check
+// that failed.
+[[noreturn]] void PlayOnAnUnwritableFolder(const std::string& dir) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        ::_exit(2);
+    }
+    LogCapture log;
+    if (engine::Preferences::Open(dir)) {
+        ::_exit(3); // nothing of this run can be kept, and the caller must hear so
+    }
+    if (ObscuredPrefs::GetInt("OC") != 145 || PlayerPrefs::GetString("name") != "Mara") {
+        ::_exit(4);
+    }
+    if (!log.Errors().empty() || log.Warnings().size() != 1 ||
+        log.Warnings()[0].find("cannot be written") == std::string::npos) {
+        ::_exit(5);
+    }
+    ObscuredPrefs::SetInt("OC", 150);
+    ::_exit(ObscuredPrefs::GetInt("OC") == 150 ? 0 : 6);
+}
+
+TEST(StoreDurabilityTest, AReadOnlyDataFolderIsReadAndPlayedOnInMemory) {
+    TempDir dir;
+    engine::Preferences::Close();
+    ASSERT_TRUE(engine::Preferences::Open(dir.Path()));
+    ObscuredPrefs::SetInt("OC", 145);
+    PlayerPrefs::SetString("name", "Mara");
+    engine::Preferences::Close();
+    const std::string before = ReadFileBytes(StorePath(dir));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        ::chmod(entry.path().c_str(), 0444);
+    }
+    ::chmod(dir.Path().c_str(), 0555);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PlayOnAnUnwritableFolder(dir.Path());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(dir.Path().c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the first failed check";
+    EXPECT_EQ(ReadFileBytes(StorePath(dir)), before);
 }
 
 } // namespace

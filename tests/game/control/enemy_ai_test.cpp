@@ -5,7 +5,7 @@
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
 #include "game/control/enemy_control.h"
-#include "game/level/banana.h"
+#include "game/fighter/banana.h"
 #include "game/level/game_play_manager.h"
 #include "support/scripted_random.h"
 #include "support/temp_content.h"

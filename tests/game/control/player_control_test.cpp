@@ -313,12 +313,17 @@ TEST_F(HeroRecord, SavedUpgradeCountsRaiseTheStatistics) {
     EXPECT_FLOAT_EQ(record._punchPowerU, 5.4f);
     EXPECT_FLOAT_EQ(record._kickPowerU, 9);
 
+    // Single steps go on past upgrade-all's five, and each counts.
+    game::DataFunctions::SaveData("3" + game::Config::PP_CharacterPunchPowerUpgradeCount, 6);
+    record.SetValues();
+    EXPECT_FLOAT_EQ(record._punchPowerU, 5 + 6 * 0.2f);
+
     // A count the shop can never have sold counts as the nearest it can.
     game::DataFunctions::SaveData("3" + game::Config::PP_CharacterHealthUpgradeCount, -7);
     game::DataFunctions::SaveData("3" + game::Config::PP_CharacterKickPowerUpgradeCount, 100000);
     record.SetValues();
     EXPECT_FLOAT_EQ(record._healthU, 26);
-    EXPECT_FLOAT_EQ(record._kickPowerU, 8 + game::Config::MaximumUpgradeCount * 0.2f);
+    EXPECT_FLOAT_EQ(record._kickPowerU, 8 + game::Config::MaximumUpgradeSteps * 0.2f);
 }
 
 } // namespace

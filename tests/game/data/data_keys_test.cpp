@@ -47,9 +47,9 @@ TEST(DataKeysTest, EachDifficultyHasItsOwnLevelKeyAndEasyIsThePlainName) {
     EXPECT_EQ(distinct.size(), Config::Diffuculties.size());
     // A stored difficulty edited out of range must not index past the table.
     EXPECT_EQ(DataKeys::CityLevel(-1), "CityLVL");
-    EXPECT_EQ(DataKeys::CityLevel(4), "CityLVL");
+    EXPECT_EQ(DataKeys::CityLevel(4), "CityLVLi");
     EXPECT_EQ(DataKeys::ValidDifficulty(3), 3);
-    EXPECT_EQ(DataKeys::ValidDifficulty(9), 0);
+    EXPECT_EQ(DataKeys::ValidDifficulty(9), 3);
 }
 
 TEST(DataKeysTest, NoTwoObscuredKeysOfTheRosterCollide) {

@@ -209,6 +209,14 @@ TEST_F(Attacks, AScriptedComboCutShortByDeathLeavesTheRevivedHeroFreeToComboAgai
     EXPECT_FALSE(hero->_comboStarts);
     heroDriver->Reset();
     EXPECT_TRUE(hero->CheckCombo("121"));
+
+    // Switched off mid-combo (the menu hides a hero this way), the fighter combos again once back.
+    world.Step(2);
+    hero->gameObject().SetActive(false);
+    hero->gameObject().SetActive(true);
+    hero->_state = AnimStates::IDLE;
+    hero->_attackLock = false;
+    EXPECT_TRUE(hero->CheckCombo("121"));
 }
 
 TEST_F(Attacks, APoweredUpFighterDealsDoubleAndTakesHalf) {

@@ -7,8 +7,8 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "game/fighter/breakable_obj.h"
+#include "game/fighter/orange.h"
 #include "game/level/game_play_manager.h"
-#include "game/level/orange.h"
 
 #include <fstream>
 #include <optional>

@@ -10,10 +10,10 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/effects/flicker.h"
+#include "game/fighter/banana.h"
 #include "game/fighter/breakable_obj.h"
-#include "game/level/banana.h"
+#include "game/fighter/orange.h"
 #include "game/level/game_play_manager.h"
-#include "game/level/orange.h"
 
 #include <cmath>
 #include <functional>

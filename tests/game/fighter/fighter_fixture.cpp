@@ -20,9 +20,10 @@
 #include "engine/resources/resources.h"
 #include "game/control/enemy_control.h"
 #include "game/effects/scene_effects.h"
+#include "game/effects/sound_player.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_design_script.h"
-#include "game/menu/sound_player.h"
+#include "game/skills/skill_components.h"
 
 #include <fstream>
 
@@ -44,6 +45,7 @@ FighterTest::FighterTest() {
     game::RegisterControlComponents();
     game::RegisterLevelComponents();
     game::RegisterFighterComponents();
+    game::RegisterSkillComponents();
     game::RegisterEffectsComponents();
     engine::InstallPhysics(world.world());
     engine::InstallAnimation(world.world());

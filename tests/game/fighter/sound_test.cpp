@@ -5,9 +5,9 @@
 #include "engine/platform/haptics.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
+#include "game/effects/sound_player.h"
 #include "game/fighter/animation_events.h"
 #include "game/level/game_play_manager.h"
-#include "game/menu/sound_player.h"
 
 #include <algorithm>
 

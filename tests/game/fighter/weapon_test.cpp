@@ -3,6 +3,7 @@
 #include "game/level/level_design_script.h"
 
 #include "engine/anim/animator.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/physics/rigidbody.h"
@@ -14,6 +15,7 @@
 #include "game/level/game_play_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace fighter_test {
@@ -315,6 +317,26 @@ TEST_F(WeaponsTest, ALyingWeaponIsKeptInsideTheWalkableBand) {
     world.Step(2);
     EXPECT_FLOAT_EQ(weapon->transform().Position().x, 2);
     EXPECT_FLOAT_EQ(weapon->transform().Position().z, 0.3f);
+}
+
+// A seed replays a drop alike on any compiler: the push along the level is drawn before the one up.
+TEST_F(WeaponsTest, ADroppedWeaponDrawsItsPushAlongTheLevelFirst) {
+    game::Weapons* weapon = AddWeapon(engine::Vec3(0, 0.05f, 0.3f));
+    world.Step();
+    PickUp();
+    // A seed whose first two draws push along the level in opposite directions, so that the order shows.
+    float along = 0;
+    for (uint64_t seed = 1; along == 0; ++seed) {
+        engine::Random::Global().Seed(seed);
+        engine::Random copy = engine::Random::Global();
+        const float first = copy.Range(-0.5f, 0.5f);
+        const float second = copy.Range(-0.5f, 0.5f);
+        along = first * second < 0 && std::abs(first) > 0.1f && std::abs(second) > 0.1f ? first : 0;
+        engine::Random::Global().Seed(seed);
+    }
+    hero->DropWeapon();
+    world.Step(3);
+    EXPECT_GT(weapon->GetComponent<engine::Rigidbody>()->Velocity().z * along, 0);
 }
 
 // A starting weapon is in the hand before the level writes its holder's technique; it still deals its

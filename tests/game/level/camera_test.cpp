@@ -125,6 +125,28 @@ TEST(CamShakeTest, AShakeOfDefaultLengthLastsAQuarterSecondAndEndsAtRest) {
     EXPECT_EQ(shake->transform().LocalPosition(), engine::Vec3(0));
 }
 
+// A seed replays a shake alike on any compiler: the signs are drawn for x, then y, then z.
+TEST(CamShakeTest, ARandomisedShakeDrawsItsSignsInAxisOrder) {
+    TestWorld world;
+    auto* shake = world->CreateGameObject("Camera")->AddComponent<game::CamShake>();
+    for (engine::AnimationCurve* curve : {&shake->camShakeX, &shake->camShakeY, &shake->camShakeZ}) {
+        *curve = engine::AnimationCurve::Constant(0, 1, 1);
+    }
+    shake->randomize = true;
+    // A seed whose first and last signs differ, so that the order shows.
+    engine::Vec3 expected(0);
+    for (uint64_t seed = 1; expected.x == expected.z; ++seed) {
+        engine::Random::Global().Seed(seed);
+        engine::Random copy = engine::Random::Global();
+        const float x = copy.Range(0, 2) == 0 ? -1.0f : 1.0f;
+        const float y = copy.Range(0, 2) == 0 ? -1.0f : 1.0f;
+        const float z = copy.Range(0, 2) == 0 ? -1.0f : 1.0f;
+        expected = engine::Vec3(x, y, z);
+    }
+    shake->Shake(1);
+    EXPECT_EQ(shake->transform().LocalPosition(), expected);
+}
+
 class SlowMotionTest : public testing::Test {
 protected:
     SlowMotionTest() { slow = world->CreateGameObject("Camera")->AddComponent<game::CamSlowMotionDelay>(); }

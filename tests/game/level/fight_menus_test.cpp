@@ -2,6 +2,7 @@
 // interstitial, during a slow motion, on focus loss), revives, the doubled reward and its next level,
 // scene loads, and advertisements that never report back.
 #include "app/registration.h"
+#include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/graphics/particle_system.h"
@@ -21,12 +22,17 @@
 #include "game/control/player_control.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
+#include "game/data/data_keys.h"
 #include "game/data/global_variables.h"
+#include "game/data/remote_config.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/orange.h"
 #include "game/level/cam_shake.h"
+#include "game/level/controls_prompts.h"
 #include "game/level/game_play_manager.h"
+#include "game/level/hud_script.h"
 #include "game/level/level_end_screens.h"
-#include "game/level/level_start_panel.h"
+#include "game/menu/menu_manager.h"
 #include "game/services/ad_adapters.h"
 #include "game/services/ads_manager.h"
 #include "game/services/simulated_mediation.h"
@@ -59,6 +65,8 @@ protected:
         settings.interstitialSeconds = 2;
         settings.rewardedSeconds = 3;
         settings.closeAfterSeconds = 1;
+        // The simulated network serves on its built-in texts, as --ads simulated has it.
+        settings.enabled = true;
         settings.dataNetwork = MaxRecord;
         settings.adsConfig = Placements;
         engine::Resources::SetContentRoot(KA_CONTENT_DIR);
@@ -77,8 +85,8 @@ protected:
 
     // Loads the Level scene as the game does (with a fresh services object on the settings in force),
     // plays level 1 with Strand and waits until the fight runs and the advertisements are loaded. The
-    // enemies are taken away, so nothing but the test ends the level.
-    void StartLevel() {
+    // enemies are taken away, so nothing but the test ends the level, unless `keepEnemies`.
+    void StartLevel(bool keepEnemies = false) {
         SimulatedAdSettings::Override(settings);
         if (game::AdsManager* ads = game::AdsManager::Instance()) {
             world->Destroy(&ads->gameObject());
@@ -88,9 +96,14 @@ protected:
         game::DataFunctions::SaveData(game::Config::PP_Diffuculty, 0);
         ASSERT_TRUE(engine::SceneManager::LoadScene(world.world(), "Level"));
         world.Step();
-        auto* panel = world->FindObjectOfType<game::LevelStartPanel>(true);
-        ASSERT_NE(panel, nullptr);
-        ASSERT_TRUE(panel->Play(0));
+        // The scene leaves the banner to the remote configuration, which turns it on here.
+        game::RemoteConfig* config = game::RemoteConfig::Instance();
+        ASSERT_NE(config, nullptr);
+        EXPECT_EQ(config->isShowBanner, 0);
+        config->isShowBanner = 1;
+        auto* mainMenu = world->FindObjectOfType<game::MenuManager>(true);
+        ASSERT_NE(mainMenu, nullptr);
+        ASSERT_TRUE(mainMenu->PlayLevel(1, 0));
         world.StepSeconds(1);
         manager = world->FindObjectOfType<game::GamePlayManager>(true);
         ASSERT_NE(manager, nullptr);
@@ -98,7 +111,9 @@ protected:
         menu = manager->_gamePlayMenu.Get();
         ASSERT_NE(menu, nullptr);
         for (game::EnemyControl* enemy : world->FindObjectsOfType<game::EnemyControl>(true)) {
-            world->Destroy(&enemy->gameObject());
+            if (!keepEnemies) {
+                world->Destroy(&enemy->gameObject());
+            }
         }
         // The ad front starts a second after the scene and has every format loaded some seven
         // seconds later.
@@ -214,6 +229,125 @@ TEST_F(FightMenus, TheOnScreenControlsStayClearOfTheBanner) {
     EXPECT_NEAR(controls[0]->ScreenRect().y, shown[0].y, 0.01f);
 }
 
+// Nothing the player must see hides under the on-screen controls: the go-right hand is laid out clear
+// of them, and an orange that lands under a button moves out from under it as it comes to rest.
+TEST_F(FightMenus, TheGoRightHandAndPickupsStayClearOfTheOnScreenControls) {
+    StartLevel();
+    auto* ui = world->GetSystem<engine::UiSystem>();
+    const engine::GameObject* hand = world->FindByPath("HUD/SafeArea/Hand", true);
+    ASSERT_NE(hand, nullptr);
+    const engine::Rect handRect = hand->GetComponent<engine::RectTransform>()->ScreenRect();
+    for (const engine::TouchControl* control : world->FindObjectsOfType<engine::TouchControl>(false)) {
+        SCOPED_TRACE(control->gameObject().Name());
+        const engine::Rect rect = control->GetComponent<engine::RectTransform>()->ScreenRect();
+        const bool overlap = rect.x < handRect.x + handRect.width && handRect.x < rect.x + rect.width &&
+                             rect.y < handRect.y + handRect.height && handRect.y < rect.y + rect.height;
+        EXPECT_FALSE(overlap);
+    }
+
+    const engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    for (engine::TouchButton* button : world->FindObjectsOfType<engine::TouchButton>(false)) {
+        SCOPED_TRACE(button->gameObject().Name());
+        // The floor point under the button's middle.
+        const engine::Ray ray =
+            camera->ScreenPointToRay(button->GetComponent<engine::RectTransform>()->ScreenRect().Center());
+        if (ray.direction.y >= 0) {
+            continue;
+        }
+        const engine::Vec3 floor = ray.GetPoint((0.2f - ray.origin.y) / ray.direction.y);
+        if (floor.x < std::min(manager->_up, manager->_down) ||
+            floor.x > std::max(manager->_up, manager->_down)) {
+            continue; // off the fighting floor: nothing can land there
+        }
+        game::Orange* orange = manager->TakeOrange();
+        ASSERT_NE(orange, nullptr);
+        orange->_orangeCount = 1;
+        orange->Spawn(floor);
+        world.StepSeconds(game::Pickup::PickableDelay + 0.5f);
+        const engine::Vec3 screen = camera->WorldToScreenPoint(orange->transform().Position());
+        EXPECT_FALSE(ui->ControlCovers(engine::Vec2(screen.x, screen.y))) << screen.x << ", " << screen.y;
+        orange->gameObject().SetActive(false);
+    }
+}
+
+// Keys pressed for one frame each, as a keyboard would (from the next input phase on).
+class KeyTaps : public engine::InputSource {
+public:
+    void Poll(engine::InputState& state, int) override {
+        for (int key : _release) {
+            state.ReleaseKey(key);
+        }
+        _release.clear();
+        for (int key : _press) {
+            state.PressKey(key);
+            _release.push_back(key);
+        }
+        _press.clear();
+    }
+    void Tap(int key) { _press.push_back(key); }
+
+private:
+    std::vector<int> _press, _release;
+};
+
+// A new save's first level asks for each move in turn with the binding of the device in use, and
+// once all are done (or skipped) never again on that save.
+TEST_F(FightMenus, TheFirstLevelOfANewSaveTeachesTheControlsOnce) {
+    namespace Key = engine::KeyCode;
+    game::GlobalVariables::_controlsPrompts = true;
+    auto taps = std::make_unique<KeyTaps>();
+    KeyTaps* keys = taps.get();
+    world->GetSystem<engine::InputSystem>()->AddSource(std::move(taps));
+    StartLevel();
+    auto* prompts = world->FindObjectOfType<game::ControlsPrompts>();
+    ASSERT_NE(prompts, nullptr);
+    const engine::Text* text = prompts->_prompt.Get();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(prompts->_panel.Get()->ActiveInHierarchy());
+    EXPECT_EQ(text->GetText(), "Walk: the joystick") << "the on-screen controls are what is shown";
+    keys->Tap(Key::P);
+    world.Step(2);
+    EXPECT_EQ(text->GetText(), "Walk: arrows or WASD") << "a key was pressed: the keyboard's binding";
+    engine::Transform& hero = Hero()->transform();
+    hero.SetPosition(hero.Position() + engine::Vec3(0, 0, 2));
+    world.Step(2);
+    const struct {
+        int key;
+        const char* next;
+    } steps[] = {{Key::Z, "Kick: X"}, {Key::X, "Three-punch combo: Z Z Z quickly"}};
+    EXPECT_EQ(text->GetText(), "Punch: Z");
+    for (const auto& step : steps) {
+        keys->Tap(step.key);
+        world.Step(3);
+        EXPECT_EQ(text->GetText(), step.next);
+    }
+    for (int i = 0; i < 3; ++i) {
+        keys->Tap(Key::Z);
+        world.Step(10);
+    }
+    EXPECT_EQ(text->GetText(), "Grab an enemy: C");
+    Press(prompts->_skipButton);
+    EXPECT_EQ(prompts->CurrentStep(), game::ControlsPrompts::Step::Done);
+    EXPECT_FALSE(prompts->_panel.Get()->ActiveInHierarchy());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(game::ControlsPrompts::DoneKey), 1);
+
+    // The same save never sees them again; a run that has them off never starts them.
+    for (const bool wanted : {true, false}) {
+        SCOPED_TRACE(wanted ? "same save" : "prompts off");
+        if (!wanted) {
+            engine::PlayerPrefs::DeleteKey(game::ControlsPrompts::DoneKey);
+            game::GlobalVariables::_controlsPrompts = false;
+        }
+        StartLevel();
+        prompts = world->FindObjectOfType<game::ControlsPrompts>();
+        ASSERT_NE(prompts, nullptr);
+        EXPECT_EQ(prompts->CurrentStep(), game::ControlsPrompts::Step::Done);
+        EXPECT_FALSE(prompts->_panel.Get()->ActiveInHierarchy());
+    }
+    game::GlobalVariables::_controlsPrompts = true;
+}
+
 // Pause shows its interstitial first (when one is loaded) and then stops time; a slow motion that
 // ends behind the pause screen must not start the fight again; resuming waits for the player.
 TEST_F(FightMenus, PauseDuringASlowMotionStaysPausedUntilResumed) {
@@ -311,6 +445,58 @@ TEST_F(FightMenus, TheHealBetweenWavesPlaysTheHealingEffectOnTheHero) {
     EXPECT_TRUE(particles->IsAlive());
 }
 
+// A hand-edited difficulty outside 0..3 is the nearest one, on the HUD as on the reward screen.
+TEST_F(FightMenus, ASavedDifficultyOutOfRangeIsTheNearestOneEverywhere) {
+    StartLevel();
+    game::HUDScript* hud = manager->_hUDScript.Get();
+    ASSERT_NE(hud, nullptr);
+    struct Case {
+        int saved, read;
+    };
+    for (const Case c : {Case{7, 3}, Case{-2, 0}}) {
+        SCOPED_TRACE(c.saved);
+        game::DataFunctions::SaveData(game::Config::PP_Diffuculty, c.saved);
+        const std::string& name = game::Config::Diffuculties[static_cast<size_t>(c.read)];
+        hud->ChangeLevelName(manager->_currentLevel);
+        EXPECT_EQ(hud->_levelDiffucultyText.Get()->GetText(), name);
+        manager->_levelCompletedScript.Get()->CheckNextLevelExists(5);
+        EXPECT_EQ(game::DataFunctions::GetIntData(game::DataKeys::CityLevel(c.read)), 6);
+    }
+}
+
+// The offer between waves says what the heal gives back and offers it only to a hurt hero; the next
+// wave waits behind it and comes in once it is answered.
+TEST_F(FightMenus, TheOfferBetweenWavesNamesTheHealOnlyForAHurtHeroAndHoldsTheNextWave) {
+    const struct {
+        const char* name;
+        float damage;
+        const char* text;
+        bool heal;
+    } cases[] = {{"hurt", 10, "Heal +10", true}, {"unhurt", 0, "Full health", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartLevel(true);
+        game::CharacterControl* fighter = Hero()->_characterControl.Get();
+        fighter->SetHealth(-c.damage);
+        // Level 1's first wave: two thugs standing in the street.
+        while (manager->WavesCleared() == 0 && !manager->_activeEnemies.empty()) {
+            game::EnemyControl* enemy = manager->_activeEnemies.front().Get();
+            enemy->gameObject().SetActive(false);
+            manager->EnemyDie(enemy);
+        }
+        ASSERT_EQ(manager->WavesCleared(), 1);
+        world.StepSeconds(0.6f);
+        ASSERT_TRUE(manager->OfferShown());
+        EXPECT_EQ(manager->healthCountTxt.Get()->GetText(), c.text);
+        EXPECT_EQ(menu->_waveItemButtons[0].Get()->gameObject().ActiveSelf(), c.heal);
+        EXPECT_TRUE(manager->_activeEnemies.empty()) << "the next wave waits behind the offer";
+        Press(menu->_waveOfferCloseButton);
+        world.StepSeconds(0.5f);
+        EXPECT_FALSE(manager->OfferShown());
+        EXPECT_FALSE(manager->_activeEnemies.empty()) << "and comes in once it is answered";
+    }
+}
+
 // A revive pressed twice revives once and charges once; a second video asked for while the first
 // shows pays nothing.
 TEST_F(FightMenus, ARevivePressedTwiceRevivesAndChargesOnce) {
@@ -365,10 +551,10 @@ TEST_F(FightMenus, TheDoubleVideoGoesToTheNextLevelTwoAndAHalfSecondsLater) {
     EXPECT_EQ(game::GlobalVariables::_level, 2);
     world.StepSeconds(1);
     EXPECT_EQ(before.Get(), nullptr) << "the scene was replaced";
-    // The new scene shows the start panel on level 2, and one services object lives on.
-    auto* panel = world->FindObjectOfType<game::LevelStartPanel>();
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->_levelText.Get()->GetText(), "Level 2");
+    // The new scene shows the menu on level 2, and one services object lives on.
+    auto* mainMenu = world->FindObjectOfType<game::MenuManager>();
+    ASSERT_NE(mainMenu, nullptr);
+    EXPECT_EQ(mainMenu->_levelText.Get()->GetText(), "Level 2");
     EXPECT_EQ(world->FindObjectsOfType<game::AdsManager>(true).size(), 1u);
 }
 
@@ -382,6 +568,8 @@ TEST_F(FightMenus, TheRatingRequestLiesOverTheRewardScreenAndIsAnswered) {
     manager->_currentLevel = 20;
     Win();
     ASSERT_TRUE(manager->RatingShown());
+    Press(menu->nextLevelButton);
+    EXPECT_FALSE(menu->Loading() || AdShowing()) << "the screen under the request waits for its answer";
     Press(menu->_rateDeclineButton);
     EXPECT_FALSE(manager->RatingShown());
     EXPECT_EQ(game::DataFunctions::GetIntData(game::Config::PP_AppReviewed), 0);

@@ -9,9 +9,9 @@
 #include "game/control/player_control.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
+#include "game/fighter/orange.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_design_script.h"
-#include "game/level/orange.h"
 #include "support/temp_content.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "game/data/global_variables.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/level/game_play_manager.h"
-#include "game/level/level_start_panel.h"
+#include "game/menu/menu_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,8 @@ constexpr int DemoFrames = 600;
 
 // What `--level 1 --hero 0 --difficulty 1` does to the loaded Level scene.
 bool PlayLevelOne(engine::World& world) {
-    game::LevelStartPanel* panel = world.FindObjectOfType<game::LevelStartPanel>(true);
-    return panel != nullptr && panel->Play(0);
+    game::MenuManager* menu = world.FindObjectOfType<game::MenuManager>(true);
+    return menu != nullptr && menu->PlayLevel(1, 0);
 }
 
 // The level's breakables by distance from where the hero starts.

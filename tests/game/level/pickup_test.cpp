@@ -10,11 +10,11 @@
 #include "game/control/player_control.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
+#include "game/fighter/banana.h"
 #include "game/fighter/breakable_obj.h"
-#include "game/level/banana.h"
+#include "game/fighter/orange.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_design_script.h"
-#include "game/level/orange.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +112,7 @@ TEST_F(Pickups, ABananaGivesItsShareOfMaximumHealthBackAndLeavesTheList) {
     auto* enemy = world->FindObjectsOfType<game::EnemyControl>(true).front();
     game::CharacterControl* thug = enemy->_characterControl.Get();
     thug->_currentHealth = thug->_maximumHealth - 1;
-    manager->EnemyPickedBanana(enemy, 50, nullptr);
+    manager->EnemyPickedBanana(thug, 50, nullptr);
     EXPECT_FLOAT_EQ(thug->_currentHealth, thug->_maximumHealth);
 }
 

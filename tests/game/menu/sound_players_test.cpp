@@ -4,8 +4,8 @@
 #include "engine/resources/resources.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
-#include "game/menu/music_player.h"
-#include "game/menu/sound_player.h"
+#include "game/effects/music_player.h"
+#include "game/effects/sound_player.h"
 #include "support/test_world.h"
 
 #include <gtest/gtest.h>

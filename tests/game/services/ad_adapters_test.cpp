@@ -5,7 +5,9 @@
 #include "game/services/simulated_mediation.h"
 #include "services_fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -200,6 +202,8 @@ TEST_F(AdAdaptersTest, AnAdvertisementThatNeverReportsItsCloseStillCompletesTheF
 TEST_F(AdAdaptersTest, RevenueThresholdReportsTheTotalAndRestartsIt) {
     engine::PlayerPrefs::SetFloat(game::TotalThresholdKey, 0.009f);
     engine::PlayerPrefs::SetFloat(game::ThresholdKey, 0.01f);
+    engine::RecordingAttribution attribution;
+    engine::AttributionSink::SetCurrent(&attribution);
     game::AdInfo info{"AppLovin MAX", "Interstitial", "fa", 0.002};
     game::ReportPaidImpression(info, "abcdefgh");
     ASSERT_EQ(Count("ad_revenue_with_threshold"), 1);
@@ -207,11 +211,100 @@ TEST_F(AdAdaptersTest, RevenueThresholdReportsTheTotalAndRestartsIt) {
     const auto it = std::find_if(events.begin(), events.end(),
                                  [](const auto& e) { return e.name == "ad_revenue_with_threshold"; });
     EXPECT_NEAR(std::get<double>(it->params[1].value), 0.011, 1e-6);
-    EXPECT_EQ(Count("attribution_revenue"), 1);
+    // The attribution service hears of it through its own channel, not as an analytics event.
+    ASSERT_EQ(attribution.Events().size(), 1u);
+    EXPECT_EQ(attribution.Events()[0].eventToken, "abcdefgh");
+    EXPECT_NEAR(attribution.Events()[0].revenue, 0.011, 1e-6);
+    EXPECT_EQ(attribution.Events()[0].currency, "USD");
+    EXPECT_EQ(attribution.Events()[0].transactionId, "{OrderId}");
     // The next small impression does not report again.
     game::ReportPaidImpression(info, "abcdefgh");
     EXPECT_EQ(Count("ad_revenue_with_threshold"), 1);
+    EXPECT_EQ(attribution.Events().size(), 1u);
     EXPECT_EQ(events.front().name, "paid_ad_impression");
+    EXPECT_EQ(std::get<std::string>(events.front().params[3].value), "USD");
+    engine::AttributionSink::SetCurrent(nullptr);
+}
+
+// ironSource's impressions follow the analytics reference's "ad_impression".
+TEST_F(AdAdaptersTest, IronsourceImpressionNamesTheFormatTheUnitAndANumericValue) {
+    for (const double revenue : {0.004, 0.0}) {
+        SCOPED_TRACE(revenue);
+        settings.revenuePerImpression = revenue;
+        game::AdsManager& ads = StartOn(IronsourceRecord);
+        ads.ShowInterstial(PositionAds::gameplay_win, [] {});
+        world.Step(60 * 3);
+        const auto& events = analytics.Events();
+        const auto it = std::find_if(events.rbegin(), events.rend(),
+                                     [](const auto& e) { return e.name == "ad_impression"; });
+        ASSERT_NE(it, events.rend());
+        std::map<std::string, engine::AnalyticsParam> params;
+        for (const auto& param : it->params) {
+            params.emplace(param.name, param);
+        }
+        EXPECT_EQ(std::get<std::string>(params.at("ad_format").value), "Interstitial");
+        EXPECT_EQ(std::get<std::string>(params.at("ad_unit_name").value), "fa");
+        EXPECT_EQ(std::get<std::string>(params.at("currency").value), "USD");
+        EXPECT_DOUBLE_EQ(std::get<double>(params.at("value").value), revenue);
+    }
+}
+
+// A video with an end card can stay open past the watch for a lost close: closed after 90 s it still
+// pays, once; a request meanwhile hears that no video is ready.
+TEST_F(AdAdaptersTest, ARewardedVideoClosedAfterNinetySecondsPaysOnce) {
+    settings.rewardedSeconds = 300;
+    for (const Network& network : {OnMax, OnIronsource}) {
+        SCOPED_TRACE(network.name);
+        game::AdsManager& ads = StartOn(network.record);
+        ASSERT_TRUE(network.max ? Max().RewardedIsReady() : Ironsource().RewardedIsReady());
+        int rewards = 0, second = 0;
+        ads.ShowRewardVideo([&] { ++rewards; }, "Double_Coins");
+        world.Step(60 * 30);
+        const size_t toasts = toast.Shown().size();
+        ads.ShowRewardVideo([&] { ++second; }, "Revive_Player");
+        ASSERT_EQ(toast.Shown().size(), toasts + 1);
+        EXPECT_EQ(toast.Shown().back(), "No internet connection!");
+        world.Step(60 * 60);
+        ASSERT_TRUE(Sim(network).Showing());
+        ASSERT_NE(Sim(network).Overlay().CloseButton(), nullptr);
+        Sim(network).Overlay().CloseButton()->Click();
+        world.Step(60 * 5);
+        EXPECT_EQ(rewards, 1);
+        EXPECT_EQ(second, 0);
+        world.Step(60 * 70);
+        EXPECT_EQ(rewards, 1);
+    }
+}
+
+// However often the front is started, one network runs: a record naming the other stops the running
+// one (its banner gone) first, and the switch is what the next start finds saved.
+TEST_F(AdAdaptersTest, TwoStartsCannotRunTwoNetworks) {
+    game::AdsManager& ads = StartOn(MaxRecord, 1);
+    ASSERT_TRUE(MaxSim().Overlay().BannerShown());
+    const int maxLoads = MaxSim().LoadRequests(game::AdFormat::Interstitial);
+    ads.StartInit(MaxRecord, Placements); // the same network again: nothing new starts
+    ads.StartInit(IronsourceRecord, Placements);
+    EXPECT_FALSE(Max().Started());
+    EXPECT_FALSE(MaxSim().Overlay().BannerShown());
+    EXPECT_TRUE(Ironsource().Started());
+    world.Step(60 * 8);
+    EXPECT_EQ(MaxSim().LoadRequests(game::AdFormat::Interstitial), maxLoads)
+        << "the stopped network loads no more";
+    EXPECT_TRUE(IronsourceSim().Overlay().BannerShown());
+    const auto saved = game::ParseDataConfig(engine::PlayerPrefs::GetString("dataNetwork"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->IndexSDK, 1);
+    // Requests go to the network that runs.
+    int done = 0;
+    ads.ShowInterstial(PositionAds::gameplay_win, [&] { ++done; });
+    EXPECT_TRUE(IronsourceSim().Showing());
+    world.Step(60 * 3);
+    EXPECT_EQ(done, 1);
+    // And back by the run-time switch, which is saved too.
+    ads.ChangeMediation();
+    EXPECT_TRUE(Max().Started());
+    EXPECT_FALSE(Ironsource().Started());
+    EXPECT_EQ(game::ParseDataConfig(engine::PlayerPrefs::GetString("dataNetwork"))->IndexSDK, 0);
 }
 
 // ironSource mutes the game from the request until the advertisement has gone, whichever way it goes,
@@ -308,6 +401,18 @@ TEST_F(AdAdaptersTest, TheBannerShowsOnEitherNetworkOnlyWhenTheRemoteFlagAllowsI
         ads.ShowBanner();
         EXPECT_EQ(sim.Overlay().BannerShown(), allowed);
     }
+}
+
+// MAX's app-open path never reopens the gate itself: neither its close nor a failed show does.
+TEST_F(AdAdaptersTest, AFailedMaxAppOpenShowLeavesTheGateToTheOtherFormats) {
+    settings.showFailureRate = 1;
+    game::AdsManager& ads = StartMax();
+    (void)ads;
+    ASSERT_TRUE(Max().Sdk()->IsReady(game::AdFormat::AppOpen));
+    Max().ShowAdIfReady();
+    EXPECT_FALSE(Admob().AppceptShowAds());
+    world.Step(60 * 10);
+    EXPECT_FALSE(Admob().AppceptShowAds());
 }
 
 TEST_F(AdAdaptersTest, AdmobLoadsNoAppOpenAdOnTheFirstLaunchAndHoldsTheGateAfterADismissal) {

@@ -8,11 +8,9 @@ using game::ParseDataConfig;
 using game::ParseStructAdsConfig;
 
 TEST(DataConfigTest, MembersMatchWithoutRegardToCaseAndMissingOnesKeepDefaults) {
-    std::string error;
     const auto config = ParseDataConfig(
-        R"({"indexsdk": 1, "INDEXOPENADS": 1.0, "applovinSdkKey": "key", "IdFAIrs": "fa", "Unknown": [1, 2]})",
-        error);
-    ASSERT_TRUE(config) << error;
+        R"({"indexsdk": 1, "INDEXOPENADS": 1.0, "applovinSdkKey": "key", "IdFAIrs": "fa", "Unknown": [1, 2]})");
+    ASSERT_TRUE(config) << config.GetError().message;
     EXPECT_EQ(config->IndexSDK, 1);
     EXPECT_EQ(config->IndexOpenAds, 1);
     EXPECT_EQ(config->ApplovinSDKKey, "key");
@@ -21,12 +19,10 @@ TEST(DataConfigTest, MembersMatchWithoutRegardToCaseAndMissingOnesKeepDefaults) 
 }
 
 TEST(StructAdsConfigTest, ReadsThePlacementTable) {
-    std::string error;
     const auto config = ParseStructAdsConfig(
         R"({"structads": {"menu_settings": {"isshow": 1, "TimeShow": 30.5}, "gameplay_win": {"IsShow": 0},
-                          "menu_upgrade": null}})",
-        error);
-    ASSERT_TRUE(config) << error;
+                          "menu_upgrade": null}})");
+    ASSERT_TRUE(config) << config.GetError().message;
     ASSERT_EQ(config->StructAds.size(), 2u);
     EXPECT_EQ(config->StructAds.at("menu_settings").IsShow, 1);
     EXPECT_FLOAT_EQ(config->StructAds.at("menu_settings").TimeShow, 30.5f);
@@ -36,9 +32,8 @@ TEST(StructAdsConfigTest, ReadsThePlacementTable) {
 }
 
 TEST(StructAdsConfigTest, TableWithoutStructAdsIsEmpty) {
-    std::string error;
-    for (const char* text : {"{}", R"({"StructAds": null})", R"({"other": 1})"}) {
-        const auto config = ParseStructAdsConfig(text, error);
+    for (const char* text : {"{}", "null", R"({"StructAds": null})", R"({"other": 1})"}) {
+        const auto config = ParseStructAdsConfig(text);
         ASSERT_TRUE(config) << text;
         EXPECT_TRUE(config->StructAds.empty()) << text;
     }
@@ -72,11 +67,12 @@ std::vector<BadText> BadTexts() {
 class BadAdTextTest : public testing::TestWithParam<BadText> {};
 
 TEST_P(BadAdTextTest, YieldsNoRecordAndSaysWhy) {
-    std::string error;
-    EXPECT_FALSE(ParseDataConfig(GetParam().text, error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(ParseStructAdsConfig(GetParam().text, error));
-    EXPECT_FALSE(error.empty());
+    const auto record = ParseDataConfig(GetParam().text);
+    ASSERT_FALSE(record);
+    EXPECT_FALSE(record.GetError().message.empty());
+    const auto table = ParseStructAdsConfig(GetParam().text);
+    ASSERT_FALSE(table);
+    EXPECT_FALSE(table.GetError().message.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadAdTextTest, testing::ValuesIn(BadTexts()),
@@ -84,11 +80,22 @@ INSTANTIATE_TEST_SUITE_P(Texts, BadAdTextTest, testing::ValuesIn(BadTexts()),
                              return std::string(info.param.name);
                          });
 
-TEST(AdTextTest, NullAndEmptyNameNoRecord) {
-    std::string error;
-    EXPECT_FALSE(ParseDataConfig("null", error));
-    EXPECT_TRUE(error.empty());
-    EXPECT_FALSE(ParseStructAdsConfig("", error));
+TEST(AdTextTest, NullNamesTheDefaultRecordAndEmptyIsNoText) {
+    const auto record = ParseDataConfig("null");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->IndexSDK, 0);
+    EXPECT_FALSE(ParseStructAdsConfig(""));
+}
+
+// A switch of network rewrites the saved text's index and keeps every other member.
+TEST(AdTextTest, WithIndexSdkKeepsTheOtherMembers) {
+    const auto switched = ParseDataConfig(game::WithIndexSDK(R"({"indexsdk": 0, "IrsSDKKey": "irs"})", 1));
+    ASSERT_TRUE(switched);
+    EXPECT_EQ(switched->IndexSDK, 1);
+    EXPECT_EQ(switched->IrsSDKKey, "irs");
+    const auto fromNothing = ParseDataConfig(game::WithIndexSDK("", 1));
+    ASSERT_TRUE(fromNothing);
+    EXPECT_EQ(fromNothing->IndexSDK, 1);
 }
 
 } // namespace

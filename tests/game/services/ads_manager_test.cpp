@@ -1,3 +1,4 @@
+#include "game/services/simulated_mediation.h"
 #include "services_fixture.h"
 
 namespace {
@@ -31,6 +32,53 @@ TEST_F(AdsManagerTest, BeforeStartInitInterstitialsCompleteAtOnceAndRewardsAreNo
     EXPECT_EQ(Max().InterstitialRequests(), 14);
     EXPECT_EQ(Max().RewardedRequests(), 1);
     EXPECT_FALSE(Max().Started());
+    EXPECT_FALSE(Ironsource().Started());
+}
+
+// A broken settings file names the file and the setting; the caller keeps the defaults.
+TEST(SimulatedAdSettingsTest, ABrokenSettingIsAnErrorNamingIt) {
+    testing_support::TempDir dir;
+    const struct {
+        const char* text;
+        const char* path;
+    } cases[] = {{R"({"fillRate": 2})", "/fillRate"},
+                 {R"({"fillRate": "full"})", "/fillRate"},
+                 {R"({"loadSeconds": -1})", "/loadSeconds"},
+                 {R"({"enabled": 1})", "/enabled"},
+                 {R"({"seed": -3})", "/seed"},
+                 {R"({"attributionToken": 5})", "/attributionToken"},
+                 {R"({"surprise": true})", "/surprise"},
+                 {"[1]", "/"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        testing_support::WriteFileBytes(dir.File("ads.json"), c.text);
+        const auto read = game::ReadSimulatedAdSettings(dir.File("ads.json"));
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.GetError().jsonPath, c.path);
+        EXPECT_EQ(read.GetError().file, dir.File("ads.json"));
+    }
+    testing_support::WriteFileBytes(dir.File("ads.json"), R"({"enabled": true, "fillRate": 0.5, "seed": 7})");
+    const auto read = game::ReadSimulatedAdSettings(dir.File("ads.json"));
+    ASSERT_TRUE(read) << read.GetError().ToString();
+    EXPECT_TRUE(read->enabled);
+    EXPECT_FLOAT_EQ(read->fillRate, 0.5f);
+    EXPECT_EQ(read->seed, 7u);
+}
+
+// The shipped settings leave the simulated network off: a new player sees no test advertisement
+// until a fetched configuration (or --ads simulated) turns it on.
+TEST_F(AdsManagerTest, TheShippedSettingsStartNoNetworkWithoutAFetchedConfiguration) {
+    const engine::Result<game::SimulatedAdSettings> shipped =
+        game::ReadSimulatedAdSettings(std::string(KA_CONTENT_DIR) + "/settings/ads.json");
+    ASSERT_TRUE(shipped) << shipped.GetError().ToString();
+    EXPECT_FALSE(shipped->enabled);
+    game::SimulatedAdSettings::Override(*shipped);
+    Start();
+    world.StepSeconds(5);
+    EXPECT_FALSE(Max().Started());
+    EXPECT_FALSE(Ironsource().Started());
+    EXPECT_FALSE(Ads().InitStarted());
+    game::SimulatedAdSettings::Reset();
 }
 
 TEST_F(AdsManagerTest, StartInitStartsTheChosenNetworkAndTheAdmobAdapter) {

@@ -1,5 +1,6 @@
 // The services' start against a real HTTPS server on this machine.
 #include "engine/net/net_services.h"
+#include "game/services/simulated_mediation.h"
 #include "services_fixture.h"
 #include "support/loopback_https.h"
 
@@ -12,13 +13,13 @@ class LoopbackStartTest : public ServicesTest {
 protected:
     void SetUp() override { ASSERT_TRUE(server.Ok()) << server.Error(); }
 
-    std::unique_ptr<engine::NetServices> Services(const std::string& answer) {
+    std::unique_ptr<engine::NetServices> Services(const std::string& answer, double timeoutSeconds = 1) {
         engine::ServicesSettings settings;
         settings.remoteConfig.endpoint = server.Url("v1/projects/1234/namespaces/" + answer);
         settings.remoteConfig.apiKey = "api-key";
         settings.remoteConfig.appId = "1:1234:android:abcd";
         settings.caFile = server.CaFile();
-        settings.timeoutSeconds = 1;
+        settings.timeoutSeconds = timeoutSeconds;
         auto net = std::make_unique<engine::NetServices>(settings, dataDir.Path());
         engine::InstallNet(world.world(), *net);
         return net;
@@ -60,6 +61,60 @@ TEST_F(LoopbackStartTest, SuccessfulFetchIsAppliedSavedAndStartsTheAdFront) {
         EXPECT_EQ(line.find("api-key"), std::string::npos) << line;
     }
     ASSERT_EQ(server.Requests().size(), 1u);
+}
+
+// An empty template is a good fetch that brings no ad texts: the ad front, started meanwhile on the
+// simulation's built-in texts, stays on them instead of restarting on nothing.
+TEST_F(LoopbackStartTest, EmptyTemplateKeepsTheAdFrontOnTheTextsItStartedWith) {
+    auto net = Services("empty", 10);
+    for (const char* state : {"NO_TEMPLATE", "EMPTY_CONFIG"}) {
+        SCOPED_TRACE(state);
+        if (services != nullptr) {
+            world->Destroy(services);
+            world.Step();
+        }
+        // Answered after the front's built-in start, a second into the run.
+        server.SetAnswer("empty",
+                         {{"status", 200}, {"body", nlohmann::json{{"state", state}}.dump()}, {"delay", 2}});
+        game::SimulatedAdSettings simulated;
+        simulated.enabled = true;
+        simulated.dataNetwork = R"({"IndexSDK": 0, "ApplovinSDKKey": "k", "IdFAApplovin": "fa"})";
+        simulated.adsConfig = R"({"StructAds": {"gameplay_win": {"IsShow": 1, "TimeShow": 30}}})";
+        game::SimulatedAdSettings::Override(simulated);
+        LogCapture log;
+        services = NewServices();
+        ASSERT_TRUE(StepUntil([&] { return Config().isDataFetched; }));
+        EXPECT_TRUE(
+            log.Contains("AdsManager: no remote ad configuration; starting on the built-in ad texts"));
+        EXPECT_TRUE(Max().Started());
+        EXPECT_EQ(Max().InterstitialAdUnitId, "fa");
+        ASSERT_EQ(Ads().structAds.StructAds.count("gameplay_win"), 1u);
+        EXPECT_FALSE(log.Contains("unusable"));
+        EXPECT_FALSE(log.Contains("malformed JSON"));
+        game::SimulatedAdSettings::Reset();
+    }
+}
+
+// A throttle heard at one start holds at the next: the game asks nothing inside the window and says
+// until when.
+TEST_F(LoopbackStartTest, AThrottleHeardAtOneStartHoldsAtTheNext) {
+    server.SetAnswer("throttled", {{"status", 429}, {"headers", {{"Retry-After", "3600"}}}, {"body", "{}"}});
+    auto first = Services("throttled");
+    services = NewServices();
+    ASSERT_TRUE(StepUntil([&] {
+        return engine::RemoteConfigClient::Current().Info().lastFetchStatus ==
+               engine::LastFetchStatus::Failure;
+    }));
+    ASSERT_EQ(server.Requests().size(), 1u);
+    world->Destroy(services);
+    world.Step();
+
+    auto restarted = Services("throttled"); // the same data folder, as the next launch has it
+    LogCapture log;
+    services = NewServices();
+    ASSERT_TRUE(StepUntil([&] { return log.Contains("Fetch throttled until "); }));
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_FALSE(Config().isDataFetched);
 }
 
 struct FailedStart {

@@ -32,7 +32,8 @@ TEST_F(RemoteConfigTest, UnavailableServiceKeepsTheBuiltInValuesAndSavesNothing)
     LogCapture log;
     Start();
     EXPECT_TRUE(log.Contains("Could not resolve all Firebase dependencies: UnavailableMissing"));
-    EXPECT_FALSE(log.Errors().empty());
+    EXPECT_TRUE(log.Errors().empty()) << "the game runs on: a warning";
+    EXPECT_FALSE(log.Warnings().empty());
     EXPECT_EQ(Config().levelShowEndwave, 1);
     EXPECT_EQ(Config().taichi_threshold, 0.01f);
     EXPECT_FALSE(Config().Initialised());

@@ -57,7 +57,8 @@ public:
     std::vector<ObscuredRow> ListObscured();
 
     const std::string& Path() const { return _path; }
-    // True for a store written by a newer game: reads work, writes are refused (and logged once).
+    // True for a store written by a newer game, or one in a folder or file that cannot be written: reads
+    // work, writes are refused (and said once, when the store opened).
     bool ReadOnly() const { return _readOnly; }
 
 private:
@@ -74,6 +75,10 @@ private:
 
     PrefsStore();
     OpenResult Connect(const std::string& path, bool memory);
+    // The store file as it lies, for reading only (its folder or the file itself cannot be written).
+    OpenResult ConnectUnwritable(const std::string& path);
+    // The statements every store uses; false (with `rc` set) on a SQLite failure.
+    bool PrepareStatements(int& rc);
     void Disconnect();
     // Reads every row of both tables that still reads, stopping a table at its first damaged page.
     std::vector<SalvagedRow> Salvage();

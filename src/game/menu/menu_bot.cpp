@@ -1,0 +1,233 @@
+#include "game/menu/menu_bot.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "game/control/player_control.h"
+#include "game/data/data_functions.h"
+#include "game/data/data_keys.h"
+#include "game/level/game_play_manager.h"
+#include "game/menu/menu_manager.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+namespace game {
+
+namespace {
+
+// Frames between two taps on the menu: a player who knows what he wants.
+constexpr int MenuTapFrames = 20;
+constexpr std::string_view UpgradeActions[] = {"UpgradeHealth", "UpgradeWeaponTecnique", "UpgradePunchPower",
+                                               "UpgradeKickPower"};
+constexpr std::string_view StatNames[] = {"health", "weapon technique", "punch", "kick"};
+
+// The shown, tappable button bound to `action` (with `argument`, when given).
+engine::Button* ActionButton(const engine::World& world, std::string_view action,
+                             std::optional<int> argument = std::nullopt) {
+    for (const MenuAction* bound : world.FindObjectsOfType<MenuAction>()) {
+        if (bound->action != action || (argument && bound->argument != *argument)) {
+            continue;
+        }
+        engine::Button* button = bound->GetComponent<engine::Button>();
+        if (button != nullptr && button->IsActiveAndEnabled() && button->IsInteractable()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+bool Shown(const engine::Ref<engine::GameObject>& object) {
+    const engine::GameObject* o = object.Get();
+    return o != nullptr && o->ActiveInHierarchy();
+}
+
+// What a tap on the menu changes: the hero shown, the balance, the panels, the level.
+std::vector<int> WhatTheMenuShows(const MenuManager& menu) {
+    return {menu._characterInd,
+            menu._orangeCount,
+            Shown(menu.upgradePanel) ? 1 : 0,
+            Shown(menu.popupFreeCoins) ? 1 : 0,
+            menu._level,
+            menu.Playing() ? 1 : 0};
+}
+
+// A tap that changed nothing in this long (an advertisement first, a video not ready) is given up.
+constexpr int TapEffectFrames = 300;
+
+bool Unlocked(const PlayerControl& hero) {
+    return hero._unlocked || DataFunctions::GetIntData(DataKeys::Character(hero._id)) != 0;
+}
+
+} // namespace
+
+void MenuBot::FollowCampaign(HeroBot& bot, MenuManager* menu) {
+    if (_campaign.levelsWanted <= 0) {
+        return;
+    }
+    CampaignLevel* current = _campaign.levels.empty() ? nullptr : &_campaign.levels.back();
+    if (menu != nullptr && menu->HeroesReady() && _visit.menu.Get() != menu && !menu->Playing()) {
+        // A new visit of the menu: what the last level brought shows in the balance.
+        _visit = MenuVisit{};
+        _visit.menu = menu;
+        if (current != nullptr && !current->balanceAfter) {
+            current->balanceAfter = menu->_orangeCount;
+        }
+    }
+    if (menu != nullptr && _visit.menu.Get() == menu && _visit.playTapped && menu->Playing() &&
+        !_visit.levelStarted) {
+        _visit.levelStarted = true;
+        CampaignLevel level;
+        level.level = menu->_level;
+        level.difficulty = menu->_diffuculty;
+        if (const PlayerControl* hero = menu->_playerControl.Get()) {
+            level.heroId = hero->_id;
+            level.hero = hero->_name;
+        }
+        level.balanceBefore = menu->_orangeCount;
+        _campaign.levels.push_back(std::move(level));
+        return;
+    }
+    if (current == nullptr || current->balanceAfter) {
+        return;
+    }
+    const GamePlayManager* manager = bot.GetWorld().FindObjectOfType<GamePlayManager>();
+    if (manager != nullptr && manager->HeroActivated()) {
+        using Outcome = GamePlayManager::Outcome;
+        const Outcome outcome = manager->GetOutcome();
+        if (outcome != Outcome::None) {
+            current->outcome = outcome == Outcome::Completed ? "completed" : "game_over";
+        }
+    }
+}
+
+bool MenuBot::Play(HeroBot& bot, int frame) {
+    MenuManager* shown = bot.GetWorld().FindObjectOfType<MenuManager>();
+    FollowCampaign(bot, shown);
+    if (shown == nullptr) {
+        return false;
+    }
+    MenuManager& menu = *shown;
+    if (menu.Playing() || !menu.HeroesReady() || !Shown(menu.canvasMenu)) {
+        return false;
+    }
+    if (frame < _nextMenuTap) {
+        return true;
+    }
+    if (_screenSeenAt < 0) {
+        _screenSeenAt = frame;
+    }
+    if (frame < _screenSeenAt + MenuTapFrames) {
+        return true;
+    }
+    if (_visit.tappedAt >= 0 && WhatTheMenuShows(menu) == _visit.shownAtTap &&
+        frame < _visit.tappedAt + TapEffectFrames) {
+        return true;
+    }
+    _visit.tappedAt = -1;
+    const bool campaign = _campaign.levelsWanted > 0;
+    if (campaign && _visit.menu.Get() == &menu && Shop(bot, menu, frame)) {
+        return true;
+    }
+    if (campaign && static_cast<int>(_campaign.levels.size()) >= _campaign.levelsWanted) {
+        _campaign.finished = true;
+        return true;
+    }
+    // Tapped again after a while if nothing came of it (an advertisement first, say).
+    if (TapMenu(bot, menu, ActionButton(bot.GetWorld(), "PlayGame"), frame)) {
+        _visit.playTapped = true;
+    }
+    return true;
+}
+
+bool MenuBot::TapMenu(HeroBot& bot, MenuManager& menu, engine::Button* button, int frame) {
+    if (!bot.TapButton(button)) {
+        return false;
+    }
+    _visit.shownAtTap = WhatTheMenuShows(menu);
+    _visit.tappedAt = frame;
+    _nextMenuTap = frame + MenuTapFrames;
+    return true;
+}
+
+bool MenuBot::Shop(HeroBot& bot, MenuManager& menu, int frame) {
+    const engine::World& world = bot.GetWorld();
+    // A purchase counts once it is paid; one that came to nothing is forgotten.
+    if (_visit.pending) {
+        if (menu._orangeCount == _visit.balanceAtTap - _visit.pending->price && !_campaign.levels.empty()) {
+            _campaign.levels.back().bought.push_back(*_visit.pending);
+        }
+        _visit.pending.reset();
+    }
+    const auto tap = [&](engine::Button* button) {
+        // A button not there to be tapped yet (a screen still fading in) is tried again later.
+        (void)TapMenu(bot, menu, button, frame);
+        return true;
+    };
+    if (Shown(menu.popupFreeCoins)) {
+        return tap(ActionButton(world, "CloseFreeCoin"));
+    }
+    const auto buy = [&](engine::Button* button, std::string what, int price) {
+        if (!TapMenu(bot, menu, button, frame)) {
+            return false;
+        }
+        _visit.pending = CampaignPurchase{std::move(what), price};
+        _visit.balanceAtTap = menu._orangeCount;
+        return true;
+    };
+    // The next hero in line, as soon as the balance pays for him.
+    if (!_visit.unlockTried) {
+        for (int i = 0; i < menu.HeroCount(); ++i) {
+            const PlayerControl* hero = menu.Hero(i);
+            if (Unlocked(*hero)) {
+                continue;
+            }
+            if (hero->_price > menu._orangeCount) {
+                break;
+            }
+            if (menu._playerControl.Get() != hero) {
+                return tap(ActionButton(world, "SelectChar", 1));
+            }
+            _visit.unlockTried =
+                buy(ActionButton(world, "UnlockCharacter"), "unlock " + hero->_name, hero->_price);
+            return true;
+        }
+        _visit.unlockTried = true;
+    }
+    // Back to a hero who can play.
+    if (!menu.ShownHeroUnlocked()) {
+        return tap(ActionButton(world, "SelectChar", 1));
+    }
+    // Then the cheapest step of the shown hero.
+    if (!_visit.upgradeDone) {
+        const auto offers = menu.UpgradeOffers();
+        size_t cheapest = 0;
+        for (size_t i = 1; i < offers.size(); ++i) {
+            if (offers[i].second < offers[cheapest].second) {
+                cheapest = i;
+            }
+        }
+        if (offers.empty() || offers[cheapest].second > menu._orangeCount) {
+            _visit.upgradeDone = true;
+        } else if (!Shown(menu.upgradePanel)) {
+            return tap(ActionButton(world, "OpenCloseUpgradePanel"));
+        } else {
+            const std::string step = std::to_string(DataFunctions::GetIntData(offers[cheapest].first) + 1);
+            _visit.upgradeDone =
+                buy(ActionButton(world, UpgradeActions[cheapest]),
+                    menu._playerControl.Get()->_name + " " + std::string(StatNames[cheapest]) + " " + step,
+                    offers[cheapest].second);
+            return true;
+        }
+    }
+    if (Shown(menu.upgradePanel)) {
+        return tap(ActionButton(world, "OpenCloseUpgradePanel"));
+    }
+    if (menu._level < menu._lastLevel) {
+        return tap(ActionButton(world, "SelectLevel", 1));
+    }
+    return false;
+}
+
+} // namespace game

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/core/object.h"
+#include "game/level/hero_bot.h"
+#include "game/menu/bot_campaign.h"
+
+#include <optional>
+#include <vector>
+
+namespace engine {
+class Button;
+}
+
+namespace game {
+
+class MenuManager;
+
+// The hero bot's hands on the main menu: it taps Play, and in a campaign it first shops like a
+// thrifty player (the next hero in the line-up as soon as the balance pays for him, then one step of
+// the shown hero's cheapest upgrade, then the highest opened level) and keeps the campaign's books.
+class MenuBot : public HeroBot::Screen {
+public:
+    // `campaignLevels` above 0 plays that many levels in a row, shopping in between.
+    explicit MenuBot(int campaignLevels) { _campaign.levelsWanted = campaignLevels; }
+    bool Play(HeroBot& bot, int frame) override;
+    const BotCampaign& Campaign() const { return _campaign; }
+
+private:
+    // Keeps the campaign's record: a level started from the menu, its outcome, the balance after it.
+    void FollowCampaign(HeroBot& bot, MenuManager* menu);
+    // The campaign's shopping after a level; true while it still has something to tap.
+    bool Shop(HeroBot& bot, MenuManager& menu, int frame);
+    // A tap on the menu that landed: what it should change is waited for before the next one.
+    bool TapMenu(HeroBot& bot, MenuManager& menu, engine::Button* button, int frame);
+
+    BotCampaign _campaign;
+    // The menu visit under way: what was already done in it.
+    struct MenuVisit {
+        engine::Ref<MenuManager> menu;
+        bool unlockTried = false;
+        bool upgradeDone = false;
+        // A purchase tapped and not yet paid (an advertisement may come first).
+        std::optional<CampaignPurchase> pending;
+        int balanceAtTap = 0;
+        // What the menu showed when the last tap went in; the next tap waits until it changes.
+        std::vector<int> shownAtTap;
+        int tappedAt = -1;
+        bool playTapped = false;
+        bool levelStarted = false;
+    } _visit;
+    int _screenSeenAt = -1;
+    int _nextMenuTap = 0;
+};
+
+} // namespace game

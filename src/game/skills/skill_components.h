@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the skill components (the skill sets and their companions).
+void RegisterSkillComponents();
+
+} // namespace game
