@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the Brawl yard RUNS times (seeds 1..RUNS) at each enemy level 0, 25, 50, 75 and 100 with the hero
 # bot, prints win rate, median time to decide and median hero health left per level, and draws the same
-# as a bar chart: scripts/balance.sh [RUNS] [OUT_DIR]   (default 50 runs, out/balance)
+# as a bar chart: scripts/balance.sh [RUNS] [OUT_DIR]   (default 50 runs, out/balance). KA_SKILLS=0 has
+# the bot leave the hero's skills unused.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-50}"
@@ -15,9 +16,11 @@ mkdir -p "$out/reports"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 levels=(0 25 50 75 100)
+skills=()
+[ "${KA_SKILLS:-1}" = 0 ] && skills=(--no-skills)
 for level in "${levels[@]}"; do
   # Runs of one level in parallel, one core each.
-  seq 1 "$runs" | xargs -P "$(nproc)" -I{} "$game" --headless --scene Brawl --autoplay --seed {} \
+  seq 1 "$runs" | xargs -P "$(nproc)" -I{} "$game" --headless --scene Brawl --autoplay "${skills[@]}" --seed {} \
     --enemy-level "$level" --data-dir "$data/{}" --report "$out/reports/level$level-seed{}.json" >/dev/null
 done
 python3 - "$out" "$runs" "${levels[@]}" <<'PY'

@@ -3,7 +3,8 @@
 # per level and difficulty: scripts/level_balance.sh [FIRST LAST SEEDS [BUILD_DIR]] (default 1 12 10).
 # A win is a level finished without a revive; time, oranges and waves count the revived play too.
 # "stalled" counts the runs the bot left standing still for 30 s of game time, "timeout" those the
-# frame limit cut short; both should be 0. KA_HERO picks the hero (default 0), KA_JOBS the number of
+# frame limit cut short; both should be 0. KA_HERO picks the hero (default 0), KA_SKILLS=0 has the bot
+# leave the hero's skills unused (to compare a skill hero with and without them), KA_JOBS the number of
 # runs at once (default: one per core). Each run starts from a fresh save, so the hero has no upgrades.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +14,7 @@ seeds=${3:-10}
 build=${4:-build/dev}
 game="$build/src/app/knuckle-alley"
 hero=${KA_HERO:-0}
+skills=$([ "${KA_SKILLS:-1}" = 0 ] && echo --no-skills || true)
 jobs=${KA_JOBS:-$(nproc)}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -25,7 +27,7 @@ for level in $(seq "$first" "$last"); do
     done
 done | xargs -P "$jobs" -n 3 sh -c '
     run="$0-$1-$2"
-    "'"$game"'" --headless --level "$0" --hero "'"$hero"'" --difficulty "$1" --seed "$2" --autoplay --ads simulated \
+    "'"$game"'" --headless --level "$0" --hero "'"$hero"'" --difficulty "$1" --seed "$2" --autoplay '"$skills"' --ads simulated \
         --data-dir "'"$out"'/$run" --report "'"$out"'/$run.json" >/dev/null 2>&1 || echo "run $run failed" >&2'
 python3 - "$out" "$first" "$last" <<'PY'
 import json, os, statistics, sys

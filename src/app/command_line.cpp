@@ -106,6 +106,7 @@ const OptionSpec Table[] = {
      [](const Given& g, Options& o) { return ReadCount(g, o.screenshotEvery, 1); }},
     {"--size", nullptr, true, [](const Given& g, Options& o) { return ReadSize(g, o); }},
     {"--autoplay", nullptr, false, [](const Given&, Options& o) { return Set(o.autoplay); }},
+    {"--no-skills", nullptr, false, [](const Given&, Options& o) { return Set(o.noSkills); }},
     {"--controls-prompts", nullptr, false, [](const Given&, Options& o) { return Set(o.controlsPrompts); }},
     {"--report", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.reportFile); }},
     {"--enemy-level", nullptr, true,
@@ -179,6 +180,9 @@ std::string CheckCombinations(const Options& options, bool heroGiven) {
     if (options.campaign && !options.scene.empty() && options.scene != "Level") {
         return "--campaign plays the Level scene; it cannot be combined with --scene " + options.scene;
     }
+    if (options.noSkills && !options.autoplay && !options.campaign) {
+        return "--no-skills needs --autoplay";
+    }
     if (heroGiven && !options.level && options.scene.empty()) {
         return "--hero needs --level N or --scene SkillYard";
     }
@@ -218,6 +222,7 @@ std::string UsageText() {
            "                        the run ends two seconds after the fight is decided, after 30 s of\n"
            "                        game time without progress, or after 20 minutes;\n"
            "                        in a level the bot goes through its screens, revives and the next level\n"
+           "  --no-skills           with --autoplay: the bot leaves the hero's skills unused\n"
            "  --controls-prompts    show the controls prompts of a new save's first level in a --level or\n"
            "                        --autoplay run too (they are off there otherwise)\n"
            "  --report FILE         write a JSON report of the fight at exit\n"

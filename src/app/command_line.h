@@ -33,6 +33,8 @@ struct Options {
     int height = 720;
     // A bot plays the hero through the input layer.
     bool autoplay = false;
+    // The bot leaves the hero's skills unused.
+    bool noSkills = false;
     bool controlsPrompts = false;
     // The fight report written at exit.
     std::string reportFile;

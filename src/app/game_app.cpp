@@ -199,6 +199,7 @@ game::RunRequest RequestOf(const Options& options) {
     }
     request.enemyLevel = options.enemyLevel;
     request.autoplay = options.autoplay;
+    request.noSkills = options.noSkills;
     request.controlsPrompts = options.controlsPrompts;
     return request;
 }

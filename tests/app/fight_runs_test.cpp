@@ -156,7 +156,8 @@ TEST(FightRuns, AutoplayedLevelsGoThroughReviveAndDoubleVideosToTheNextLevel) {
         int level;
     };
     const Case cases[] = {
-        {"lost, revived by video, finished", "--level 8 --difficulty 3 --seed 1", true, 8},
+        // Without skills: the web shooter's skills win this one at the first go.
+        {"lost, revived by video, finished", "--level 8 --difficulty 3 --seed 1 --no-skills", true, 8},
         {"won at the first go", "--level 1 --difficulty 0 --seed 3", false, 1},
     };
     for (const Case& c : cases) {

@@ -10,7 +10,8 @@
 #include <sys/wait.h>
 #include <thread>
 
-extern char** environ;
+// Not declared by <unistd.h> without _GNU_SOURCE.
+extern char** environ; // NOLINT(readability-redundant-declaration)
 
 namespace testing_support {
 

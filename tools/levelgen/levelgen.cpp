@@ -223,6 +223,7 @@ void AddBreakables(json& children, const json& table, int level, const std::vect
 
 // An error when a wave's standing enemies would wait past its end, where the camera never lets the
 // hero reach them.
+// The template is written field by field in its file order. NOLINTNEXTLINE(readability-function-size)
 Result<json> LevelTemplate(const LevelRow& row, const json& table, const std::string& street) {
     const double depth = table["depth"].get<double>();
     const double waveLength = table["waveLength"].get<double>();

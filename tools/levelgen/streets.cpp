@@ -21,6 +21,7 @@ struct Palette {
     std::vector<Prop> props;
 };
 
+// A table of the streets. NOLINTNEXTLINE(readability-function-size)
 const std::vector<Palette>& Palettes() {
     // Each street: one dominant hue and one accent, a plain floor so fighters stand out.
     static const std::vector<Palette> palettes = {

@@ -1,5 +1,6 @@
-// A real fight: the Brawl8 scene (the hero bot against eight thugs with their AI on) autoplayed at
-// the fixed 1/60 s frame, on one core.
+// A real fight: the Brawl8 scene (the hero bot against eight thugs with their AI on; the bot plays
+// Strand's web skills whenever one is ready, so skill starts, web lines, shots and cooldown dials are
+// in the frame) autoplayed at the fixed 1/60 s frame, on one core.
 //   Brawl8SimulatedFrame  one frame of everything but drawing; counters give the 99th percentile
 //   Brawl8BareStep        Bullet's own tick of the same bodies mid-fight (steps_per_frame scales it)
 //   Brawl8Load            loading and starting the scene again in the same run (resources cached)

@@ -44,16 +44,20 @@ bool AnimationEventReceiver::ReceiveAnimationEvent(const AnimationEvent& event) 
         if (handler.name != event.functionName) {
             continue;
         }
-        // Copy: the handler may re-register methods on this receiver while it runs.
-        Handler call = handler;
-        if (call.none) {
-            call.none();
-        } else if (call.text) {
-            call.text(event.stringParameter);
-        } else if (call.real) {
-            call.real(event.floatParameter);
-        } else if (call.integer) {
-            call.integer(event.intParameter);
+        // Copy the callable (not the name, whose long forms would allocate): the handler may
+        // re-register methods on this receiver while it runs.
+        if (handler.none) {
+            const std::function<void()> call = handler.none;
+            call();
+        } else if (handler.text) {
+            const std::function<void(const std::string&)> call = handler.text;
+            call(event.stringParameter);
+        } else if (handler.real) {
+            const std::function<void(float)> call = handler.real;
+            call(event.floatParameter);
+        } else if (handler.integer) {
+            const std::function<void(int)> call = handler.integer;
+            call(event.intParameter);
         }
         return true;
     }

@@ -24,12 +24,12 @@ AnimatorController::AnimatorController(Data data) : _data(std::move(data)) {
 AnimatorController::~AnimatorController() = default;
 
 int AnimatorController::ParameterIndex(std::string_view name) const {
-    auto it = _parameterIndex.find(std::string(name));
+    auto it = _parameterIndex.find(name);
     return it == _parameterIndex.end() ? -1 : it->second;
 }
 
 int AnimatorController::SlotIndex(std::string_view name) const {
-    auto it = _slotIndex.find(std::string(name));
+    auto it = _slotIndex.find(name);
     return it == _slotIndex.end() ? -1 : it->second;
 }
 

@@ -2,10 +2,10 @@
 
 #include "engine/core/asset.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -115,8 +115,9 @@ public:
 
 private:
     Data _data;
-    std::unordered_map<std::string, int> _parameterIndex;
-    std::unordered_map<std::string, int> _slotIndex;
+    // Looked up by string_view without building a string: long names would allocate on every call.
+    std::map<std::string, int, std::less<>> _parameterIndex;
+    std::map<std::string, int, std::less<>> _slotIndex;
     int _maxMotions = 1;
 };
 

@@ -205,6 +205,8 @@ void Animator::FinishTransition(int layer) {
     CallBehaviours(layer, l.previous.state, l.previous.time, false);
 }
 
+// One pass over the transitions in the order the controller ranks them.
+// NOLINTNEXTLINE(readability-function-size)
 bool Animator::EvaluateTransitions(int layer) {
     Runtime& r = *_runtime;
     LayerRuntime& l = r.layers[static_cast<size_t>(layer)];

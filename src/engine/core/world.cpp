@@ -263,6 +263,7 @@ std::vector<GameObject*> World::Roots() const {
 
 // ---- the frame ----
 
+// The phases of a frame, in their fixed order, read as one list. NOLINTNEXTLINE(readability-function-size)
 void World::Frame(float realDeltaTime) {
     World* previous = g_current;
     g_current = this;

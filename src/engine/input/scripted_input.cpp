@@ -39,6 +39,7 @@ bool ParseFloat(std::string_view text, float& out) {
 
 } // namespace
 
+// One case per kind of line of the script format. NOLINTNEXTLINE(readability-function-size)
 Result<ScriptedInput> ScriptedInput::Parse(const std::string& text) {
     ScriptedInput script;
     std::istringstream lines(text);

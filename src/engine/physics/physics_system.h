@@ -102,7 +102,6 @@ public:
 // Reads settings/physics.json from the content root (its layer names go into engine::Layers) and adds
 // the physics system to `world`. A missing or broken file is logged and the built-in defaults are used.
 PhysicsSystem& InstallPhysics(World& world);
-PhysicsSystem& InstallPhysics(World& world, const PhysicsSettings& settings);
 // Registers Rigidbody and the colliders with the component registry, so content can name them.
 void RegisterPhysicsComponents();
 

@@ -9,18 +9,21 @@
 namespace engine {
 namespace {
 
-constexpr SDL_GameControllerButton PadButtons[static_cast<int>(PadButton::Count)] = {
-    SDL_CONTROLLER_BUTTON_A,
-    SDL_CONTROLLER_BUTTON_B,
-    SDL_CONTROLLER_BUTTON_X,
-    SDL_CONTROLLER_BUTTON_Y,
-    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-    SDL_CONTROLLER_BUTTON_START,
-    SDL_CONTROLLER_BUTTON_DPAD_UP,
-    SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-    SDL_CONTROLLER_BUTTON_DPAD_LEFT,
-    SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+constexpr SDL_GameControllerButton PadButtons[PadSdlButtonCount] = {SDL_CONTROLLER_BUTTON_A,
+                                                                    SDL_CONTROLLER_BUTTON_B,
+                                                                    SDL_CONTROLLER_BUTTON_X,
+                                                                    SDL_CONTROLLER_BUTTON_Y,
+                                                                    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                                                    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                                                                    SDL_CONTROLLER_BUTTON_START,
+                                                                    SDL_CONTROLLER_BUTTON_DPAD_UP,
+                                                                    SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                                                                    SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                                                                    SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+                                                                    SDL_CONTROLLER_BUTTON_LEFTSTICK,
+                                                                    SDL_CONTROLLER_BUTTON_RIGHTSTICK};
+// Past half its travel a trigger counts as pressed.
+constexpr float TriggerPressed = 0.5f;
 
 class SdlRumble : public Haptics {
 public:
@@ -106,9 +109,11 @@ void Controllers::Poll(InputState& state) {
     };
     // SDL's stick y grows downwards; the game's "up" is positive.
     _gamepad.SetStick(Vec2(axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)));
-    for (int i = 0; i < static_cast<int>(PadButton::Count); ++i) {
+    for (int i = 0; i < PadSdlButtonCount; ++i) {
         _gamepad.SetButton(static_cast<PadButton>(i), SDL_GameControllerGetButton(pad, PadButtons[i]) != 0);
     }
+    _gamepad.SetButton(PadButton::LeftTrigger, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > TriggerPressed);
+    _gamepad.SetButton(PadButton::RightTrigger, axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > TriggerPressed);
     _gamepad.Emit(state);
 }
 

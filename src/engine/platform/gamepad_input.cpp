@@ -18,6 +18,14 @@ int GamepadInput::KeyFor(PadButton button) {
         return KeyCode::P;
     case PadButton::Start:
         return KeyCode::Escape;
+    case PadButton::LeftTrigger:
+        return KeyCode::Alpha0 + 1;
+    case PadButton::RightTrigger:
+        return KeyCode::Alpha0 + 2;
+    case PadButton::LeftStick:
+        return KeyCode::Alpha0 + 3;
+    case PadButton::RightStick:
+        return KeyCode::Alpha0 + 4;
     default:
         return KeyCode::None; // the pad moves like the stick instead
     }

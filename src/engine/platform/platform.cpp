@@ -220,6 +220,7 @@ void Platform::HandleFocus(World& world, InputState& state, bool focused) {
     world.SetApplicationPaused(!focused);
 }
 
+// One case per kind of SDL event. NOLINTNEXTLINE(readability-function-size)
 void Platform::PumpEvents(World& world, InputState& state) {
     const auto pointer = [&](int64_t id, PointerPhase phase, const Vec2& position) {
         state.QueuePointer(PointerEvent{id, phase, position});

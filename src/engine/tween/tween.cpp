@@ -104,15 +104,27 @@ void TweenSystem::AfterLateUpdate(World& world) {
         tween._started = true;
     }
     _advancing = false;
-    // Keep finished tweens for reuse, preserving the order of the rest.
-    auto firstDone =
-        std::stable_partition(_active.begin(), _active.end(), [](const auto& t) { return !t->_finished; });
-    for (auto it = firstDone; it != _active.end(); ++it) {
-        (*it)->_apply = nullptr;
-        (*it)->_onComplete = nullptr;
-        _spare.push_back(std::move(*it));
+    // Keep finished tweens for reuse, preserving the order of the rest. Compacted by hand: a stable
+    // partition takes a buffer from the heap.
+    size_t kept = 0;
+    for (auto& tween : _active) {
+        if (!tween->_finished) {
+            _active[kept++] = std::move(tween);
+            continue;
+        }
+        tween->_apply = nullptr;
+        tween->_onComplete = nullptr;
+        _spare.push_back(std::move(tween));
     }
-    _active.erase(firstDone, _active.end());
+    _active.resize(kept);
+}
+
+TweenSystem::TweenSystem() {
+    _active.reserve(Capacity);
+    _spare.reserve(Capacity);
+    for (size_t i = 0; i < Capacity / 2; ++i) {
+        _spare.push_back(std::make_unique<Tween>());
+    }
 }
 
 TweenSystem& InstallTweens(World& world) {

@@ -82,6 +82,10 @@ private:
 // when their captures do not fit a std::function's inline storage.
 class TweenSystem : public EngineSystem {
 public:
+    // Room made up front, as tweening libraries set a capacity: a fight's usual number of tweens at
+    // once starts none from the heap.
+    static constexpr size_t Capacity = 64;
+    TweenSystem();
     // `target` may be null for a value tween that belongs to nothing.
     Tween& Start(Object* target, float seconds, Tween::Apply apply);
     // Stops the tweens of `target`; with `complete` they jump to their ends and call back.

@@ -1,6 +1,7 @@
 #include "game/control/enemy_control.h"
 
 #include "engine/core/camera.h"
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -18,15 +19,28 @@ namespace {
 // Room for the weapons lying about that a thug weighs up.
 constexpr size_t WeaponListRoom = 8;
 
+// Tuning of the thugs' pace. The seconds are scaled game time; the distances are world units between
+// the enemy and the spot it walks to (a fighter's body is about one unit wide).
+// The pause before the next action while holding the hero: short, so a grab's hits follow quickly.
 constexpr float GrabPauseMin = 0.1f, GrabPauseMax = 0.5f;
+// How close an enemy walks up before it stops to strike; re-rolled whenever it may decide again, so a
+// crowd does not stand in one line.
 constexpr float StopDistanceMin = 0.75f, StopDistanceMax = 1.5f;
+// Walking speeds spread this much around the fighter's own, so enemies of one kind fall out of step.
 constexpr float MoveSpeedSpread = 0.3f;
+// A block is held this long, about one of the hero's blows.
 constexpr float DefenceSeconds = 0.5f;
+// The counter after a dodge comes within a human reaction time.
 constexpr float CounterDelayMin = 0.2f, CounterDelayMax = 0.5f;
+// Beyond arm's reach and within a few steps: the range of the approach moves (jumps, flying attacks,
+// the throw of a carried object).
 constexpr float MidRangeNear = 0.5f, MidRangeFar = 3.5f;
+// A carried object is thrown from this near; a jump attack starts from this near.
 constexpr float LiftThrowRange = 2.0f;
 constexpr float JumpRange = 1.5f;
+// The jump attack strikes this long after take-off, near the top of the jump.
 constexpr float JumpingAttackDelay = 0.25f;
+// The walk has arrived within this distance (it stops the walk animation).
 constexpr float ArrivedWithin = 0.05f;
 
 bool Roll(int percent) {
@@ -110,11 +124,7 @@ void EnemyControl::SetValues() {
     if (fighter == nullptr) {
         return;
     }
-    fighter->_maximumHealth = fighter->_currentHealth = _health;
-    fighter->_punchDamage = _punchPower / 3.0f;
-    fighter->_kickDamage = _kickPower * 0.5f;
-    fighter->_grabDamage = (fighter->_punchDamage + fighter->_kickDamage) * 0.5f;
-    fighter->_weaponDamageMuliplyer = _weaponTecnique;
+    fighter->SetStats({_health, _punchPower, _kickPower, _weaponTecnique});
     fighter->RefreshWeaponDamage();
 }
 
@@ -178,9 +188,13 @@ bool EnemyControl::CantCombo() {
 
 bool EnemyControl::Combat() {
     CharacterControl* fighter = _characterControl.Get();
-    if (fighter == nullptr) {
-        return false;
-    }
+    // Called from UpdateProc, which has the fighter.
+    KA_FAIL_NULL_V_MSG(fighter, false, "an enemy's driver lost its fighter");
+    // The choice, in this order. At mid range an approach move: the punch that works a single weapon
+    // whose uses are counted out or throws a carried object, else a jump attack or a flying attack, each
+    // on its own chance. Otherwise, once in reach (or while holding the hero): the punch that takes the
+    // weapon it walked to, or a strike: a grab, one of its scripted combos, or a kick or a punch on a
+    // coin flip. The chances are the enemy's own fields, so its level decides how it fights.
     const float d = glm::length(destinationPos - fighter->transform().Position());
     if (d > MidRangeNear && d <= MidRangeFar && !CantCombo()) {
         const auto& held = fighter->_holdedWeaopons;
@@ -269,9 +283,7 @@ void EnemyControl::Movement() {
 
 void EnemyControl::WalkTo(const engine::Vec3& destination) {
     CharacterControl* fighter = _characterControl.Get();
-    if (fighter == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(fighter, "an enemy's driver lost its fighter");
     engine::Transform& self = fighter->transform();
     const engine::Vec3 position = self.Position();
     const float dz = (destination.z - position.z) * static_cast<float>(fighter->_direction);
@@ -488,9 +500,8 @@ void EnemyControl::CombatUnLock() {
 
 void EnemyControl::JumpingAttack() {
     CharacterControl* fighter = _characterControl.Get();
-    if (fighter == nullptr) {
-        return;
-    }
+    // Its fighter took off for this attack a moment ago.
+    KA_FAIL_NULL_MSG(fighter, "an enemy's driver lost its fighter");
     if (CoinFlip()) {
         fighter->KickCombo();
     } else {
@@ -537,9 +548,8 @@ void EnemyControl::AvoidGrab() {
 
 void EnemyControl::AvoidGrabbing() {
     CharacterControl* fighter = _characterControl.Get();
-    if (fighter == nullptr) {
-        return;
-    }
+    // Asked by the fighter that holds this enemy's fighter.
+    KA_FAIL_NULL_MSG(fighter, "an enemy's driver lost its fighter");
     if (CoinFlip()) {
         fighter->Defence(true);
         CancelInvoke("DefenceOff");
@@ -558,9 +568,8 @@ void EnemyControl::AttackAfterEskiv() {
 
 void EnemyControl::Attack() {
     CharacterControl* fighter = _characterControl.Get();
-    if (fighter == nullptr) {
-        return;
-    }
+    // The counter its fighter's dodge asked for.
+    KA_FAIL_NULL_MSG(fighter, "an enemy's driver lost its fighter");
     fighter->ToIDLE();
     if (CoinFlip()) {
         fighter->KickCombo();

@@ -1,5 +1,6 @@
 #include "game/control/player_control.h"
 
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -105,7 +106,7 @@ void PlayerControl::Reset() {
     fighter->SetUIHealth();
 }
 
-HeroStats PlayerControl::UpgradedStats() {
+FighterStats PlayerControl::UpgradedStats() {
     SetValues();
     return {_healthU, _punchPowerU, _kickPowerU, _weaponTecniqueU};
 }
@@ -181,9 +182,8 @@ void PlayerControl::AddButton(char digit) {
 
 void PlayerControl::Combat() {
     CharacterControl* fighter = Fighter();
-    if (fighter == nullptr) {
-        return;
-    }
+    // Called from UpdateProc, which has the fighter.
+    KA_FAIL_NULL_MSG(fighter, "the hero's driver lost its fighter");
     using engine::Input;
     namespace Key = engine::KeyCode;
     ExpireBuffers();
@@ -277,9 +277,7 @@ void PlayerControl::ResolveGrab(CharacterControl& fighter) {
 
 void PlayerControl::Movemet() {
     CharacterControl* fighter = Fighter();
-    if (fighter == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(fighter, "the hero's driver lost its fighter");
     if (!fighter->CantRotate()) {
         if (_axis.z > LevelAxisDeadZone) {
             fighter->_direction = 1;

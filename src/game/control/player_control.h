@@ -31,7 +31,7 @@ public:
     void AwakeProc();
     // Computes the upgraded statistics (the `...U` fields) from the saved upgrade counts.
     void SetValues();
-    HeroStats UpgradedStats() override;
+    FighterStats UpgradedStats() override;
     int HeroId() const override { return _id; }
     int DodgeChance() const override { return _eskivFreq; }
     bool Inactive() const override { return _inactive; }

@@ -19,7 +19,7 @@
 #include "game/fighter/character_control.h"
 #include "game/fighter/fight_stage.h"
 #include "game/fighter/orange.h"
-#include "game/fighter/thrown_flight.h"
+#include "game/fighter/private/thrown_flight.h"
 #include "game/fighter/weapons.h"
 
 #include <algorithm>

@@ -59,6 +59,8 @@ void CharacterControl::OnDisable() {
     }
 }
 
+// The field list, in declaration order (the content and dump contract).
+// NOLINTNEXTLINE(readability-function-size)
 void CharacterControl::Fields(engine::FieldVisitor& v) {
     v.Field("_playerSkillBase", _playerSkillBase);
     v.Field("_dontRun", _dontRun);
@@ -264,12 +266,7 @@ void CharacterControl::AwakeProc() {
 
     if (HeroDriver* player = _playerControl.Get()) {
         EnemyLayer = engine::Layers::NameToLayer("Enemy");
-        const HeroStats stats = player->UpgradedStats();
-        _maximumHealth = _currentHealth = stats.health;
-        _punchDamage = stats.punchPower / 3.0f;
-        _kickDamage = stats.kickPower * 0.5f;
-        _grabDamage = (_punchDamage + _kickDamage) * 0.5f;
-        _weaponDamageMuliplyer = stats.weaponTechnique;
+        SetStats(player->UpgradedStats());
         if (!powerUpEffectLeft) {
             powerUpEffectLeft = CreateHandEffect(LeftHandWeaponHolder);
             powerUpEffectRight = CreateHandEffect(RightHandWeaponHolder);
@@ -299,6 +296,14 @@ void CharacterControl::AwakeProc() {
     if (_holdedWeaopons.empty()) {
         AlreadyHasWeapon();
     }
+}
+
+void CharacterControl::SetStats(const FighterStats& stats) {
+    _maximumHealth = _currentHealth = stats.health;
+    _punchDamage = stats.punchPower / 3.0f;
+    _kickDamage = stats.kickPower * 0.5f;
+    _grabDamage = (_punchDamage + _kickDamage) * 0.5f;
+    _weaponDamageMuliplyer = stats.weaponTechnique;
 }
 
 void CharacterControl::PlaySFX(const std::string& name) const {

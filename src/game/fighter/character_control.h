@@ -26,6 +26,7 @@ namespace game {
 class AnimationEvents;
 class BreakableObj;
 class EnemyDriver;
+struct FighterStats;
 class Flicker;
 class FightStage;
 class HeroDriver;
@@ -58,6 +59,8 @@ public:
 
     // Value and object set-up, called by the driver's own set-up when the level activates the fighter.
     void AwakeProc();
+    // Full health at `stats.health`, and the damage of each kind of blow from the powers.
+    void SetStats(const FighterStats& stats);
 
     // Steering, called each frame by the drivers.
     void WalkAnimation(float value);
@@ -353,6 +356,18 @@ private:
     void SlowMotion(float seconds) const;
 
     // Reaction helpers.
+    // What a hit does to this fighter, as the guard leaves it.
+    struct IncomingHit {
+        float damage;
+        bool heavy;
+        bool knockDown;
+        AttackType type;
+    };
+    // The guard and the dodge: true when they took the whole hit; otherwise `hit` is what gets through.
+    bool GuardedOrDodged(const AttackO& attack, const Weapons* weapon, bool cantEskiv, IncomingHit& hit);
+    // The damage of a hit that got through, with its sound, effect and the power-up bar.
+    void TakeHit(const AttackO& attack, const Weapons* weapon, IncomingHit& hit);
+    void KnockedDownByHit(float lift, bool slowMotionEffect);
     bool FromBehind() const;
     void DefendedHit(const AttackO& attack);
     void Eskiv(const AttackO& attack, bool outOfGuard);
@@ -364,6 +379,11 @@ private:
     void ShowInfoText(const std::string& text) const;
 
     // Grab helpers.
+    // The steps of Grabbing: the hero's hold frames the view and starts the struggle; a grab of the
+    // kind that fits is chosen; the hold itself.
+    void HeroSeizes(CharacterControl& enemy);
+    void ChooseGrab(CharacterControl& enemy);
+    void Hold(CharacterControl& held);
     // Plays `clip` on a slot ("Attack", "Reaction") unmirrored at `speed`, then fires its trigger.
     void PlayOnSlot(const std::string& slot, engine::AnimationClip* clip, float speed);
     const GrabAnimations* CurrentGrabStep() const;

@@ -137,19 +137,7 @@ void CharacterControl::Grabbing(CharacterControl* enemy) {
         enemy->LiftDrop();
     }
     if (_playerControl) {
-        if (!SpecialBossLevel()) {
-            CloserFraming();
-        }
-        // A switched-off dummy does not struggle.
-        EnemyDriver* driver = enemy->DecidingEnemyDriver();
-        if (_standingGrabCount <= 1) {
-            ++_standingGrabCount;
-            if (driver != nullptr) {
-                driver->AvoidGrab();
-            }
-        } else if (driver != nullptr) {
-            driver->AvoidGrabbing();
-        }
+        HeroSeizes(*enemy);
     } else {
         _standingGrabCount = 0;
     }
@@ -159,20 +147,7 @@ void CharacterControl::Grabbing(CharacterControl* enemy) {
     _enemyCharacterControl = enemy;
     enemy->_iamGrabbed = true;
 
-    const std::vector<GrabSet*>* list = nullptr;
-    if (enemy->_state == KNOCKDOWN) {
-        _groundGrab = true;
-        list = &_groundGrabs;
-    } else {
-        _groundGrab = false;
-        enemy->SetAnimBool("KnockingDown", false);
-        list = _flyingGrab ? &_flyingGrabs : &_standingGrabs;
-    }
-    _currentGrab = nullptr;
-    if (!list->empty()) {
-        _currentGrab =
-            (*list)[static_cast<size_t>(engine::Random::Global().Range(0, static_cast<int>(list->size())))];
-    }
+    ChooseGrab(*enemy);
 
     if (enemy->_state == ATTACK) {
         // The opponent struck first: the hands close on nothing, and the view is the fight's again.
@@ -196,6 +171,45 @@ void CharacterControl::Grabbing(CharacterControl* enemy) {
         PlayOnSlot("Attack", first.Attack, first._animSpeed);
         return;
     }
+    Hold(*enemy);
+}
+
+void CharacterControl::HeroSeizes(CharacterControl& enemy) {
+    if (!SpecialBossLevel()) {
+        CloserFraming();
+    }
+    // A switched-off dummy does not struggle.
+    EnemyDriver* driver = enemy.DecidingEnemyDriver();
+    if (_standingGrabCount <= 1) {
+        ++_standingGrabCount;
+        if (driver != nullptr) {
+            driver->AvoidGrab();
+        }
+    } else if (driver != nullptr) {
+        driver->AvoidGrabbing();
+    }
+}
+
+void CharacterControl::ChooseGrab(CharacterControl& enemy) {
+    const std::vector<GrabSet*>* list = nullptr;
+    if (enemy._state == AnimStates::KNOCKDOWN) {
+        _groundGrab = true;
+        list = &_groundGrabs;
+    } else {
+        _groundGrab = false;
+        enemy.SetAnimBool("KnockingDown", false);
+        list = _flyingGrab ? &_flyingGrabs : &_standingGrabs;
+    }
+    _currentGrab = nullptr;
+    if (!list->empty()) {
+        _currentGrab =
+            (*list)[static_cast<size_t>(engine::Random::Global().Range(0, static_cast<int>(list->size())))];
+    }
+}
+
+void CharacterControl::Hold(CharacterControl& held) {
+    using enum AnimStates;
+    CharacterControl* enemy = &held;
     _grabbed = true;
     if (FightLog* log = FightLog::Of(*this)) {
         log->Grabbed(*this);

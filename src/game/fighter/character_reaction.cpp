@@ -95,83 +95,16 @@ void CharacterControl::MakeReaction(const AttackO& attack, float damage, Weapons
     ResetTriggers();
     SetAnimFloat("Speed", 0);
 
-    bool heavy = attack._poweredAttack;
-    bool knockDown = attack._knockDown;
-    AttackType type = attack._attackType;
-    if (_state == DEFENCE) {
-        if (FromBehind()) {
-            Defence(false);
-            _state = HIT;
-        } else if (player != nullptr) {
-            if (type != AttackType::GroundAttack && !cantEskiv && !_flyingAttack && !CantEskiv()) {
-                Eskiv(attack, true);
-                return;
-            }
-            if (weapon != nullptr) {
-                // A weapon breaks the hero's guard the way a heavy blow breaks an enemy's: half damage,
-                // then an ordinary hit. Defending it for free would make a weapon harmless to a blocker.
-                Defence(false);
-                _state = HIT;
-                damage *= GuardBreakFactor;
-                heavy = false;
-                knockDown = false;
-            } else {
-                DefendedHit(attack);
-                return;
-            }
-        } else {
-            if (!heavy && !knockDown) {
-                DefendedHit(attack);
-                return;
-            }
-            Defence(false);
-            _state = HIT;
-            damage *= GuardBreakFactor;
-            heavy = knockDown;
-            knockDown = false;
-            if (type == AttackType::JumpAttack) {
-                type = AttackType::FaceAttack;
-            }
-        }
-    } else if (type != AttackType::GroundAttack && !cantEskiv) {
-        int chance = 0;
-        if (player != nullptr) {
-            chance = player->DodgeChance();
-        } else if (const EnemyDriver* enemy = DecidingEnemyDriver()) {
-            chance = enemy->DodgeChance();
-        }
-        if (!FromBehind() && engine::Random::Global().Range(0, 100) < chance && !_flyingAttack &&
-            !CantEskiv()) {
-            Eskiv(attack, false);
-            return;
-        }
+    IncomingHit hit{damage, attack._poweredAttack, attack._knockDown, attack._attackType};
+    if (GuardedOrDodged(attack, weapon, cantEskiv, hit)) {
+        return;
     }
-
     float lift = 1;
     if (_state == JUMP || _state == AIR || _state == JUMPATTACK || _flyingAttack) {
-        knockDown = true;
+        hit.knockDown = true;
         lift = AirborneLiftFactor;
     }
-
-    if (weapon != nullptr) {
-        PlaySFX(weapon->_hitSound);
-    }
-    ShowHitEffect(attack._hitPosition);
-    if (_powerUpSpeedMultiplyer > 1) {
-        damage *= PoweredUpVictimFactor;
-    }
-    if (player != nullptr) {
-        _standingGrabCount = 0;
-        player->MakeInaktive(heavy ? PlayerLockHeavy : PlayerLockNormal);
-        AddPowerUp(-_powerUpHitValue);
-    } else if (const FightStage* stage = _gamePlayManager.Get();
-               stage != nullptr && !stage->HeroPowerUpOn()) {
-        AddPowerUp(_powerUpAttackValue);
-    }
-    SetHealth(-damage);
-    if (FightLog* log = FightLog::Of(*this)) {
-        log->Damaged(*this, damage);
-    }
+    TakeHit(attack, weapon, hit);
     if (IsDeath()) {
         return;
     }
@@ -181,25 +114,111 @@ void CharacterControl::MakeReaction(const AttackO& attack, float damage, Weapons
         CameraEffect(PowerAttackCameraEffect);
     }
 
-    if (!heavy && !knockDown) {
+    if (!hit.heavy && !hit.knockDown) {
         PlayGenderedSFX("Hurt");
         PlaySFX("NormalHit");
-        PlayReactionClip(attack, false, type);
+        PlayReactionClip(attack, false, hit.type);
         return;
     }
     ChangeDirection();
     DropWeapon();
     PlaySFX("HeavyHit");
-    if (!knockDown) {
+    if (!hit.knockDown) {
         PlayGenderedSFX("Hurt");
         AddForce(engine::Vec2(RandomFloat(HeavyPushMin, HeavyPushMax), 0));
         if (_enemyControl) {
             ShowInfoText("Powered!");
         }
-        PlayReactionClip(attack, true, type);
+        PlayReactionClip(attack, true, hit.type);
         return;
     }
-    _state = KNOCKINGDOWN;
+    KnockedDownByHit(lift, slowMotionEffect);
+}
+
+bool CharacterControl::GuardedOrDodged(const AttackO& attack, const Weapons* weapon, bool cantEskiv,
+                                       IncomingHit& hit) {
+    using enum AnimStates;
+    const HeroDriver* player = _playerControl.Get();
+    if (_state != DEFENCE) {
+        if (hit.type == AttackType::GroundAttack || cantEskiv) {
+            return false;
+        }
+        int chance = 0;
+        if (player != nullptr) {
+            chance = player->DodgeChance();
+        } else if (const EnemyDriver* enemy = DecidingEnemyDriver()) {
+            chance = enemy->DodgeChance();
+        }
+        if (!FromBehind() && engine::Random::Global().Range(0, 100) < chance && !_flyingAttack &&
+            !CantEskiv()) {
+            Eskiv(attack, false);
+            return true;
+        }
+        return false;
+    }
+    if (FromBehind()) {
+        Defence(false);
+        _state = HIT;
+        return false;
+    }
+    if (player != nullptr) {
+        if (hit.type != AttackType::GroundAttack && !cantEskiv && !_flyingAttack && !CantEskiv()) {
+            Eskiv(attack, true);
+            return true;
+        }
+        if (weapon == nullptr) {
+            DefendedHit(attack);
+            return true;
+        }
+        // A weapon breaks the hero's guard the way a heavy blow breaks an enemy's: half damage, then an
+        // ordinary hit. Defending it for free would make a weapon harmless to a blocker.
+        Defence(false);
+        _state = HIT;
+        hit.damage *= GuardBreakFactor;
+        hit.heavy = false;
+        hit.knockDown = false;
+        return false;
+    }
+    if (!hit.heavy && !hit.knockDown) {
+        DefendedHit(attack);
+        return true;
+    }
+    // A heavy blow breaks an enemy's guard: half damage, and a knock-down blow only staggers.
+    Defence(false);
+    _state = HIT;
+    hit.damage *= GuardBreakFactor;
+    hit.heavy = hit.knockDown;
+    hit.knockDown = false;
+    if (hit.type == AttackType::JumpAttack) {
+        hit.type = AttackType::FaceAttack;
+    }
+    return false;
+}
+
+void CharacterControl::TakeHit(const AttackO& attack, const Weapons* weapon, IncomingHit& hit) {
+    if (weapon != nullptr) {
+        PlaySFX(weapon->_hitSound);
+    }
+    ShowHitEffect(attack._hitPosition);
+    if (_powerUpSpeedMultiplyer > 1) {
+        hit.damage *= PoweredUpVictimFactor;
+    }
+    if (HeroDriver* player = _playerControl.Get()) {
+        _standingGrabCount = 0;
+        player->MakeInaktive(hit.heavy ? PlayerLockHeavy : PlayerLockNormal);
+        AddPowerUp(-_powerUpHitValue);
+    } else if (const FightStage* stage = _gamePlayManager.Get();
+               stage != nullptr && !stage->HeroPowerUpOn()) {
+        AddPowerUp(_powerUpAttackValue);
+    }
+    SetHealth(-hit.damage);
+    if (FightLog* log = FightLog::Of(*this)) {
+        log->Damaged(*this, hit.damage);
+    }
+}
+
+void CharacterControl::KnockedDownByHit(float lift, bool slowMotionEffect) {
+    _state = AnimStates::KNOCKINGDOWN;
     if (FightLog* log = FightLog::Of(*this)) {
         log->KnockedDown(*this);
     }
@@ -209,7 +228,7 @@ void CharacterControl::MakeReaction(const AttackO& attack, float damage, Weapons
         if (slowMotionEffect) {
             SlowMotion(KnockDownSlowMotion);
         }
-    } else if (player != nullptr) {
+    } else if (_playerControl) {
         PlayGenderedSFX("PlayerKO");
     }
     SetAnimBool("KnockingDown", true);

@@ -15,7 +15,7 @@
 #include "game/fighter/fight_log.h"
 #include "game/fighter/fight_stage.h"
 #include "game/fighter/fighter_drivers.h"
-#include "game/fighter/thrown_flight.h"
+#include "game/fighter/private/thrown_flight.h"
 #include "game/fighter/weapons.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/fighter_variation.h"
-#include "game/fighter/state_behaviours.h"
+#include "game/fighter/private/state_behaviours.h"
 #include "game/fighter/weapons.h"
 
 namespace game {

@@ -6,8 +6,8 @@
 
 namespace game {
 
-// The hero's statistics after the saved upgrades.
-struct HeroStats {
+// What a fighter's strength is made of: the hero's after the saved upgrades, an enemy's as levelled.
+struct FighterStats {
     float health = 0;
     float punchPower = 0;
     float kickPower = 0;
@@ -21,7 +21,7 @@ public:
     // One frame of decisions.
     virtual void UpdateProc() = 0;
     // Computes the upgraded statistics from the saved upgrade counts and hands them to the fighter.
-    virtual HeroStats UpgradedStats() = 0;
+    virtual FighterStats UpgradedStats() = 0;
     // The hero's roster id (the key of its saved loadout).
     virtual int HeroId() const = 0;
     // Chance in percent that the hero dodges a hit it did not block.

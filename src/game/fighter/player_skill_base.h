@@ -66,6 +66,12 @@ public:
     // 8. The level is activating this hero: the skill takes the manager and its cooldown overlays.
     virtual void GetDataForSkill(GamePlayManager& manager);
 
+    // A skill's blow on `victim`, dealt by `hero` (who is credited with it in the fight log): no
+    // weapon, no slow motion. It drives the victim along `side` (+1 towards +z, -1 back), or the way
+    // the hero faces when `side` is 0.
+    static void StrikeFor(CharacterControl& hero, CharacterControl& victim, const AttackO& attack,
+                          float damage, bool cantEskiv, int side = 0);
+
     // The skill's slot of a skill index.
     static int Slot(int indexSkill) { return ((indexSkill % 10) + 10) % 10; }
 

@@ -1,4 +1,4 @@
-#include "game/fighter/state_behaviours.h"
+#include "game/fighter/private/state_behaviours.h"
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"

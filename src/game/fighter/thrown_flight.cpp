@@ -1,4 +1,4 @@
-#include "game/fighter/thrown_flight.h"
+#include "game/fighter/private/thrown_flight.h"
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"

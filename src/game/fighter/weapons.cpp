@@ -17,7 +17,7 @@
 #include "game/fighter/breakable_obj.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/fight_stage.h"
-#include "game/fighter/thrown_flight.h"
+#include "game/fighter/private/thrown_flight.h"
 
 #include <algorithm>
 

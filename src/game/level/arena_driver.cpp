@@ -5,6 +5,7 @@
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/player_skill_base.h"
 #include "game/level/game_play_manager.h"
 
 namespace game {
@@ -28,6 +29,9 @@ void ArenaDriver::Activate() {
             if (GamePlayManager* manager = _gamePlayManager.Get();
                 manager != nullptr && !manager->_playerControl) {
                 manager->_playerControl = driver;
+                if (PlayerSkillBase* skill = hero->GetComponent<PlayerSkillBase>()) {
+                    skill->GetDataForSkill(*manager);
+                }
             }
         } else {
             hero->AwakeProc();
@@ -51,6 +55,15 @@ void ArenaDriver::Activate() {
     }
     if (GamePlayManager* manager = _gamePlayManager.Get()) {
         manager->_clampCharacterPositions = true;
+        // The arena's fighters are all in play at once: the skills choose their targets among them.
+        for (const auto& enemy : _enemies) {
+            if (EnemyControl* driver = enemy ? enemy->GetComponent<EnemyControl>() : nullptr) {
+                manager->_activeEnemies.emplace_back(driver);
+            }
+        }
+        if (const PlayerControl* driver = manager->_playerControl.Get()) {
+            manager->ActivateSkills(*driver);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "game/level/game_over_script.h"
 
 #include "engine/core/camera.h"
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -227,7 +228,6 @@ void GamePlayManager::UseDesign(LevelDesignScript& design) {
         _left = SpecialBossLeft;
         _right = SpecialBossRight;
         if (ColorEffectScript* effect = _colorEffectScript.Get()) {
-            effect->_specialBossScene = true;
             effect->SpecialBossEffect();
         }
     }
@@ -239,48 +239,80 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
     if (hero == nullptr || design == nullptr || _heroActivated) {
         return;
     }
-    // 1. The hero; difficulty and level never change his own statistics.
-    _playerControl = hero;
-    hero->AwakeProc();
-    CharacterControl* heroFighter = hero->_characterControl.Get();
+    CharacterControl* heroFighter = ActivateHero(*hero);
     if (heroFighter == nullptr) {
         return;
     }
+    FollowHero(*hero, *design);
+    ShowHeroOnHud(*hero, *heroFighter);
+    _collectedOranges = 0;
+    CreateWaveEnemies(*design);
+    SetUpEnemies(*heroFighter, *design);
+    FillBreakables();
+    _totalOranges = DataFunctions::GetIntData(Config::PP_Orange_Count);
+    if (HUDScript* hud = _hUDScript.Get()) {
+        hud->ChangeCollectedOrangeText(_totalOranges);
+    }
+    heroFighter->_dontRun = false;
+    ActivateSkills(*hero);
+    StartGame();
+}
+
+CharacterControl* GamePlayManager::ActivateHero(PlayerControl& hero) {
+    // Difficulty and level never change the hero's own statistics.
+    _playerControl = &hero;
+    hero.AwakeProc();
+    CharacterControl* heroFighter = hero._characterControl.Get();
+    KA_FAIL_NULL_V_MSG(heroFighter, nullptr,
+                       "the hero '" + hero.gameObject().Path() +
+                           "' has no CharacterControl: the level stays idle");
     _heroActivated = true;
     heroFighter->_gamePlayManager = this;
     heroFighter->_stayInStage = true;
-    // 2.
-    if (auto* skill = hero->gameObject().GetComponentInChildren<PlayerSkillBase>()) {
+    if (auto* skill = hero.gameObject().GetComponentInChildren<PlayerSkillBase>()) {
         skill->GetDataForSkill(*this);
     }
-    // 3. Camera.
+    return heroFighter;
+}
+
+void GamePlayManager::FollowHero(PlayerControl& hero, const LevelDesignScript& design) {
     if (CamFollow* cam = _camFollow.Get()) {
-        cam->_minLeft = design->_startPoint;
-        cam->_target = &hero->gameObject();
+        cam->_minLeft = design._startPoint;
+        cam->_target = &hero.gameObject();
     }
     _camShake = FindInScene<CamShake>(GetWorld());
     _camSlowMotionDelay = FindInScene<CamSlowMotionDelay>(GetWorld());
-    // 4. HUD.
-    if (HUDScript* hud = _hUDScript.Get()) {
-        // The picture drawn from the hero's own model; the record's sprite names the placeholder.
-        const std::string picture =
-            FighterPortraits::Prepare(GetWorld(), hero->gameObject().SourceTemplate());
-        if (picture.empty()) {
-            hud->ChangePlayerNamePortrait(hero->_name, hero->_portrait);
-        } else {
-            hud->ChangePlayerNamePortrait(hero->_name, static_cast<engine::Image*>(nullptr));
-        }
-        hud->ChangePlayerPortrait(picture,
-                                  hero->gameObject().GetComponentInChildren<engine::FigureLook>(true));
-        hud->ChangePlayerHealth(heroFighter->_maximumHealth, heroFighter->_currentHealth);
-        hud->ChangeLevelName(_currentLevel);
-        hud->ChangeLevelStatus(0);
+}
+
+void GamePlayManager::ShowHeroOnHud(PlayerControl& hero, const CharacterControl& heroFighter) {
+    HUDScript* hud = _hUDScript.Get();
+    if (hud == nullptr) {
+        return;
     }
-    // 5.
-    _collectedOranges = 0;
-    // 6. Every enemy of every wave, created now and kept out of play until its wave lets it in.
-    for (size_t waveIndex = 0; waveIndex < design->_waves.size(); ++waveIndex) {
-        Wave& wave = design->_waves[waveIndex];
+    // The picture drawn from the hero's own model; the record's sprite names the placeholder.
+    const std::string picture = FighterPortraits::Prepare(GetWorld(), hero.gameObject().SourceTemplate());
+    if (picture.empty()) {
+        hud->ChangePlayerNamePortrait(hero._name, hero._portrait);
+    } else {
+        hud->ChangePlayerNamePortrait(hero._name, static_cast<engine::Image*>(nullptr));
+    }
+    hud->ChangePlayerPortrait(picture, hero.gameObject().GetComponentInChildren<engine::FigureLook>(true));
+    hud->ChangePlayerHealth(heroFighter._maximumHealth, heroFighter._currentHealth);
+    hud->ChangeLevelName(_currentLevel);
+    hud->ChangeLevelStatus(0);
+}
+
+void GamePlayManager::CreateWaveEnemies(LevelDesignScript& design) {
+    // Every enemy of every wave is created now and kept out of play until its wave lets it in.
+    auto create = [](const engine::ObjectTemplate* source, const engine::Vec3& position) -> EnemyControl* {
+        if (source == nullptr) {
+            return nullptr;
+        }
+        engine::GameObject* object = engine::Instantiate(*source, position, engine::QuatIdentity);
+        return object != nullptr ? object->GetComponent<EnemyControl>() : nullptr;
+    };
+    for (size_t waveIndex = 0; waveIndex < design._waves.size(); ++waveIndex) {
+        Wave& wave = design._waves[waveIndex];
         wave._stillEnemies.clear();
         wave._waveEnemies.clear();
         wave._bossEnemies.clear();
@@ -297,14 +329,6 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
             }
             return enemy;
         };
-        auto create = [](const engine::ObjectTemplate* source,
-                         const engine::Vec3& position) -> EnemyControl* {
-            if (source == nullptr) {
-                return nullptr;
-            }
-            engine::GameObject* object = engine::Instantiate(*source, position, engine::QuatIdentity);
-            return object != nullptr ? object->GetComponent<EnemyControl>() : nullptr;
-        };
         for (const StillEnemy& still : wave.stillEnemies) {
             if (EnemyControl* enemy = vary(create(still._enemy, still._position))) {
                 wave._stillEnemies.emplace_back(enemy);
@@ -320,35 +344,40 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
                 wave._bossEnemies.emplace_back(enemy);
             }
         }
-        // Each kind of enemy's portrait is drawn now, at load, not when he is first hit.
-        for (const auto* list : {&wave.waweEnemies, &wave.bossEnemies}) {
-            for (const engine::ObjectTemplate* source : *list) {
-                if (source != nullptr) {
-                    FighterPortraits::Prepare(GetWorld(), *source);
-                }
-            }
-        }
-        for (const StillEnemy& still : wave.stillEnemies) {
-            if (still._enemy != nullptr) {
-                FighterPortraits::Prepare(GetWorld(), *still._enemy);
+        PreparePortraits(wave);
+    }
+}
+
+void GamePlayManager::PreparePortraits(const Wave& wave) {
+    // Each kind of enemy's portrait is drawn now, at load, not when he is first hit.
+    for (const auto* list : {&wave.waweEnemies, &wave.bossEnemies}) {
+        for (const engine::ObjectTemplate* source : *list) {
+            if (source != nullptr) {
+                FighterPortraits::Prepare(GetWorld(), *source);
             }
         }
     }
-    // 7.
+    for (const StillEnemy& still : wave.stillEnemies) {
+        if (still._enemy != nullptr) {
+            FighterPortraits::Prepare(GetWorld(), *still._enemy);
+        }
+    }
+}
+
+void GamePlayManager::SetUpEnemies(CharacterControl& heroFighter, LevelDesignScript& design) {
     _currentWaveInd = 0;
     const std::vector<EnemyControl*> enemies = GetWorld().FindObjectsOfType<EnemyControl>(true);
     _allEnemieCount = _currentEnemieCount = static_cast<int>(enemies.size());
-    // 8. The orange budget, in units.
+    // The level's orange budget, in units, shared out among the enemies.
     const float m = Config::DiffucultyMultiplayers[static_cast<size_t>(DataFunctions::SavedDifficulty())];
     _levelOrangeCount = level_rules::LevelOrangeCount(m, _currentLevel);
-    // 9.
     const std::vector<int> shares = level_rules::ShareOranges(_levelOrangeCount, _allEnemieCount);
     for (size_t i = 0; i < enemies.size(); ++i) {
         enemies[i]->_orangeCount = shares[i];
     }
-    // 10.
+    // Strengths for the difficulty and the level.
     for (EnemyControl* enemy : enemies) {
-        enemy->_playerCharacterControl = heroFighter;
+        enemy->_playerCharacterControl = &heroFighter;
         SetUpEnemy(*enemy, m);
         // The set-up drew a name at random (the draw stays, so a seed plays as before); the
         // variation's name replaces it.
@@ -358,26 +387,16 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
             enemy->SetDisplayName(variation->Name(fighter->_cinsiyet == cinsiyet::Female));
         }
     }
-    design->_dropCreateDamage = level_rules::CrateDamage(m, _currentLevel);
-    // 11. Breakable objects carry a few oranges each.
+    design._dropCreateDamage = level_rules::CrateDamage(m, _currentLevel);
+}
+
+void GamePlayManager::FillBreakables() {
+    // Breakable objects carry a few oranges each.
     for (BreakableObj* breakable : GetWorld().FindObjectsOfType<BreakableObj>(true)) {
         const int count = engine::Random::Global().Range(0, Config::MaximumSpawnOrangeCount);
         breakable->_orangeCount = count;
         CreateOranges(count);
     }
-    // 12.
-    _totalOranges = DataFunctions::GetIntData(Config::PP_Orange_Count);
-    if (HUDScript* hud = _hUDScript.Get()) {
-        hud->ChangeCollectedOrangeText(_totalOranges);
-    }
-    heroFighter->_dontRun = false;
-    // 13.
-    const std::string skillKey = SkillLoadoutKey(hero->_id);
-    if (!engine::PlayerPrefs::HasKey(skillKey) && !_listSkillState.empty()) {
-        engine::PlayerPrefs::SetString(skillKey, _listSkillState);
-    }
-    SetupSkill();
-    StartGame();
 }
 
 void GamePlayManager::SetUpEnemy(EnemyControl& enemy, float m) {

@@ -17,6 +17,7 @@ class Text;
 namespace game {
 
 class CamFollow;
+class CharacterControl;
 class CamShake;
 class CamSlowMotionDelay;
 class ColorEffectScript;
@@ -33,6 +34,7 @@ class Orange;
 class PlayerControl;
 class PowerUpScript;
 class Weapons;
+struct Wave;
 
 // Runs one level of the fight: loads its design, activates the hero and the enemies with strengths
 // for the difficulty and level, lets the waves in, keeps the play area's bounds and ends the level
@@ -71,6 +73,9 @@ public:
     void UnlockLeftRightCalculate();
     // Skill bar: shows the buttons of the hero's saved loadout at their places (heroes 0, 1 and 4).
     void SetupSkill();
+    // The hero's skill bar as a level start makes it: the default loadout saved for a hero without
+    // one, then SetupSkill. Test arenas call it too.
+    void ActivateSkills(const PlayerControl& hero);
     void OnSetupSkill(int indexSkin, const std::vector<engine::Ref<engine::GameObject>>& listButtonSkillTemp);
     // What every skill button calls with its skill index.
     void PlayerSkill(int index);
@@ -191,6 +196,18 @@ private:
     engine::Sequence LoadLevel();
     engine::Sequence EndWaveOffer();
     void UseDesign(LevelDesignScript& design);
+    // The steps of ActivePlayer.
+    CharacterControl* ActivateHero(PlayerControl& hero);
+    void FollowHero(PlayerControl& hero, const LevelDesignScript& design);
+    void ShowHeroOnHud(PlayerControl& hero, const CharacterControl& heroFighter);
+    void CreateWaveEnemies(LevelDesignScript& design);
+    void PreparePortraits(const Wave& wave);
+    void SetUpEnemies(CharacterControl& heroFighter, LevelDesignScript& design);
+    void FillBreakables();
+    // The steps of EnemyDie.
+    void DropEnemyOranges(const EnemyControl& enemy);
+    void LastWaveCleared();
+    void NextWave(const Wave& cleared);
     void SetUpEnemy(EnemyControl& enemy, float multiplier);
     void CreateOranges(int slots);
     void StartCrateDrops();

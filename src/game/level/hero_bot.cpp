@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/input/key_codes.h"
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
 #include "game/fighter/character_control.h"
@@ -42,6 +43,14 @@ constexpr int WakeFrames = 20;
 constexpr int PushFrames = 20;
 constexpr float PushMoved = 0.05f;
 constexpr int BlockedFrames = 90;
+// Skills: used on an enemy on screen this near, and not again for a while after one.
+constexpr float SkillReach = 6;
+constexpr int SkillPause = 150;
+constexpr int SkillPlaces = 4;
+// The web pull lands the hero beside the farthest enemy: worth it only to close in on a fight that
+// has not reached him.
+constexpr int WebPull = 0;
+constexpr float PullFrom = 3.5f;
 // How near the play area's bounds the bot takes the hero.
 constexpr float BoundMargin = 0.15f;
 
@@ -54,6 +63,32 @@ int Roll() {
 }
 
 } // namespace
+
+bool HeroBot::UseSkill(const CharacterControl& hero, const CharacterControl& enemy, int frame) {
+    const auto* manager = dynamic_cast<const GamePlayManager*>(hero._gamePlayManager.Get());
+    const auto* driver = dynamic_cast<const EnemyControl*>(enemy._enemyControl.Get());
+    if (!_useSkills || manager == nullptr || driver == nullptr || hero._state != AnimStates::IDLE ||
+        frame < _nextSkill || frame < _nextAction || !driver->isVisitAble() ||
+        glm::length(enemy.transform().Position() - hero.transform().Position()) > SkillReach ||
+        enemy._state == AnimStates::KNOCKDOWN || enemy._state == AnimStates::STANDINGUP ||
+        enemy._state == AnimStates::DEATH) {
+        return false;
+    }
+    const float distance = glm::length(enemy.transform().Position() - hero.transform().Position());
+    // The places in turn, so every equipped skill gets its go.
+    for (int i = 0; i < SkillPlaces; ++i) {
+        const int place = (_nextPlace + i) % SkillPlaces;
+        const int skill = manager->ReadySkillAt(place);
+        if (skill >= 0 && (skill != WebPull || distance > PullFrom)) {
+            Tap(engine::KeyCode::Alpha0 + 1 + place, frame);
+            _nextPlace = place + 1;
+            _nextSkill = frame + SkillPause;
+            _nextAction = frame + 30;
+            return true;
+        }
+    }
+    return false;
+}
 
 void HeroBot::Tap(int key, int frame) {
     _keys.push_back({frame, key, true});
@@ -244,27 +279,36 @@ void HeroBot::Wander(engine::InputState& state, const CharacterControl* hero, in
     }
 }
 
+bool HeroBot::FetchWeapon(engine::InputState& state, const CharacterControl& hero, float enemyDistance,
+                          int frame) {
+    Weapons* weapon = WeaponWorthTaking(hero, enemyDistance);
+    if (weapon == nullptr) {
+        return false;
+    }
+    const engine::Vec3 h = hero.transform().Position();
+    const engine::Vec3 w = weapon->transform().Position();
+    const float wx = w.x - h.x;
+    const float wz = w.z - h.z;
+    Steer(state, hero, std::fabs(wz) > WeaponStandNear ? static_cast<float>(Sign(wz)) : 0.0f,
+          std::fabs(wx) > WeaponStandNear ? static_cast<float>(-Sign(wx)) : 0.0f, frame);
+    const bool inRange = glm::length(w - h) < weapon->_pickUpRange;
+    if (inRange && hero._state == AnimStates::IDLE && frame >= _nextAction) {
+        Tap(engine::KeyCode::Z, frame);
+        _nextAction = frame + 20;
+        ++_weaponTries;
+    }
+    // One that cannot be reached or will not come up is left where it lies.
+    if (frame < _blockedUntil || _weaponTries > MaxWeaponTries) {
+        _skippedWeapon = weapon;
+        _weaponTries = 0;
+    }
+    return true;
+}
+
 void HeroBot::Fight(engine::InputState& state, CharacterControl& hero, CharacterControl& enemy, int frame) {
     const engine::Vec3 h = hero.transform().Position();
-    const float enemyDistance = glm::length(enemy.transform().Position() - h);
     // A weapon lying near: walk over it and punch to pick it up.
-    if (Weapons* weapon = WeaponWorthTaking(hero, enemyDistance)) {
-        const engine::Vec3 w = weapon->transform().Position();
-        const float wx = w.x - h.x;
-        const float wz = w.z - h.z;
-        Steer(state, hero, std::fabs(wz) > WeaponStandNear ? static_cast<float>(Sign(wz)) : 0.0f,
-              std::fabs(wx) > WeaponStandNear ? static_cast<float>(-Sign(wx)) : 0.0f, frame);
-        const bool inRange = glm::length(w - h) < weapon->_pickUpRange;
-        if (inRange && hero._state == AnimStates::IDLE && frame >= _nextAction) {
-            Tap(engine::KeyCode::Z, frame);
-            _nextAction = frame + 20;
-            ++_weaponTries;
-        }
-        // One that cannot be reached or will not come up is left where it lies.
-        if (frame < _blockedUntil || _weaponTries > MaxWeaponTries) {
-            _skippedWeapon = weapon;
-            _weaponTries = 0;
-        }
+    if (FetchWeapon(state, hero, glm::length(enemy.transform().Position() - h), frame)) {
         return;
     }
     const engine::Vec3 e = enemy.transform().Position();
@@ -298,6 +342,9 @@ void HeroBot::Fight(engine::InputState& state, CharacterControl& hero, Character
     const auto* driver = dynamic_cast<const PlayerControl*>(hero._playerControl.Get());
     if (driver != nullptr && driver->_powerUpCharacter && hero._state == AnimStates::IDLE) {
         Tap(engine::KeyCode::P, frame);
+    }
+    if (UseSkill(hero, enemy, frame)) {
+        return;
     }
 
     // Depth is mirrored on the stick: pushing up moves towards smaller x.

@@ -41,7 +41,11 @@ public:
         virtual bool Play(HeroBot& bot, int frame) = 0;
     };
 
-    explicit HeroBot(engine::World& world) : _world(world) { _keys.reserve(KeyQueueRoom); }
+    // Without `useSkills` the bot leaves the hero's skills unused (to compare a skill hero with and
+    // without them).
+    explicit HeroBot(engine::World& world, bool useSkills = true) : _world(world), _useSkills(useSkills) {
+        _keys.reserve(KeyQueueRoom);
+    }
     void Poll(engine::InputState& state, int frame) override;
     void AddScreen(std::unique_ptr<Screen> screen) { _screens.push_back(std::move(screen)); }
     // After the last revive of a lost level, back to the menu rather than nothing (a campaign).
@@ -66,7 +70,11 @@ private:
     // No enemy in play: picks up oranges lying near and follows the go-right hint to the next wave.
     void Wander(engine::InputState& state, const CharacterControl* hero, int frame);
     void Fight(engine::InputState& state, CharacterControl& hero, CharacterControl& enemy, int frame);
+    // Walks the hero to a weapon worth the detour and picks it up; false when there is none.
+    bool FetchWeapon(engine::InputState& state, const CharacterControl& hero, float enemyDistance, int frame);
     void ChooseAttack(const CharacterControl& hero, int toward, int frame);
+    // A skill ready on the skill bar and `enemy` on screen within reach: presses its place's key.
+    bool UseSkill(const CharacterControl& hero, const CharacterControl& enemy, int frame);
     Weapons* WeaponWorthTaking(const CharacterControl& hero, float enemyDistance) const;
     // A screen or an advertisement is up: answers it and lets the fight be. False during the fight.
     bool UseMenus(engine::InputState& state, int frame);
@@ -81,6 +89,9 @@ private:
     void Steer(engine::InputState& state, const CharacterControl& hero, float along, float depth, int frame);
 
     engine::World& _world;
+    bool _useSkills = true;
+    int _nextSkill = 0;
+    int _nextPlace = 0;
     std::vector<Press> _keys; // in frame order once sorted; kept, so queueing does not allocate
     int _nextAction = 0;
     int _chainLeft = 3;

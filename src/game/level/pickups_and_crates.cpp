@@ -1,6 +1,7 @@
 // The level's side of pickups and supply crates: the orange pool, paying oranges and health, doubling
 // the reward, and the crates that fall onto the play area.
 
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -59,9 +60,7 @@ Orange* GamePlayManager::TakeOrange() {
 }
 
 void GamePlayManager::PickOrange(Orange* orange) {
-    if (orange == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(orange, "PickOrange needs the orange that was collected");
     std::erase_if(_oranges, [orange](const auto& ref) { return ref.Get() == orange; });
     const int paid = Orange::OrangesPerUnit * orange->_orangeCount;
     _collectedOranges += paid;

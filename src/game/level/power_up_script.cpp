@@ -31,6 +31,12 @@ void PowerUpScript::Update() {
     }
 }
 
+void PowerUpScript::ShowPowerUpInfo() {
+    if (_powerUpInfoText) {
+        _powerUpInfoText->gameObject().SetActive(true);
+    }
+}
+
 void PowerUpScript::SetPowerUpBarValue(float amount) {
     SetFill(_fill + amount);
     PlayerControl* hero = _gamePlayManager ? _gamePlayManager->_playerControl.Get() : nullptr;

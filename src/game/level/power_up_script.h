@@ -23,6 +23,8 @@ public:
 
     // Adds `amount` to the charge (negative drains), clamped to [0, 1].
     void SetPowerUpBarValue(float amount);
+    // The hero's power-up has begun: its text shows until the bar is reset.
+    void ShowPowerUpInfo();
     // Hides the info text and empties the bar.
     void ResetUI();
     float Fill() const { return _fill; }

@@ -57,6 +57,14 @@ bool Shown(const engine::Ref<engine::Image>& image) {
 
 // --- GamePlayManager's skill bar -------------------------------------------------------------------
 
+void GamePlayManager::ActivateSkills(const PlayerControl& hero) {
+    const std::string key = SkillLoadoutKey(hero._id);
+    if (!engine::PlayerPrefs::HasKey(key) && !_listSkillState.empty()) {
+        engine::PlayerPrefs::SetString(key, _listSkillState);
+    }
+    SetupSkill();
+}
+
 void GamePlayManager::SetupSkill() {
     const PlayerControl* hero = _playerControl.Get();
     if (hero == nullptr) {
@@ -79,6 +87,9 @@ void GamePlayManager::SetupSkill() {
 
 void GamePlayManager::OnSetupSkill(int indexSkin,
                                    const std::vector<engine::Ref<engine::GameObject>>& listButtonSkillTemp) {
+    if (listButtonSkillTemp.empty()) {
+        return; // a scene without a skill bar
+    }
     const std::string key = SkillLoadoutKey(indexSkin);
     std::string why;
     std::optional<ListSkillState> loadout = ParseSkillLoadout(engine::PlayerPrefs::GetString(key), why);
@@ -178,15 +189,13 @@ int GamePlayManager::ReadySkillAt(int place) const {
 }
 
 bool GamePlayManager::PressSkillPlace(int place) {
-    if (ReadySkillAt(place) < 0) {
+    const int index = ReadySkillAt(place);
+    if (index < 0) {
         return false;
     }
-    engine::GameObject* button = _skillPlaces[static_cast<size_t>(place)].button.Get();
-    if (engine::Button* click = button->GetComponent<engine::Button>()) {
-        click->Click();
-        return true;
-    }
-    return false;
+    // What the button shown there does when touched.
+    PlayerSkill(index);
+    return true;
 }
 
 // --- Components --------------------------------------------------------------------------------------

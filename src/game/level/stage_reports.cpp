@@ -2,7 +2,6 @@
 // moves, the heads-up display, the power-up bar, sounds and music.
 
 #include "engine/core/game_object.h"
-#include "engine/ui/text.h"
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
 #include "game/effects/music_player.h"
@@ -40,8 +39,8 @@ void GamePlayManager::PowerUpStarted() {
     if (GiveMeTheMusic* music = _giveMeTheMusic.Get()) {
         music->PlayMusic("PowerUp");
     }
-    if (PowerUpScript* bar = _powerUpScript.Get(); bar != nullptr && bar->_powerUpInfoText) {
-        bar->_powerUpInfoText->gameObject().SetActive(true);
+    if (PowerUpScript* bar = _powerUpScript.Get()) {
+        bar->ShowPowerUpInfo();
     }
     if (ColorEffectScript* effect = _colorEffectScript.Get()) {
         effect->PowerUpEffect();

@@ -193,26 +193,14 @@ void GamePlayManager::EnemyDie(EnemyControl* enemy) {
     if (enemy == nullptr || design == nullptr || !_heroActivated) {
         return;
     }
-    // 1. Its oranges, one pickup per drop slot.
-    const engine::Vec3 at = enemy->transform().Position();
-    for (int units : enemy->_orangeCounts) {
-        if (_oranges.empty()) {
-            break;
-        }
-        Orange* orange = _oranges.front().Get();
-        _oranges.erase(_oranges.begin());
-        if (orange != nullptr) {
-            orange->_orangeCount = units;
-            orange->Spawn(at);
-        }
-    }
-    // 2. Progress.
+    DropEnemyOranges(*enemy);
+    // The level's progress.
     _currentEnemieCount = std::max(_currentEnemieCount - 1, 0);
     _levelCompletePercent = level_rules::CompletePercent(_allEnemieCount, _currentEnemieCount);
     if (HUDScript* hud = _hUDScript.Get()) {
         hud->ChangeLevelStatus(_levelCompletePercent);
     }
-    // 3.
+    // Out of the fight, with its shadow.
     Remove(_activeEnemies, enemy);
     SetShadowActive(*enemy, false);
     // A death reported after the last wave was cleared must not clear it again.
@@ -223,7 +211,8 @@ void GamePlayManager::EnemyDie(EnemyControl* enemy) {
     if (Holds(wave._stillEnemies, enemy)) {
         Remove(wave._stillEnemies, enemy);
     }
-    // 4.-7.
+    // The wave goes on while any of it is left: first its standing enemies, then those that walk in,
+    // then, once nobody is fighting any more, its bosses.
     if (!wave._stillEnemies.empty()) {
         return;
     }
@@ -241,30 +230,53 @@ void GamePlayManager::EnemyDie(EnemyControl* enemy) {
         LetBossesIn(wave._bossEnemies);
         return;
     }
-    // 8. The wave is cleared.
     ++_wavesCleared;
     if (_currentWaveInd + 1 >= static_cast<int>(design->_waves.size())) {
-        _lastWaveCleared = true;
-        _gameOver = true;
-        if (CamFollow* cam = _camFollow.Get()) {
-            cam->Reset();
-        }
-        if (CamSlowMotionDelay* slow = _camSlowMotionDelay.Get()) {
-            slow->StartSlowMotionDelay(LevelEndSlowMotion);
-        }
-        CancelInvoke("LevelCompLeted");
-        Invoke("LevelCompLeted", LevelCompletedDelay, [this] { LevelCompLeted(); });
+        LastWaveCleared();
         return;
     }
-    // 9. On to the next wave, with the go-right hint.
-    _prewiusWaveEndPoint = wave._endPoint;
+    NextWave(wave);
+}
+
+void GamePlayManager::DropEnemyOranges(const EnemyControl& enemy) {
+    // One pickup of the pool per drop slot, while the pool lasts.
+    const engine::Vec3 at = enemy.transform().Position();
+    for (int units : enemy._orangeCounts) {
+        if (_oranges.empty()) {
+            break;
+        }
+        Orange* orange = _oranges.front().Get();
+        _oranges.erase(_oranges.begin());
+        if (orange != nullptr) {
+            orange->_orangeCount = units;
+            orange->Spawn(at);
+        }
+    }
+}
+
+void GamePlayManager::LastWaveCleared() {
+    _lastWaveCleared = true;
+    _gameOver = true;
+    if (CamFollow* cam = _camFollow.Get()) {
+        cam->Reset();
+    }
+    if (CamSlowMotionDelay* slow = _camSlowMotionDelay.Get()) {
+        slow->StartSlowMotionDelay(LevelEndSlowMotion);
+    }
+    CancelInvoke("LevelCompLeted");
+    Invoke("LevelCompLeted", LevelCompletedDelay, [this] { LevelCompLeted(); });
+}
+
+void GamePlayManager::NextWave(const Wave& cleared) {
+    // On to the next wave, with the go-right hint.
+    _prewiusWaveEndPoint = cleared._endPoint;
     if (HandPointer* hand = _handPointer.Get()) {
         hand->ActivateHandPointer();
     }
     _checkPlayerInWave = true;
     ++_currentWaveInd;
-    // 10. The offer between waves. The next wave waits until it is answered: its enemies would
-    // otherwise stand in the frozen picture behind it, or come in the moment it closes.
+    // The offer between waves. The next wave waits until it is answered: its enemies would otherwise
+    // stand in the frozen picture behind it, or come in the moment it closes.
     const RemoteConfig* remote = RemoteConfig::Instance();
     if (remote != nullptr && AdsManager::Instance() != nullptr && remote->endWavePopup == 1 &&
         _currentLevel >= remote->levelShowEndwave &&

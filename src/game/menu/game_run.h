@@ -29,6 +29,8 @@ struct RunRequest {
     std::optional<int> enemyLevel;
     // A bot plays the hero, and the level's screens, through the input layer.
     bool autoplay = false;
+    // The bot leaves the hero's skills unused.
+    bool noSkills = false;
     // The controls prompts of a new save's first level, also in a level or autoplayed run.
     bool controlsPrompts = false;
 };

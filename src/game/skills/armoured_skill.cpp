@@ -168,7 +168,7 @@ void ArmouredSkill::OnSkill1ActionDetail() {
 void ArmouredSkill::OnSkill2ActionDetail() {
     EnemyControl* target = enemyTarget.Get();
     engine::GameObject* beam = laserEffect.Get();
-    const CharacterControl* hero = _playerCharacterControl.Get();
+    CharacterControl* hero = _playerCharacterControl.Get();
     if (beam == nullptr || hero == nullptr) {
         return;
     }
@@ -186,8 +186,7 @@ void ArmouredSkill::OnSkill2ActionDetail() {
         line->SetReach(glm::length(aim - beam->transform().Position()));
     }
     if (CharacterControl* fighter = target->_characterControl.Get()) {
-        fighter->_attackDirection = hero->_direction;
-        fighter->MakeReaction(SlotAttack(1), BeamMultiplier * hero->_punchDamage, nullptr, true, false);
+        StrikeFor(*hero, *fighter, SlotAttack(1), BeamMultiplier * hero->_punchDamage, true);
     }
 }
 
@@ -275,8 +274,14 @@ void ArmouredBullet::Touch(engine::GameObject& other) {
     if (enemy == nullptr) {
         return;
     }
-    if (CharacterControl* fighter = enemy->_characterControl.Get()) {
-        fighter->_attackDirection = direction.z >= 0 ? 1 : -1;
+    CharacterControl* fighter = enemy->_characterControl.Get();
+    engine::GameObject* shooter = playerControl.Get();
+    CharacterControl* hero = shooter != nullptr ? shooter->GetComponent<CharacterControl>() : nullptr;
+    const int side = direction.z >= 0 ? 1 : -1;
+    if (fighter != nullptr && hero != nullptr) {
+        PlayerSkillBase::StrikeFor(*hero, *fighter, _attackO, _damage, true, side);
+    } else if (fighter != nullptr) {
+        fighter->_attackDirection = side;
         fighter->MakeReaction(_attackO, _damage, nullptr, true, false);
     }
     Hide();

@@ -162,15 +162,14 @@ void BruteSkill::OnSkill2ActionDetail() {
 
 void BruteSkill::Strike(EnemyControl& enemy, int side) {
     CharacterControl* fighter = enemy._characterControl.Get();
-    const CharacterControl* hero = _playerCharacterControl.Get();
+    CharacterControl* hero = _playerCharacterControl.Get();
     if (fighter == nullptr || hero == nullptr) {
         return;
     }
     AttackO& attack = SlotAttack(0);
     attack._attackDirection = side == 1 ? AttackDirection::Right : AttackDirection::Left;
-    // The blow comes from the hero's side of the enemy, whichever way the hero faces.
-    fighter->_attackDirection = side;
-    fighter->MakeReaction(attack, PunchMultiplier * hero->_punchDamage, nullptr, true, false);
+    // The blow drives the enemy away from the hero, whichever way the hero faces.
+    StrikeFor(*hero, *fighter, attack, PunchMultiplier * hero->_punchDamage, true, side);
 }
 
 void BruteSkill::Shake(float scale) const {

@@ -5,8 +5,11 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "game/control/enemy_control.h"
+#include "game/fighter/fight_log.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/skill_bar.h"
+
+#include <string>
 
 namespace game {
 
@@ -31,6 +34,19 @@ void PlayerSkillBase::GetListEnemy(int indexSkill) {
     }
 }
 
+void PlayerSkillBase::StrikeFor(CharacterControl& hero, CharacterControl& victim, const AttackO& attack,
+                                float damage, bool cantEskiv, int side) {
+    victim._attackDirection = side != 0 ? side : hero._direction;
+    FightLog* log = FightLog::Of(victim);
+    if (log != nullptr) {
+        log->BeginStrike(&hero);
+    }
+    victim.MakeReaction(attack, damage, nullptr, cantEskiv, false);
+    if (log != nullptr) {
+        log->EndStrike();
+    }
+}
+
 AttackO& PlayerSkillBase::SlotAttack(int slot) {
     static AttackO blank;
     if (slot < 0 || slot >= static_cast<int>(_skillInfor.size())) {
@@ -46,7 +62,8 @@ void PlayerSkillBase::CommonStart(int indexSkill) {
         const int count = slot < static_cast<int>(_skillInfor.size())
                               ? _skillInfor[static_cast<size_t>(slot)].countSkillAnimation
                               : 0;
-        hero->SetAnimInt("SkillAnimationCount", count);
+        static const std::string SkillAnimationCount = "SkillAnimationCount"; // too long to build each time
+        hero->SetAnimInt(SkillAnimationCount, count);
         hero->SetAnimTrigger("Is_Skill");
         hero->SetAnimFloat("Skill_Index", static_cast<float>(indexSkill));
     }

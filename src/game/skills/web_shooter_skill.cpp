@@ -1,7 +1,9 @@
 #include "game/skills/web_shooter_skill.h"
 
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -14,6 +16,7 @@
 #include "game/control/enemy_control.h"
 #include "game/data/config.h"
 #include "game/level/game_play_manager.h"
+#include "game/skills/skill_states.h"
 
 #include <algorithm>
 
@@ -44,6 +47,13 @@ CharacterControl* FighterOf(const engine::Ref<EnemyControl>& enemy) {
 }
 
 } // namespace
+
+// Room for a wave's enemies, so choosing targets in a fight allocates nothing.
+constexpr size_t TargetRoom = 16;
+
+WebShooterSkill::WebShooterSkill() {
+    _listEnemy.reserve(TargetRoom);
+}
 
 void WebShooterSkill::Fields(engine::FieldVisitor& visitor) {
     PlayerSkillBase::Fields(visitor);
@@ -86,6 +96,16 @@ void WebShooterSkill::GetDataForSkill(GamePlayManager& manager) {
 }
 
 void WebShooterSkill::OnStart() {
+    // The skill clips and states are the controller's: a skill it cannot play is a content error.
+    const engine::Animator* animator = gameObject().GetComponentInChildren<engine::Animator>();
+    if (const engine::AnimatorController* controller =
+            animator != nullptr ? animator->GetController() : nullptr) {
+        if (const std::string fault = CheckSkillStates(*controller, _skillInfor, SkillCount);
+            !fault.empty()) {
+            engine::Log::Error("content error: " + gameObject().SourceTemplate() + ": WebShooterSkill" +
+                               fault);
+        }
+    }
     // The shots and the wrap fly and stick in the world, not along with the hero.
     for (const auto* pool : {&webBullet, &webObject}) {
         for (const engine::Ref<engine::GameObject>& object : *pool) {
@@ -95,6 +115,13 @@ void WebShooterSkill::OnStart() {
             }
         }
     }
+    // The pivot carries one victim at a time: its room for him is made now, not mid-fight.
+    if (engine::GameObject* pivot = skill4Point.Get();
+        pivot != nullptr && !webObject.empty() && webObject[0]) {
+        webObject[0]->transform().SetParent(&pivot->transform());
+        webObject[0]->transform().SetParent(nullptr);
+    }
+    _flights.assign(webBullet.size(), ShotFlight{});
     ShowLine(false);
     if (engine::GameObject* box = box_Skill3.Get()) {
         box->SetActive(false);
@@ -105,6 +132,7 @@ void WebShooterSkill::OnStart() {
 }
 
 void WebShooterSkill::OnUpdate() {
+    FollowWrapHost();
     if (!lineWeb || !lineWeb->gameObject().ActiveInHierarchy()) {
         return;
     }
@@ -229,10 +257,16 @@ void WebShooterSkill::OnSkill1ActionDetail() {
     const float d = target != nullptr ? hero->transform().Position().z - target->transform().Position().z : 0;
     if (d >= PullStop || d <= -PullStop) {
         const float seconds = glm::length(targetPos - hero->transform().Position()) / speed;
-        engine::Ref<CharacterControl> pulled = hero;
-        engine::Tweens::Move(hero->transform(), targetPos, seconds).OnComplete([pulled] {
-            if (CharacterControl* fighter = pulled.Get()) {
-                fighter->SetAnimTrigger("Is_Skill_Hit");
+        engine::Tweens::Start(&hero->gameObject(), seconds, [this](float k, bool first) {
+            if (CharacterControl* pulled = Hero()) {
+                if (first) {
+                    _pullFrom = pulled->transform().Position();
+                }
+                pulled->transform().SetPosition(_pullFrom + (targetPos - _pullFrom) * k);
+            }
+        }).OnComplete([this] {
+            if (CharacterControl* pulled = Hero()) {
+                pulled->SetAnimTrigger("Is_Skill_Hit");
             }
         });
     } else {
@@ -281,38 +315,49 @@ void WebShooterSkill::OnSkill2ActionDetail() {
     if (target == nullptr) {
         return;
     }
-    const auto free = std::find_if(webBullet.begin(), webBullet.end(),
-                                   [](const auto& shot) { return shot && !shot->ActiveSelf(); });
-    if (free != webBullet.end()) {
-        FireShot(**free, *target);
+    for (size_t i = 0; i < webBullet.size() && i < _flights.size(); ++i) {
+        if (webBullet[i] && !webBullet[i]->ActiveSelf()) {
+            FireShot(i, *target);
+            return;
+        }
     }
 }
 
-void WebShooterSkill::FireShot(engine::GameObject& shot, EnemyControl& target) {
-    const bool first = indexhand == 0;
+void WebShooterSkill::FireShot(size_t index, EnemyControl& target) {
+    engine::GameObject& shot = *webBullet[index];
+    ShotFlight& flight = _flights[index];
+    flight.first = indexhand == 0;
+    flight.target = &target;
+    flight.to = BodyOf(target);
     indexhand = 1;
-    const engine::Vec3 aim = BodyOf(target);
     shot.SetActive(true);
-    shot.transform().SetPosition(PositionOf(first ? leftHand : rightHand, transform().Position()));
-    shot.transform().LookAt(first ? aim : target.transform().Position());
-    const float seconds = glm::length(aim - shot.transform().Position()) / speedBullet;
-    engine::Ref<engine::GameObject> flying = &shot;
-    engine::Ref<EnemyControl> struck = &target;
-    engine::Tweens::Move(shot.transform(), aim, seconds).OnComplete([this, flying, struck, first] {
-        if (engine::GameObject* arrived = flying.Get()) {
-            arrived->SetActive(false);
-        }
-        EnemyControl* enemy = struck.Get();
-        if (!first || enemy == nullptr) {
-            return;
-        }
-        Strike(*enemy, 1, 0, false);
-        const CharacterControl* fighter = enemy->_characterControl.Get();
-        if (fighter != nullptr && fighter->_state == AnimStates::HIT) {
-            Wrap(*enemy);
-            StartSequence(WaitToBreakWeb(struck));
-        }
-    });
+    shot.transform().SetPosition(PositionOf(flight.first ? leftHand : rightHand, transform().Position()));
+    shot.transform().LookAt(flight.first ? flight.to : target.transform().Position());
+    flight.from = shot.transform().Position();
+    const float seconds = glm::length(flight.to - flight.from) / speedBullet;
+    engine::Tweens::Start(&shot, seconds, [this, index](float k, bool first) {
+        (void)first;
+        const ShotFlight& f = _flights[index];
+        webBullet[index]->transform().SetPosition(f.from + (f.to - f.from) * k);
+    }).OnComplete([this, index] { ShotArrived(index); });
+}
+
+void WebShooterSkill::ShotArrived(size_t index) {
+    if (engine::GameObject* arrived = webBullet[index].Get()) {
+        arrived->SetActive(false);
+    }
+    ShotFlight& flight = _flights[index];
+    EnemyControl* enemy = flight.target.Get();
+    flight.target = nullptr;
+    if (!flight.first || enemy == nullptr) {
+        return;
+    }
+    Strike(*enemy, 1, 0, false);
+    const CharacterControl* fighter = enemy->_characterControl.Get();
+    if (fighter != nullptr && fighter->_state == AnimStates::HIT) {
+        Wrap(*enemy);
+        StartSequence(WaitToBreakWeb(enemy));
+    }
 }
 
 engine::Sequence WebShooterSkill::WaitToBreakWeb(engine::Ref<EnemyControl> obj) {
@@ -389,11 +434,12 @@ void WebShooterSkill::OnSkill4ActionDetail() {
         }
     }
     victim->transform().SetParent(&pivot->transform());
-    const engine::Quat from = pivot->transform().LocalRotation();
-    engine::Ref<engine::GameObject> spun = pivot;
-    engine::Tweens::Value(pivot, 0.0f, SpinDegrees, SpinSeconds, [spun, from](float degrees) {
-        if (engine::GameObject* found = spun.Get()) {
-            found->transform().SetLocalRotation(from * engine::QuatFromEuler(engine::Vec3(0, degrees, 0)));
+    _spinFrom = pivot->transform().LocalRotation();
+    engine::Tweens::Start(pivot, SpinSeconds, [this](float k, bool first) {
+        (void)first;
+        if (engine::GameObject* spun = skill4Point.Get()) {
+            spun->transform().SetLocalRotation(_spinFrom *
+                                               engine::QuatFromEuler(engine::Vec3(0, SpinDegrees * k, 0)));
         }
     });
 }
@@ -435,12 +481,10 @@ engine::Sequence WebShooterSkill::waitToStandUp() {
 
 void WebShooterSkill::Strike(EnemyControl& target, int slot, float multiplier, bool cantEskiv) {
     CharacterControl* fighter = target._characterControl.Get();
-    const CharacterControl* hero = Hero();
-    if (fighter == nullptr || hero == nullptr) {
-        return;
+    CharacterControl* hero = Hero();
+    if (fighter != nullptr && hero != nullptr) {
+        StrikeFor(*hero, *fighter, SlotAttack(slot), multiplier * hero->_punchDamage, cantEskiv);
     }
-    fighter->_attackDirection = hero->_direction;
-    fighter->MakeReaction(SlotAttack(slot), multiplier * hero->_punchDamage, nullptr, cantEskiv, false);
 }
 
 void WebShooterSkill::ShowLine(bool shown) {
@@ -463,23 +507,37 @@ void WebShooterSkill::Wrap(EnemyControl& enemy) {
     if (wrap == nullptr) {
         return;
     }
-    engine::GameObject* body = enemy.bodyPos.Get();
+    _wrapHost = &enemy;
     wrap->SetActive(true);
-    wrap->transform().SetParent(body != nullptr ? &body->transform() : &enemy.transform(), false);
-    wrap->transform().SetLocalPosition(engine::Vec3(0));
-    wrap->transform().SetLocalRotation(engine::QuatFromEuler(WrapRotation));
+    wrap->transform().SetRotation(engine::QuatFromEuler(WrapRotation));
+    FollowWrapHost();
+}
+
+void WebShooterSkill::FollowWrapHost() {
+    engine::GameObject* wrap = webObject.empty() ? nullptr : webObject[0].Get();
+    if (wrap == nullptr || !wrap->ActiveSelf()) {
+        return;
+    }
+    if (const EnemyControl* host = _wrapHost.Get()) {
+        wrap->transform().SetPosition(BodyOf(*host));
+    } else {
+        Unwrap(); // its enemy is gone; the wrap stays in the pool
+    }
 }
 
 void WebShooterSkill::Unwrap() {
-    engine::GameObject* wrap = webObject.empty() ? nullptr : webObject[0].Get();
-    if (wrap == nullptr) {
-        return;
+    _wrapHost = nullptr;
+    if (engine::GameObject* wrap = webObject.empty() ? nullptr : webObject[0].Get()) {
+        wrap->SetActive(false);
     }
-    wrap->transform().SetParent(nullptr);
-    wrap->SetActive(false);
 }
 
 // --- Box_Skill3 -------------------------------------------------------------------------------------------
+
+Box_Skill3::Box_Skill3() {
+    _inside.reserve(TargetRoom);
+    _found.reserve(TargetRoom);
+}
 
 void Box_Skill3::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("AttackInfor", AttackInfor);

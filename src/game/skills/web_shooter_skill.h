@@ -29,6 +29,7 @@ public:
     static constexpr float PunchMultiplierPull = 3, PunchMultiplierSwing = 2, PunchMultiplierThrow = 4;
 
     // Refuses fewer records than slots and cooldowns that are missing or negative.
+    WebShooterSkill();
     void Fields(engine::FieldVisitor& visitor) override;
 
     void GetDataForSkill(GamePlayManager& manager) override;
@@ -74,13 +75,27 @@ private:
     EnemyControl* TargetAhead() const;
     void ShowLine(bool shown);
     void DrawLine();
-    // Sticks the wrap onto `enemy`'s body point.
+    // Sticks the wrap onto `enemy`'s body point; it then follows him there each frame (it stays one of
+    // the hero's objects, so an enemy that goes takes nothing of the pool with him).
     void Wrap(EnemyControl& enemy);
+    void FollowWrapHost();
     void Unwrap();
-    void FireShot(engine::GameObject& shot, EnemyControl& target);
+    void FireShot(size_t shot, EnemyControl& target);
+    void ShotArrived(size_t shot);
     void Strike(EnemyControl& target, int slot, float multiplier, bool cantEskiv);
     CharacterControl* Hero() const { return _playerCharacterControl.Get(); }
 
+    // What each web shot of the pool is doing; the tweens carry only the shot's number, so starting
+    // one allocates nothing.
+    struct ShotFlight {
+        engine::Vec3 from{0, 0, 0}, to{0, 0, 0};
+        engine::Ref<EnemyControl> target;
+        bool first = false;
+    };
+    std::vector<ShotFlight> _flights;
+    engine::Vec3 _pullFrom{0, 0, 0};
+    engine::Quat _spinFrom = engine::QuatIdentity;
+    engine::Ref<EnemyControl> _wrapHost;
     engine::Ref<EnemyControl> _standingUp; // the thrown victim waitToStandUp gives back his fighter
 };
 
@@ -90,6 +105,7 @@ private:
 class Box_Skill3 : public engine::Behaviour {
     KA_COMPONENT(Box_Skill3)
 public:
+    Box_Skill3();
     void Fields(engine::FieldVisitor& visitor) override;
     void OnDisable() override;
     void FixedUpdate() override;

@@ -75,6 +75,8 @@ TEST_F(ControllerTest, ButtonsPunchKickGrabJumpDefendAndPowerUp) {
         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyCode::V},
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::P},
         {SDL_CONTROLLER_BUTTON_START, KeyCode::Escape},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, KeyCode::Alpha0 + 3},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, KeyCode::Alpha0 + 4},
     };
     for (const auto& [button, code] : cases) {
         SCOPED_TRACE(SDL_GameControllerGetStringForButton(button));
@@ -84,6 +86,23 @@ TEST_F(ControllerTest, ButtonsPunchKickGrabJumpDefendAndPowerUp) {
         EXPECT_TRUE(Input().GetKey(code));
         EXPECT_FALSE(Input().GetKeyDown(code));
         Button(button, false);
+        EXPECT_TRUE(Input().GetKeyUp(code));
+    }
+}
+
+// The triggers fire the skill bar's first two places, as the keys 1 and 2, once past half their travel.
+TEST_F(ControllerTest, TriggersFireTheFirstTwoSkillPlaces) {
+    for (const auto& [axis, code] : {std::pair{SDL_CONTROLLER_AXIS_TRIGGERLEFT, KeyCode::Alpha0 + 1},
+                                     std::pair{SDL_CONTROLLER_AXIS_TRIGGERRIGHT, KeyCode::Alpha0 + 2}}) {
+        // A virtual pad's trigger spans the whole raw range: its lowest value is the trigger let go.
+        SDL_JoystickSetVirtualAxis(_pad, axis, -16000);
+        _world.Step();
+        EXPECT_FALSE(Input().GetKey(code)) << "a light touch";
+        SDL_JoystickSetVirtualAxis(_pad, axis, 32767);
+        _world.Step();
+        EXPECT_TRUE(Input().GetKeyDown(code));
+        SDL_JoystickSetVirtualAxis(_pad, axis, -32768);
+        _world.Step();
         EXPECT_TRUE(Input().GetKeyUp(code));
     }
 }

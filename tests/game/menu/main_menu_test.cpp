@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/net/analytics.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/preferences.h"
@@ -35,7 +36,9 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +53,27 @@ constexpr const char* MaxRecord =
 constexpr const char* NoMenuInterstitials = R"({"StructAds": {}})";
 constexpr const char* UpgradeInterstitial =
     R"({"StructAds": {"menu_upgrade": {"IsShow": 1, "TimeShow": 0}}})";
+
+// Presses keys the way a keyboard does: down in one frame, up in the next.
+class KeyTaps : public engine::InputSource {
+public:
+    void Tap(int key) { _queued.push_back(key); }
+    void Poll(engine::InputState& state, int frame) override {
+        (void)frame;
+        for (const int key : _releasing) {
+            state.ReleaseKey(key);
+        }
+        _releasing = _queued;
+        for (const int key : _queued) {
+            state.PressKey(key);
+        }
+        _queued.clear();
+    }
+
+private:
+    std::vector<int> _queued;
+    std::vector<int> _releasing;
+};
 
 // Hero ids in menu order: Strand (unlocked from the start), Bastion, Rico, Mara, Brick.
 enum Hero { Strand = 0, Bastion = 1, Rico = 2, Mara = 3, Brick = 4 };
@@ -442,6 +466,39 @@ TEST_F(MainMenu, TheSkillPanelSwitchesBackToAnUnlockedHeroTheWeaponPanelDoesNot)
     InFrame([&] { menu->OpenCloseUpgradePanel(menu->mainMenuButton.Get()); });
     EXPECT_EQ(ShownId(), Strand) << "the upgrade panel switches back too";
     EXPECT_EQ(menu->cameraFollow.Get()->offset, engine::Vec3(-4, -0.65f, -1.1f));
+}
+
+// The desktop player may never touch the mouse: the keyboard browses, opens panels and goes back, and
+// Escape on the main screen does nothing (the exit popup comes with the settings).
+TEST_F(MainMenu, TheKeyboardPlaysTheMenuAndEscapeOnTheMainScreenDoesNothing) {
+    auto keys = std::make_unique<KeyTaps>();
+    KeyTaps& tap = *keys;
+    world->GetSystem<engine::InputSystem>()->AddSource(std::move(keys));
+    Open();
+    world.StepSeconds(1.5f); // the screen fades in
+    const auto press = [&](int key) {
+        tap.Tap(key);
+        world.Step(3);
+    };
+    press(engine::KeyCode::Escape);
+    EXPECT_TRUE(Shown(menu->mainMenuButton));
+    EXPECT_FALSE(Shown(menu->upgradePanel));
+    // The first key shows the focus on Play; left of it is the next-hero arrow.
+    press(engine::KeyCode::Return);
+    press(engine::KeyCode::LeftArrow);
+    press(engine::KeyCode::Return);
+    EXPECT_EQ(ShownId(), Bastion);
+    press(engine::KeyCode::Return);
+    EXPECT_EQ(ShownId(), Rico);
+    // Down to UPGRADE, which switches back to the last unlocked hero and opens the panel; Escape closes it.
+    press(engine::KeyCode::DownArrow);
+    press(engine::KeyCode::Return);
+    EXPECT_TRUE(Shown(menu->upgradePanel));
+    EXPECT_EQ(ShownId(), Strand);
+    press(engine::KeyCode::Escape);
+    EXPECT_FALSE(Shown(menu->upgradePanel));
+    EXPECT_TRUE(Shown(menu->mainMenuButton));
+    EXPECT_FALSE(menu->Playing());
 }
 
 TEST_F(MainMenu, PlayTurnsTheMenuIntoTheFightWithoutASceneLoad) {

@@ -20,13 +20,21 @@ enum class PadButton {
     DpadDown,
     DpadLeft,
     DpadRight,
+    LeftStick,
+    RightStick,
+    // The triggers, pressed past half their travel.
+    LeftTrigger,
+    RightTrigger,
     Count
 };
+// The buttons SDL reports as buttons (the triggers are axes).
+constexpr int PadSdlButtonCount = static_cast<int>(PadButton::LeftTrigger);
 
 // A game controller as an input source: the left stick (or the pad) drives the two axes and the
 // arrow keys like the touch stick; face buttons punch (West → Z), kick (North → X), grab (East → C)
 // and jump (South → Space), the right shoulder defends (V), the left one powers up (P), Start is
-// Escape.
+// Escape; the skill bar's four places are the left and right triggers and the left and right stick
+// clicks (the keys 1 to 4).
 class GamepadInput {
 public:
     static constexpr float DeadZone = 0.2f;
