@@ -223,5 +223,7 @@ public:
 };
 
 void RegisterMenuComponents();
+// Part of RegisterMenuComponents.
+void RegisterFrontDoorComponents();
 
 } // namespace game

@@ -59,8 +59,9 @@ const std::array<std::pair<std::string_view, Handler>, 22> Actions = {{
     {"OpenCloseSkillPanel",
      [](MenuManager& m, const MenuAction& a) { m.OpenCloseSkillPanel(a.nextObject.Get()); }},
     {"loadLevel", [](MenuManager& m, const MenuAction&) { m.loadLevel(); }},
-    // The settings panel and the exit popup come with the settings screen; until then nothing.
-    {"Settings", [](MenuManager&, const MenuAction&) {}},
+    // Opens the settings panel named by the button, or closes it.
+    {"Settings",
+     [](MenuManager&, const MenuAction& a) { menu_shared::SetActive(a.nextObject, !menu_shared::IsActive(a.nextObject)); }},
     {"None", [](MenuManager&, const MenuAction&) {}},
 }};
 
@@ -310,6 +311,7 @@ void RegisterMenuComponents() {
     engine::ComponentRegistry::RegisterComponent<MenuManager>();
     engine::ComponentRegistry::RegisterComponent<UpgradeUI>();
     engine::ComponentRegistry::RegisterComponent<MenuAction>();
+    RegisterFrontDoorComponents();
 }
 
 } // namespace game
