@@ -187,16 +187,12 @@ int FailBadCommandLine(std::string message) {
     return Fail(engine::Error::Of(engine::ErrorCode::BadInput, std::move(message)), ExitBadCommandLine);
 }
 
-// A headless run asked for nothing in particular plays the arena's demo: the splash and the menu
-// would only wait for a player who is not there.
-constexpr const char* HeadlessDemoScene = "Arena";
-
 game::RunRequest RequestOf(const Options& options) {
     game::RunRequest request;
     request.scene = options.scene;
-    if (options.headless && options.scene.empty() && !options.level && !options.autoplay) {
-        request.scene = HeadlessDemoScene;
-    }
+    // A headless run asked for nothing in particular plays the demo: the splash and the menu would
+    // only wait for a player who is not there.
+    request.demoScene = options.headless && !options.autoplay;
     if (options.level) {
         request.level = game::LevelStart{*options.level, options.hero, options.difficulty};
     } else if (options.heroChosen) {

@@ -26,6 +26,7 @@
 #include "game/data/global_variables.h"
 #include "game/level/cam_follow.h"
 #include "game/level/game_play_manager.h"
+#include "game/menu/exit_game_scr.h"
 #include "game/menu/menu_manager.h"
 #include "game/services/ads_manager.h"
 #include "game/services/simulated_mediation.h"
@@ -470,7 +471,7 @@ TEST_F(MainMenu, TheSkillPanelSwitchesBackToAnUnlockedHeroTheWeaponPanelDoesNot)
 
 // The desktop player may never touch the mouse: the keyboard browses, opens panels and goes back, and
 // Escape on the main screen does nothing (the exit popup comes with the settings).
-TEST_F(MainMenu, TheKeyboardPlaysTheMenuAndEscapeOnTheMainScreenDoesNothing) {
+TEST_F(MainMenu, TheKeyboardPlaysTheMenuAndEscapeOnTheMainScreenAsksBeforeQuitting) {
     auto keys = std::make_unique<KeyTaps>();
     KeyTaps& tap = *keys;
     world->GetSystem<engine::InputSystem>()->AddSource(std::move(keys));
@@ -480,7 +481,13 @@ TEST_F(MainMenu, TheKeyboardPlaysTheMenuAndEscapeOnTheMainScreenDoesNothing) {
         tap.Tap(key);
         world.Step(3);
     };
+    // Escape on the main screen opens the exit popup and a second one closes it; no panel opens.
+    const auto* exit = world->FindObjectOfType<game::ExitGameScr>();
+    ASSERT_NE(exit, nullptr);
     press(engine::KeyCode::Escape);
+    EXPECT_TRUE(Shown(exit->_menu));
+    press(engine::KeyCode::Escape);
+    EXPECT_FALSE(Shown(exit->_menu));
     EXPECT_TRUE(Shown(menu->mainMenuButton));
     EXPECT_FALSE(Shown(menu->upgradePanel));
     // The first key shows the focus on Play; left of it is the next-hero arrow.
