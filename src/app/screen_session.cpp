@@ -112,7 +112,8 @@ float ScreenSession::NextFrameDelta() {
     // Without vsync (some drivers, virtual displays) a frame would spin as fast as it can: hold the
     // window to the game's target frame rate (the display's own rate caps it further with vsync).
     auto now = std::chrono::steady_clock::now();
-    const auto target = std::chrono::duration<float>(1.0f / static_cast<float>(engine::Application::TargetFrameRate()));
+    const auto target =
+        std::chrono::duration<float>(1.0f / static_cast<float>(engine::Application::TargetFrameRate()));
     if (!_uncapped && _clockStarted && now - _lastFrame < target) {
         std::this_thread::sleep_until(
             _lastFrame + std::chrono::duration_cast<std::chrono::steady_clock::duration>(target));

@@ -38,12 +38,14 @@ TEST(FrontDoorRun, TheGameStartsOnTheSplashAndTheBotGoesThroughTheMenuIntoTheFig
     for (std::string line; std::getline(lines, line);) {
         scenes.push_back(nlohmann::json::parse(line)["scene"].get<std::string>());
     }
-    // Frames 300 and 600 still show the splash (the menu comes ten seconds in); the Level scene's menu follows.
+    // Frames 300 and 600 still show the splash (the menu comes ten seconds in); the Level scene's menu
+    // follows.
     ASSERT_GE(scenes.size(), 4u);
     EXPECT_EQ(scenes[0], "Splash");
     EXPECT_EQ(scenes.back(), "Level");
     const std::string log = ReadFile(dir.Path() + "/knuckle-alley.log");
-    EXPECT_NE(log.find("MAX_SDK_ShowIntertitial = menu_button_play"), std::string::npos) << "Play was pressed";
+    EXPECT_NE(log.find("MAX_SDK_ShowIntertitial = menu_button_play"), std::string::npos)
+        << "Play was pressed";
     const nlohmann::json fight = nlohmann::json::parse(ReadFile(report));
     ASSERT_TRUE(fight["level"].is_object()) << fight.dump();
     EXPECT_EQ(fight["level"]["level"], 1);

@@ -61,7 +61,9 @@ const std::array<std::pair<std::string_view, Handler>, 22> Actions = {{
     {"loadLevel", [](MenuManager& m, const MenuAction&) { m.loadLevel(); }},
     // Opens the settings panel named by the button, or closes it.
     {"Settings",
-     [](MenuManager&, const MenuAction& a) { menu_shared::SetActive(a.nextObject, !menu_shared::IsActive(a.nextObject)); }},
+     [](MenuManager&, const MenuAction& a) {
+         menu_shared::SetActive(a.nextObject, !menu_shared::IsActive(a.nextObject));
+     }},
     {"None", [](MenuManager&, const MenuAction&) {}},
 }};
 

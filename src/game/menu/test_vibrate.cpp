@@ -51,13 +51,14 @@ void TestVibrate::Awake() {
 
 void TestVibrate::NiceVibrate() {
     engine::Haptics& haptics = engine::Haptics::Current();
-    engine::Log::Line(std::string("TestVibrate: haptics ") + (haptics.IsSupported() ? "supported" : "not supported"));
+    engine::Log::Line(std::string("TestVibrate: haptics ") +
+                      (haptics.IsSupported() ? "supported" : "not supported"));
     const std::optional<float> amplitude = Number(_amplitude);
     const std::optional<float> frequency = Number(_frequency);
     const std::optional<float> duration = Number(_duration);
     if (!amplitude || !frequency || !duration) {
-        engine::Log::Line("TestVibrate: not numbers: " + Shown(_amplitude) + "..." + Shown(_frequency) + "..." +
-                          Shown(_duration) + "; nothing vibrates");
+        engine::Log::Line("TestVibrate: not numbers: " + Shown(_amplitude) + "..." + Shown(_frequency) +
+                          "..." + Shown(_duration) + "; nothing vibrates");
         return;
     }
     engine::Log::Line("TestVibrate: " + _amplitude->GetText() + "..." + _frequency->GetText() + "..." +

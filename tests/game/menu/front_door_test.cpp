@@ -181,9 +181,11 @@ TEST_F(FrontDoor, TheVibrationTestPlaysItsNumbersAndRefusesTextsThatAreNone) {
     EXPECT_EQ(haptics.Requests()[0].amplitude, 0.5f);
     EXPECT_EQ(haptics.Requests()[0].frequency, 0.25f);
     EXPECT_EQ(haptics.Requests()[0].seconds, 1.5f);
-    EXPECT_EQ(played, (std::vector<std::string>{"TestVibrate: haptics supported", "TestVibrate: 0.5...0.25...1.5"}));
-    for (const auto& texts : {std::array<const char*, 3>{"loud", "0.2", "1"}, std::array<const char*, 3>{"0.5", "", "1"},
-                              std::array<const char*, 3>{"0.5", "0.2", "1s"}}) {
+    EXPECT_EQ(played,
+              (std::vector<std::string>{"TestVibrate: haptics supported", "TestVibrate: 0.5...0.25...1.5"}));
+    for (const auto& texts :
+         {std::array<const char*, 3>{"loud", "0.2", "1"}, std::array<const char*, 3>{"0.5", "", "1"},
+          std::array<const char*, 3>{"0.5", "0.2", "1s"}}) {
         const std::vector<std::string> lines = run(texts[0], texts[1], texts[2]);
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_NE(lines[1].find("not numbers"), std::string::npos) << lines[1];
