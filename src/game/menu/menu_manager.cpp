@@ -23,6 +23,7 @@
 #include "game/level/cam_follow.h"
 #include "game/level/game_play_manager.h"
 #include "game/menu/menu_shared.h"
+#include "game/menu/weapon_panel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -201,6 +202,9 @@ engine::Sequence MenuManager::CreateCharacter() {
             }
         }
     }
+    if (WeaponPanel* shop = WeaponShop()) {
+        shop->Attach(*this);
+    }
     _tempCharacterInd = _characterInd;
     ChangeCharacter();
     if (_playRequest) {
@@ -247,6 +251,9 @@ void MenuManager::ChangeCharacter() {
     }
     hero->SetValues();
     FillUpgradeUI();
+    if (WeaponPanel* shop = WeaponShop()) {
+        shop->SetWeaponOnOpen();
+    }
     if (ShownHeroUnlocked()) {
         ShowHeroUnlocked();
         DataFunctions::SaveData(Config::PP_SelectedCharacter_ID, hero->_id);

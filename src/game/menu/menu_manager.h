@@ -24,6 +24,7 @@ class GamePlayManager;
 class MakeNoise;
 class PlayerControl;
 class UIFader;
+class WeaponPanel;
 
 // One upgrade row of the menu: the stat's value, the price of one step, a bar and its button.
 class UpgradeUI : public engine::Behaviour {
@@ -112,6 +113,9 @@ public:
     // The price of one step of each stat of the shown hero, in the order health, weapon technique,
     // punch, kick, and the saved key of each.
     std::vector<std::pair<std::string, int>> UpgradeOffers() const;
+    // The weapon shop on `weaponPanel`; null when the scene has none.
+    WeaponPanel* WeaponShop() const;
+    void PlaySfx(const char* name);
 
     engine::Ref<GamePlayManager> _gamePlayManager;
     engine::Ref<engine::GameObject> canvasMenu;
@@ -194,7 +198,8 @@ private:
     void SwitchBackToUnlockedHero();
     void TurnHero(const engine::Vec3& euler);
     void SetCameraOffset(const engine::Vec3& offset);
-    void PlaySfx(const char* name);
+    // The shown hero holds his weapon in use again (after a panel closed).
+    void ShowWeaponInUse();
     void LogHeroEvent(const char* event) const;
     int VideoTarget(int heroId) const;
     int UpgradeAllPrice() const;

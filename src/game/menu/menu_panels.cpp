@@ -16,6 +16,7 @@
 #include "game/level/level_end_screens.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/menu_shared.h"
+#include "game/menu/weapon_panel.h"
 
 #include <algorithm>
 #include <array>
@@ -33,8 +34,14 @@ const engine::Vec3 SideView{0, 90, 0};
 
 using Handler = void (*)(MenuManager&, const MenuAction&);
 
+template <typename Call> void OnShop(MenuManager& menu, const Call& call) {
+    if (WeaponPanel* shop = menu.WeaponShop()) {
+        call(*shop);
+    }
+}
+
 // Every action a menu button can name, with what it runs.
-const std::array<std::pair<std::string_view, Handler>, 22> Actions = {{
+const std::array<std::pair<std::string_view, Handler>, 27> Actions = {{
     {"SelectChar", [](MenuManager& m, const MenuAction& a) { m.SelectChar(a.argument); }},
     {"UnlockCharacter", [](MenuManager& m, const MenuAction&) { m.UnlockCharacter(); }},
     {"VideoUnlockCharacter", [](MenuManager& m, const MenuAction&) { m.VideoUnlockCharacter(); }},
@@ -58,6 +65,17 @@ const std::array<std::pair<std::string_view, Handler>, 22> Actions = {{
      [](MenuManager& m, const MenuAction& a) { m.OpenCloseWeaponPanel(a.nextObject.Get()); }},
     {"OpenCloseSkillPanel",
      [](MenuManager& m, const MenuAction& a) { m.OpenCloseSkillPanel(a.nextObject.Get()); }},
+    {"OnClickWeapon",
+     [](MenuManager& m, const MenuAction& a) {
+         OnShop(m, [&](WeaponPanel& w) { w.OnClickWeapon(a.argument); });
+     }},
+    {"OnClickBtBuyCoin",
+     [](MenuManager& m, const MenuAction&) { OnShop(m, [](WeaponPanel& w) { w.OnClickBtBuyCoin(); }); }},
+    {"OnClickBtBuyVideo",
+     [](MenuManager& m, const MenuAction&) { OnShop(m, [](WeaponPanel& w) { w.OnClickBtBuyVideo(); }); }},
+    {"OnEquiq", [](MenuManager& m, const MenuAction&) { OnShop(m, [](WeaponPanel& w) { w.OnEquiq(); }); }},
+    {"OnEquiqqed",
+     [](MenuManager& m, const MenuAction&) { OnShop(m, [](WeaponPanel& w) { w.OnEquiqqed(); }); }},
     {"loadLevel", [](MenuManager& m, const MenuAction&) { m.loadLevel(); }},
     // Opens the settings panel named by the button, or closes it.
     {"Settings",
@@ -152,6 +170,9 @@ void MenuManager::OpenCloseUpgradePanel(engine::GameObject* nextObject) {
         } else if (Is(n, menu->weaponPanel)) {
             menu_shared::SetActive(next, !shown);
             menu->TurnHero(shown ? engine::Vec3(0) : SideView);
+            if (shown) {
+                menu->ShowWeaponInUse();
+            }
         }
         if (shown) {
             menu->SetCameraOffset(UpgradePanelOffset);
@@ -159,6 +180,17 @@ void MenuManager::OpenCloseUpgradePanel(engine::GameObject* nextObject) {
             menu->SetCameraOffset(engine::Vec3(0));
         }
     });
+}
+
+WeaponPanel* MenuManager::WeaponShop() const {
+    const engine::GameObject* panel = weaponPanel.Get();
+    return panel != nullptr ? panel->GetComponent<WeaponPanel>() : nullptr;
+}
+
+void MenuManager::ShowWeaponInUse() {
+    if (WeaponPanel* shop = WeaponShop()) {
+        shop->OnClickWeapon(shop->SavedWeapon());
+    }
 }
 
 void MenuManager::OpenCloseWeaponPanel(engine::GameObject* nextObject) {
@@ -182,6 +214,7 @@ void MenuManager::OpenCloseWeaponPanel(engine::GameObject* nextObject) {
             menu->SetCameraOffset(engine::Vec3(0));
         }
         menu->TurnHero(engine::Vec3(0));
+        menu->ShowWeaponInUse();
     });
 }
 
@@ -209,6 +242,9 @@ void MenuManager::ToggleSkillPanel(engine::GameObject* nextObject) {
     }
     if (isTutorialSkill && Is(nextObject, weaponPanel)) {
         TurnHero(shown ? engine::Vec3(0) : SideView);
+        if (shown) {
+            ShowWeaponInUse();
+        }
     }
     if (shown) {
         SetCameraOffset(ShopPanelOffset);
@@ -266,6 +302,10 @@ engine::Sequence MenuManager::StartFight() {
     }
     // The fight plays the hero as the level expects him: facing along the level, his model straight.
     TurnHero(engine::Vec3(0));
+    // The fight gives the hero his own weapon; the shop's model leaves his hand.
+    if (WeaponPanel* shop = WeaponShop()) {
+        shop->OnDeactiveWeapon();
+    }
     if (PlayerControl* hero = _playerControl.Get(); hero != nullptr && hero->transform().ChildCount() > 0) {
         hero->transform().GetChild(0)->SetLocalRotation(engine::QuatIdentity);
     }
@@ -313,6 +353,7 @@ void RegisterMenuComponents() {
     engine::ComponentRegistry::RegisterComponent<MenuManager>();
     engine::ComponentRegistry::RegisterComponent<UpgradeUI>();
     engine::ComponentRegistry::RegisterComponent<MenuAction>();
+    engine::ComponentRegistry::RegisterComponent<WeaponPanel>();
     RegisterFrontDoorComponents();
 }
 
