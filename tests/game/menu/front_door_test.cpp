@@ -131,7 +131,7 @@ TEST_F(FrontDoor, ASwitchValueOutsideZeroAndOneIsOnAndAClickSavesTheFlip) {
         auto* image = button->AddComponent<engine::Image>();
         auto* toggle = button->AddComponent<game::SoundOnOff>();
         toggle->_image = image;
-        toggle->_colors = {engine::Color(0.3f, 0.3f, 0.3f, 1), engine::Color(0, 1, 0, 1)};
+        toggle->_colors = {engine::Color{0.3f, 0.3f, 0.3f, 1}, engine::Color{0, 1, 0, 1}};
         toggle->Awake(); // again, with the colours set as the content sets them before it
         EXPECT_EQ(toggle->_ind, c.shown);
         EXPECT_EQ(image->GetColor(), toggle->_colors[static_cast<size_t>(c.shown)]);

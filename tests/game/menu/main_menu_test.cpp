@@ -2,8 +2,8 @@
 // prices, difficulty and level choice, the balance and its count, free coins, the panels and Play.
 // The simulated ad service serves the videos; the menu's places show no interstitials unless a case
 // asks for them.
-#include "menu_fixture.h"
 #include "game/menu/exit_game_scr.h"
+#include "menu_fixture.h"
 
 #include <gtest/gtest.h>
 
