@@ -243,5 +243,7 @@ public:
 };
 
 void RegisterMenuComponents();
+// Part of RegisterMenuComponents.
+void RegisterFrontDoorComponents();
 
 } // namespace game

@@ -103,8 +103,11 @@ const std::array<std::pair<std::string_view, Handler>, 32> Actions = {{
     {"CloseSuperBonus",
      [](MenuManager& m, const MenuAction&) { menu_shared::SetActive(m.superBonus, false); }},
     {"loadLevel", [](MenuManager& m, const MenuAction&) { m.loadLevel(); }},
-    // The settings panel and the exit popup come with the settings screen; until then nothing.
-    {"Settings", [](MenuManager&, const MenuAction&) {}},
+    // Opens the settings panel named by the button, or closes it.
+    {"Settings",
+     [](MenuManager&, const MenuAction& a) {
+         menu_shared::SetActive(a.nextObject, !menu_shared::IsActive(a.nextObject));
+     }},
     {"None", [](MenuManager&, const MenuAction&) {}},
 }};
 
@@ -379,6 +382,7 @@ void RegisterMenuComponents() {
     engine::ComponentRegistry::RegisterComponent<WeaponPanel>();
     engine::ComponentRegistry::RegisterComponent<DailyRewardControl>();
     engine::ComponentRegistry::RegisterComponent<SuperBonusControl>();
+    RegisterFrontDoorComponents();
 }
 
 } // namespace game
