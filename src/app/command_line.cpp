@@ -157,6 +157,15 @@ const OptionSpec Table[] = {
          o.simulatedAds = g.value == "simulated";
          return {};
      }},
+    {"--now", nullptr, true,
+     [](const Given& g, Options& o) -> std::string {
+         engine::Result<engine::LocalDateTime> now = engine::LocalDateTime::Parse(g.value);
+         if (!now) {
+             return "--now needs a local date and time such as 2027-03-05T08:30, not '" + g.value + "'";
+         }
+         o.now = *now;
+         return {};
+     }},
     {"--help", "-h", false, [](const Given&, Options& o) { return Set(o.help); }},
 };
 
@@ -240,6 +249,8 @@ std::string UsageText() {
            "  --frame-times FILE    write each frame's wall time in microseconds, one a line\n"
            "  --ads MODE            'simulated': the simulated ad network serves without a remote\n"
            "                        configuration (demonstrations, tests); 'off' (default): it does not\n"
+           "  --now TIME            the local date and time for the whole run, such as 2027-03-05T08:30\n"
+           "                        (default: the system clock)\n"
            "  --help                show this text\n";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/error.h"
+#include "engine/platform/local_clock.h"
 
 #include <cstdint>
 #include <optional>
@@ -55,6 +56,8 @@ struct Options {
     std::string frameTimesFile;
     // --ads simulated: the ad front starts the simulated network on its built-in texts.
     bool simulatedAds = false;
+    // --now: the local date and time the whole run sees (daily reward, notification schedule).
+    std::optional<engine::LocalDateTime> now;
 };
 
 // Parses the arguments after the program name; a bad command line is a BadInput error saying why.

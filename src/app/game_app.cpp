@@ -13,6 +13,8 @@
 #include "engine/input/scripted_input.h"
 #include "engine/net/net_services.h"
 #include "engine/net/services_settings.h"
+#include "engine/platform/local_clock.h"
+#include "engine/platform/notification_plugin.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/preferences.h"
 #include "engine/resources/object_template.h"
@@ -188,6 +190,9 @@ int FailBadCommandLine(std::string message) {
 game::RunRequest RequestOf(const Options& options) {
     game::RunRequest request;
     request.scene = options.scene;
+    // A headless run asked for nothing in particular plays the demo: the splash and the menu would
+    // only wait for a player who is not there.
+    request.demoScene = options.headless && !options.autoplay;
     if (options.level) {
         request.level = game::LevelStart{*options.level, options.hero, options.difficulty};
     } else if (options.heroChosen) {
@@ -358,6 +363,17 @@ int RunGame(const Options& options) {
     // starts like the first. Declared first, so the world and the window are gone before it stops.
     engine::Engine engine;
     engine.Start();
+    // A run given a date and time sees only that one: the daily reward and the notification schedule
+    // read the engine's clock, never the wall clock.
+    std::optional<engine::FixedClock> fixedClock;
+    if (options.now) {
+        engine::LocalClock::SetCurrent(&fixedClock.emplace(*options.now));
+    }
+    // A window's player gets the schedule as desktop notifications; headless runs only log it.
+    std::optional<engine::DesktopNotifications> desktopNotifications;
+    if (!options.headless) {
+        engine::NotificationPlugin::SetCurrent(&desktopNotifications.emplace());
+    }
     Folders folders;
     if (std::optional<int> failed = OpenFolders(options, folders)) {
         return *failed;

@@ -28,7 +28,9 @@ TEST(CommandLine, ReadsEveryOption) {
                                           "4",
                                           "--uncapped",
                                           "--frame-times",
-                                          "t.txt"});
+                                          "t.txt",
+                                          "--now",
+                                          "2027-03-05T08:30"});
     ASSERT_TRUE(options) << options.GetError().message;
     EXPECT_TRUE(options->headless);
     EXPECT_EQ(options->frames, 120);
@@ -42,6 +44,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(options->screenshotEvery, 4);
     EXPECT_TRUE(options->uncapped);
     EXPECT_EQ(options->frameTimesFile, "t.txt");
+    ASSERT_TRUE(options->now);
+    EXPECT_EQ(options->now->ToString(), "2027-03-05T08:30:00");
 }
 
 TEST(CommandLine, ACampaignIsAutoplayedAndTakesADifficulty) {
@@ -73,6 +77,8 @@ TEST(CommandLine, RejectsBadArgumentsWithAMessage) {
         {{"--report"}, "needs a value"},
         {{"--frame-times"}, "needs a value"},
         {{"--fly"}, "unknown option '--fly'"},
+        {{"--now", "tomorrow"}, "--now needs a local date and time such as 2027-03-05T08:30, not 'tomorrow'"},
+        {{"--now", "2027-02-30T08:30"}, "not '2027-02-30T08:30'"},
         {{"--campaign", "0"}, "number of levels from 1 to 999"},
         {{"--campaign", "2", "--level", "3"}, "cannot be combined with --level"},
         {{"--campaign", "2", "--scene", "Arena"}, "cannot be combined with --scene Arena"},

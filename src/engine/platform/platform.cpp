@@ -234,7 +234,8 @@ void Platform::PumpEvents(World& world, InputState& state) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 UpdateScreenSize();
-            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                       event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 HandleFocus(world, state, false);
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 HandleFocus(world, state, true);

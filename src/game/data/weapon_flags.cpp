@@ -26,6 +26,27 @@ std::string WeaponFlags::Load(std::string_view key) {
     return fitted;
 }
 
+std::string WeaponFlags::LoadChecked(std::string_view key, char highest) {
+    const std::string stored = Load(key);
+    std::string repaired = stored;
+    for (std::size_t i = 0; i < repaired.size(); ++i) {
+        if (repaired[i] < '0' || repaired[i] > highest) {
+            repaired[i] = Default[i];
+        }
+    }
+    if (repaired != stored) {
+        engine::Log::Line("preferences: \"" + std::string(key) + "\" holds \"" + stored + "\"; read as \"" +
+                          repaired + "\"");
+        engine::PlayerPrefs::SetString(key, repaired);
+    }
+    return repaired;
+}
+
+std::string WeaponFlags::Peek(std::string_view key) {
+    return engine::PlayerPrefs::HasKey(key) ? Fit(engine::PlayerPrefs::GetString(key, Default))
+                                            : std::string();
+}
+
 std::string WeaponFlags::Replace(std::string flags, int index, char value) {
     if (index < 0 || static_cast<std::size_t>(index) >= flags.size()) {
         return flags;

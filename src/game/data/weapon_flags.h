@@ -19,6 +19,11 @@ public:
     // string of another length (edited by hand, or cut short) reads as itself cut to Length characters,
     // or padded with Default's characters, so that editing one index always works.
     static std::string Load(std::string_view key);
+    // Load, and every character above `highest` (or below '0') read as Default's, with one log line:
+    // '1' for ownership, '9' for video counts.
+    static std::string LoadChecked(std::string_view key, char highest);
+    // The string under `key` fitted as Load does, without writing anything; "" when absent.
+    static std::string Peek(std::string_view key);
     // `flags` (of any length) fitted to Length characters as Load does.
     static std::string Fit(std::string_view flags);
     // `flags` with the character at `index` replaced; unchanged when `index` is outside the string.

@@ -23,6 +23,7 @@
 #include "game/level/cam_follow.h"
 #include "game/level/game_play_manager.h"
 #include "game/menu/menu_shared.h"
+#include "game/menu/weapon_panel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -102,6 +103,9 @@ void MenuManager::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("upgradePanel", upgradePanel);
     visitor.Field("skillPanelObject", skillPanelObject);
     visitor.Field("weaponPanel", weaponPanel);
+    visitor.Field("dailyReward", dailyReward);
+    visitor.Field("superBonus", superBonus);
+    visitor.Field("countSuperBonus", countSuperBonus);
     visitor.Field("isTutorialSkill", isTutorialSkill);
     visitor.Field("buttonUpgradeAll", buttonUpgradeAll);
     visitor.Field("valueUpgradeAll", valueUpgradeAll);
@@ -149,6 +153,10 @@ void MenuManager::Start() {
         menu_shared::SetActive(touchSreenObject, false);
     }
     BindButtons();
+    AttachPanels();
+    if (!_playing && !_playRequest) {
+        CheckDailyReward();
+    }
     StartSequence(CreateCharacter());
 }
 
@@ -207,6 +215,7 @@ engine::Sequence MenuManager::CreateCharacter() {
         PlayRequested();
         co_return;
     }
+    CheckSuperBonus();
     const int id = Hero(_characterInd)->_id;
     if (!engine::PlayerPrefs::HasKey(DataKeys::SkillSettingsPlayer(id)) && !_listSkillState.empty()) {
         engine::PlayerPrefs::SetString(DataKeys::SkillSettingsPlayer(id), _listSkillState);
@@ -247,6 +256,9 @@ void MenuManager::ChangeCharacter() {
     }
     hero->SetValues();
     FillUpgradeUI();
+    if (WeaponPanel* shop = WeaponShop()) {
+        shop->SetWeaponOnOpen();
+    }
     if (ShownHeroUnlocked()) {
         ShowHeroUnlocked();
         DataFunctions::SaveData(Config::PP_SelectedCharacter_ID, hero->_id);

@@ -24,6 +24,9 @@ class GamePlayManager;
 class MakeNoise;
 class PlayerControl;
 class UIFader;
+class DailyRewardControl;
+class SuperBonusControl;
+class WeaponPanel;
 
 // One upgrade row of the menu: the stat's value, the price of one step, a bar and its button.
 class UpgradeUI : public engine::Behaviour {
@@ -81,7 +84,8 @@ public:
     void SetLevelInfoForDiffuculty();
     void ChangeLevel();
     void SetLevelButtons();
-    void SetOrangeCount(int count);
+    // The balance changes by `count` and is saved at once; the shown balance counts to it over `seconds`.
+    void SetOrangeCount(int count, float seconds = OrangeCountSeconds);
     void UpdateOrangeCountText();
     bool NotEnoughOranges(int price);
     void OpenPopupFreeCoin();
@@ -112,6 +116,11 @@ public:
     // The price of one step of each stat of the shown hero, in the order health, weapon technique,
     // punch, kick, and the saved key of each.
     std::vector<std::pair<std::string, int>> UpgradeOffers() const;
+    // The weapon shop on `weaponPanel`; null when the scene has none.
+    WeaponPanel* WeaponShop() const;
+    DailyRewardControl* DailyReward() const;
+    SuperBonusControl* SuperBonus() const;
+    void PlaySfx(const char* name);
 
     engine::Ref<GamePlayManager> _gamePlayManager;
     engine::Ref<engine::GameObject> canvasMenu;
@@ -168,6 +177,10 @@ public:
     engine::Ref<engine::GameObject> upgradePanel;
     engine::Ref<engine::GameObject> skillPanelObject;
     engine::Ref<engine::GameObject> weaponPanel;
+    // The seven-day calendar (a `DailyRewardControl`) and the super bonus window (a `SuperBonusControl`).
+    engine::Ref<engine::GameObject> dailyReward;
+    engine::Ref<engine::GameObject> superBonus;
+    int countSuperBonus = 0;
     bool isTutorialSkill = false;
     engine::Ref<engine::GameObject> buttonUpgradeAll;
     engine::Ref<engine::Text> valueUpgradeAll;
@@ -183,6 +196,12 @@ public:
 
 private:
     engine::Sequence CreateCharacter();
+    // The calendar's date check, at menu start before the line-up.
+    void CheckDailyReward();
+    // The panels of the menu's own template learn which menu they serve.
+    void AttachPanels();
+    // Now and then, at menu start, the super bonus offer.
+    void CheckSuperBonus();
     engine::Sequence SetOrangeDelay();
     // Plays once the level's design is in place.
     engine::Sequence StartFight();
@@ -194,7 +213,8 @@ private:
     void SwitchBackToUnlockedHero();
     void TurnHero(const engine::Vec3& euler);
     void SetCameraOffset(const engine::Vec3& offset);
-    void PlaySfx(const char* name);
+    // The shown hero holds his weapon in use again (after a panel closed).
+    void ShowWeaponInUse();
     void LogHeroEvent(const char* event) const;
     int VideoTarget(int heroId) const;
     int UpgradeAllPrice() const;
@@ -223,5 +243,7 @@ public:
 };
 
 void RegisterMenuComponents();
+// Part of RegisterMenuComponents.
+void RegisterFrontDoorComponents();
 
 } // namespace game

@@ -14,8 +14,11 @@
 #include "game/level/cam_follow.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_end_screens.h"
+#include "game/menu/daily_reward_control.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/menu_shared.h"
+#include "game/menu/super_bonus_control.h"
+#include "game/menu/weapon_panel.h"
 
 #include <algorithm>
 #include <array>
@@ -33,8 +36,20 @@ const engine::Vec3 SideView{0, 90, 0};
 
 using Handler = void (*)(MenuManager&, const MenuAction&);
 
+template <typename T> void On(T* panel, void (T::*handler)()) {
+    if (panel != nullptr) {
+        (panel->*handler)();
+    }
+}
+
+template <typename Call> void OnShop(MenuManager& menu, const Call& call) {
+    if (WeaponPanel* shop = menu.WeaponShop()) {
+        call(*shop);
+    }
+}
+
 // Every action a menu button can name, with what it runs.
-const std::array<std::pair<std::string_view, Handler>, 22> Actions = {{
+const std::array<std::pair<std::string_view, Handler>, 32> Actions = {{
     {"SelectChar", [](MenuManager& m, const MenuAction& a) { m.SelectChar(a.argument); }},
     {"UnlockCharacter", [](MenuManager& m, const MenuAction&) { m.UnlockCharacter(); }},
     {"VideoUnlockCharacter", [](MenuManager& m, const MenuAction&) { m.VideoUnlockCharacter(); }},
@@ -58,9 +73,41 @@ const std::array<std::pair<std::string_view, Handler>, 22> Actions = {{
      [](MenuManager& m, const MenuAction& a) { m.OpenCloseWeaponPanel(a.nextObject.Get()); }},
     {"OpenCloseSkillPanel",
      [](MenuManager& m, const MenuAction& a) { m.OpenCloseSkillPanel(a.nextObject.Get()); }},
+    {"OnClickWeapon",
+     [](MenuManager& m, const MenuAction& a) {
+         OnShop(m, [&](WeaponPanel& w) { w.OnClickWeapon(a.argument); });
+     }},
+    {"OnClickBtBuyCoin",
+     [](MenuManager& m, const MenuAction&) { OnShop(m, [](WeaponPanel& w) { w.OnClickBtBuyCoin(); }); }},
+    {"OnClickBtBuyVideo",
+     [](MenuManager& m, const MenuAction&) { OnShop(m, [](WeaponPanel& w) { w.OnClickBtBuyVideo(); }); }},
+    {"OnEquiq", [](MenuManager& m, const MenuAction&) { OnShop(m, [](WeaponPanel& w) { w.OnEquiq(); }); }},
+    {"OnEquiqqed",
+     [](MenuManager& m, const MenuAction&) { OnShop(m, [](WeaponPanel& w) { w.OnEquiqqed(); }); }},
+    {"OnClickClaim",
+     [](MenuManager& m, const MenuAction&) {
+         On<DailyRewardControl>(m.DailyReward(), &DailyRewardControl::OnClickClaim);
+     }},
+    {"OnClickVideo",
+     [](MenuManager& m, const MenuAction&) {
+         On<DailyRewardControl>(m.DailyReward(), &DailyRewardControl::OnClickVideo);
+     }},
+    {"OnCloseDailyReward",
+     [](MenuManager& m, const MenuAction&) {
+         On<DailyRewardControl>(m.DailyReward(), &DailyRewardControl::OnClose);
+     }},
+    {"OnClickBuySuperBonus",
+     [](MenuManager& m, const MenuAction&) {
+         On<SuperBonusControl>(m.SuperBonus(), &SuperBonusControl::OnClickBuy);
+     }},
+    {"CloseSuperBonus",
+     [](MenuManager& m, const MenuAction&) { menu_shared::SetActive(m.superBonus, false); }},
     {"loadLevel", [](MenuManager& m, const MenuAction&) { m.loadLevel(); }},
-    // The settings panel and the exit popup come with the settings screen; until then nothing.
-    {"Settings", [](MenuManager&, const MenuAction&) {}},
+    // Opens the settings panel named by the button, or closes it.
+    {"Settings",
+     [](MenuManager&, const MenuAction& a) {
+         menu_shared::SetActive(a.nextObject, !menu_shared::IsActive(a.nextObject));
+     }},
     {"None", [](MenuManager&, const MenuAction&) {}},
 }};
 
@@ -149,6 +196,9 @@ void MenuManager::OpenCloseUpgradePanel(engine::GameObject* nextObject) {
         } else if (Is(n, menu->weaponPanel)) {
             menu_shared::SetActive(next, !shown);
             menu->TurnHero(shown ? engine::Vec3(0) : SideView);
+            if (shown) {
+                menu->ShowWeaponInUse();
+            }
         }
         if (shown) {
             menu->SetCameraOffset(UpgradePanelOffset);
@@ -156,6 +206,17 @@ void MenuManager::OpenCloseUpgradePanel(engine::GameObject* nextObject) {
             menu->SetCameraOffset(engine::Vec3(0));
         }
     });
+}
+
+WeaponPanel* MenuManager::WeaponShop() const {
+    const engine::GameObject* panel = weaponPanel.Get();
+    return panel != nullptr ? panel->GetComponent<WeaponPanel>() : nullptr;
+}
+
+void MenuManager::ShowWeaponInUse() {
+    if (WeaponPanel* shop = WeaponShop()) {
+        shop->OnClickWeapon(shop->SavedWeapon());
+    }
 }
 
 void MenuManager::OpenCloseWeaponPanel(engine::GameObject* nextObject) {
@@ -179,6 +240,7 @@ void MenuManager::OpenCloseWeaponPanel(engine::GameObject* nextObject) {
             menu->SetCameraOffset(engine::Vec3(0));
         }
         menu->TurnHero(engine::Vec3(0));
+        menu->ShowWeaponInUse();
     });
 }
 
@@ -206,6 +268,9 @@ void MenuManager::ToggleSkillPanel(engine::GameObject* nextObject) {
     }
     if (isTutorialSkill && Is(nextObject, weaponPanel)) {
         TurnHero(shown ? engine::Vec3(0) : SideView);
+        if (shown) {
+            ShowWeaponInUse();
+        }
     }
     if (shown) {
         SetCameraOffset(ShopPanelOffset);
@@ -263,6 +328,10 @@ engine::Sequence MenuManager::StartFight() {
     }
     // The fight plays the hero as the level expects him: facing along the level, his model straight.
     TurnHero(engine::Vec3(0));
+    // The fight gives the hero his own weapon; the shop's model leaves his hand.
+    if (WeaponPanel* shop = WeaponShop()) {
+        shop->OnDeactiveWeapon();
+    }
     if (PlayerControl* hero = _playerControl.Get(); hero != nullptr && hero->transform().ChildCount() > 0) {
         hero->transform().GetChild(0)->SetLocalRotation(engine::QuatIdentity);
     }
@@ -310,6 +379,10 @@ void RegisterMenuComponents() {
     engine::ComponentRegistry::RegisterComponent<MenuManager>();
     engine::ComponentRegistry::RegisterComponent<UpgradeUI>();
     engine::ComponentRegistry::RegisterComponent<MenuAction>();
+    engine::ComponentRegistry::RegisterComponent<WeaponPanel>();
+    engine::ComponentRegistry::RegisterComponent<DailyRewardControl>();
+    engine::ComponentRegistry::RegisterComponent<SuperBonusControl>();
+    RegisterFrontDoorComponents();
 }
 
 } // namespace game

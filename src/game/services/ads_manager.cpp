@@ -8,6 +8,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/services/ad_adapters.h"
 #include "game/services/analytics_events.h"
+#include "game/services/notification_control.h"
 #include "game/services/simulated_mediation.h"
 
 #include <memory>
@@ -281,6 +282,7 @@ void RegisterServicesComponents() {
     engine::ComponentRegistry::RegisterComponent<AdsManagerMAX>();
     engine::ComponentRegistry::RegisterComponent<AdsManagerIronsource>();
     engine::ComponentRegistry::RegisterComponent<AdmobManager>();
+    RegisterNotificationComponents();
 }
 
 } // namespace game

@@ -61,6 +61,7 @@ protected:
         // opened.
         engine::Screen::SetSize(1280, 720);
         engine::PlayerPrefs::DeleteAll();
+        game::DataFunctions::DeleteAll(); // a test's opened levels and balance are not the next one's
         engine::AnalyticsSink::SetCurrent(&analytics);
         settings.interstitialSeconds = 2;
         settings.rewardedSeconds = 3;
@@ -79,6 +80,7 @@ protected:
         SimulatedAdSettings::Reset();
         engine::AnalyticsSink::SetCurrent(nullptr);
         engine::PlayerPrefs::DeleteAll();
+        game::DataFunctions::DeleteAll();
         engine::SceneManager::Reset();
         engine::Time::SetTimeScale(1);
     }
