@@ -52,6 +52,13 @@ void InputState::CancelPointers() {
     _pointersCancelled = true;
 }
 
+void InputState::RequestApplicationPause(bool paused) {
+    if (_log != nullptr) {
+        _log->push_back(InputWrite{InputWrite::Kind::ApplicationPause, paused ? 1 : 0, {}, 0, {}});
+    }
+    _pauseRequest = paused;
+}
+
 void InputState::Apply(const InputWrite& write) {
     switch (write.kind) {
     case InputWrite::Kind::Down:
@@ -68,6 +75,9 @@ void InputState::Apply(const InputWrite& write) {
         break;
     case InputWrite::Kind::CancelPointers:
         CancelPointers();
+        break;
+    case InputWrite::Kind::ApplicationPause:
+        RequestApplicationPause(write.key != 0);
         break;
     case InputWrite::Kind::UiPointer:
         break; // the UI's own queue: whoever replays it hands it there
@@ -105,6 +115,7 @@ void InputState::BeginFrame() {
     _up.reset();
     _pointers.clear(); // keeps its capacity: no allocation per frame
     _pointersCancelled = false;
+    _pauseRequest.reset();
 }
 
 void InputState::Clear() {
@@ -126,6 +137,9 @@ void InputSystem::BeginFrame(World& world) {
     const int frame = world.CurrentFrame();
     for (auto& source : _sources) {
         source->Poll(_state, frame);
+    }
+    if (const std::optional<bool> paused = _state.ApplicationPauseRequest()) {
+        world.SetApplicationPaused(*paused);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,8 @@ namespace engine {
 // an axis set, a pointer event queued, every held pointer let go.
 struct InputWrite {
     // UiPointer: a pointer event handed to the UI directly rather than through the input state.
-    enum class Kind { Down, Up, Axis, Pointer, UiPointer, CancelPointers };
+    // ApplicationPause: `key` 1 to the background, 0 back.
+    enum class Kind { Down, Up, Axis, Pointer, UiPointer, CancelPointers, ApplicationPause };
     Kind kind = Kind::Down;
     int key = 0;
     std::string axis;
@@ -52,6 +54,11 @@ public:
     const std::vector<PointerEvent>& PointerEvents() const { return _pointers; }
     bool PointersCancelled() const { return _pointersCancelled; }
 
+    // The application going to the background (true) or back (false) this frame: a script's way of
+    // doing what a window losing and regaining focus does.
+    void RequestApplicationPause(bool paused);
+    std::optional<bool> ApplicationPauseRequest() const { return _pauseRequest; }
+
     // While set, every write is also appended to `log` (a recording); null stops it. Not owned.
     void SetWriteLog(std::vector<InputWrite>* log) { _log = log; }
     // Makes a logged write again (a replay).
@@ -72,6 +79,7 @@ private:
     uint64_t _frameStamp = 0;
     std::vector<PointerEvent> _pointers;
     bool _pointersCancelled = false;
+    std::optional<bool> _pauseRequest;
     std::vector<InputWrite>* _log = nullptr;
 };
 

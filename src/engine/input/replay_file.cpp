@@ -112,6 +112,9 @@ std::string ReadEvent(const std::vector<std::string>& words, ReplayFrame& frame)
         }
     } else if (what == "cancel-pointers" && words.size() == 2) {
         write.kind = InputWrite::Kind::CancelPointers;
+    } else if ((what == "background" || what == "foreground") && words.size() == 2) {
+        write.kind = InputWrite::Kind::ApplicationPause;
+        write.key = what == "background" ? 1 : 0;
     } else if (what == "dt" && words.size() == 3) {
         float delta = 0;
         if (!ReadNumber(words[2], delta) || delta < 0 || delta > 1) {
@@ -127,7 +130,9 @@ std::string ReadEvent(const std::vector<std::string>& words, ReplayFrame& frame)
         frame.digest = digest;
         return {};
     } else {
-        return "expected down, up, axis, pointer, finger, cancel-pointers, dt or digest after the frame";
+        return "expected down, up, axis, pointer, finger, cancel-pointers, background, foreground, dt or "
+               "digest "
+               "after the frame";
     }
     frame.writes.push_back(std::move(write));
     return {};
@@ -281,6 +286,9 @@ void ReplayWriter::Write(int frame, const InputWrite& write) {
         break;
     case InputWrite::Kind::CancelPointers:
         _out << "cancel-pointers";
+        break;
+    case InputWrite::Kind::ApplicationPause:
+        _out << (write.key != 0 ? "background" : "foreground");
         break;
     }
     _out << '\n';

@@ -103,6 +103,9 @@ void MenuManager::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("upgradePanel", upgradePanel);
     visitor.Field("skillPanelObject", skillPanelObject);
     visitor.Field("weaponPanel", weaponPanel);
+    visitor.Field("dailyReward", dailyReward);
+    visitor.Field("superBonus", superBonus);
+    visitor.Field("countSuperBonus", countSuperBonus);
     visitor.Field("isTutorialSkill", isTutorialSkill);
     visitor.Field("buttonUpgradeAll", buttonUpgradeAll);
     visitor.Field("valueUpgradeAll", valueUpgradeAll);
@@ -150,6 +153,10 @@ void MenuManager::Start() {
         menu_shared::SetActive(touchSreenObject, false);
     }
     BindButtons();
+    AttachPanels();
+    if (!_playing && !_playRequest) {
+        CheckDailyReward();
+    }
     StartSequence(CreateCharacter());
 }
 
@@ -202,15 +209,13 @@ engine::Sequence MenuManager::CreateCharacter() {
             }
         }
     }
-    if (WeaponPanel* shop = WeaponShop()) {
-        shop->Attach(*this);
-    }
     _tempCharacterInd = _characterInd;
     ChangeCharacter();
     if (_playRequest) {
         PlayRequested();
         co_return;
     }
+    CheckSuperBonus();
     const int id = Hero(_characterInd)->_id;
     if (!engine::PlayerPrefs::HasKey(DataKeys::SkillSettingsPlayer(id)) && !_listSkillState.empty()) {
         engine::PlayerPrefs::SetString(DataKeys::SkillSettingsPlayer(id), _listSkillState);

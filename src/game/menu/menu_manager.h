@@ -24,6 +24,8 @@ class GamePlayManager;
 class MakeNoise;
 class PlayerControl;
 class UIFader;
+class DailyRewardControl;
+class SuperBonusControl;
 class WeaponPanel;
 
 // One upgrade row of the menu: the stat's value, the price of one step, a bar and its button.
@@ -82,7 +84,8 @@ public:
     void SetLevelInfoForDiffuculty();
     void ChangeLevel();
     void SetLevelButtons();
-    void SetOrangeCount(int count);
+    // The balance changes by `count` and is saved at once; the shown balance counts to it over `seconds`.
+    void SetOrangeCount(int count, float seconds = OrangeCountSeconds);
     void UpdateOrangeCountText();
     bool NotEnoughOranges(int price);
     void OpenPopupFreeCoin();
@@ -115,6 +118,8 @@ public:
     std::vector<std::pair<std::string, int>> UpgradeOffers() const;
     // The weapon shop on `weaponPanel`; null when the scene has none.
     WeaponPanel* WeaponShop() const;
+    DailyRewardControl* DailyReward() const;
+    SuperBonusControl* SuperBonus() const;
     void PlaySfx(const char* name);
 
     engine::Ref<GamePlayManager> _gamePlayManager;
@@ -172,6 +177,10 @@ public:
     engine::Ref<engine::GameObject> upgradePanel;
     engine::Ref<engine::GameObject> skillPanelObject;
     engine::Ref<engine::GameObject> weaponPanel;
+    // The seven-day calendar (a `DailyRewardControl`) and the super bonus window (a `SuperBonusControl`).
+    engine::Ref<engine::GameObject> dailyReward;
+    engine::Ref<engine::GameObject> superBonus;
+    int countSuperBonus = 0;
     bool isTutorialSkill = false;
     engine::Ref<engine::GameObject> buttonUpgradeAll;
     engine::Ref<engine::Text> valueUpgradeAll;
@@ -187,6 +196,12 @@ public:
 
 private:
     engine::Sequence CreateCharacter();
+    // The calendar's date check, at menu start before the line-up.
+    void CheckDailyReward();
+    // The panels of the menu's own template learn which menu they serve.
+    void AttachPanels();
+    // Now and then, at menu start, the super bonus offer.
+    void CheckSuperBonus();
     engine::Sequence SetOrangeDelay();
     // Plays once the level's design is in place.
     engine::Sequence StartFight();
@@ -228,5 +243,7 @@ public:
 };
 
 void RegisterMenuComponents();
+// Part of RegisterMenuComponents.
+void RegisterFrontDoorComponents();
 
 } // namespace game

@@ -22,6 +22,8 @@ TEST(ReplayFile, WhatTheWriterWritesReadsBackExactly) {
         {Kind::Pointer, 0, {}, 0, {3, engine::PointerPhase::Move, {12.5f, 700.25f}}},
         {Kind::UiPointer, 0, {}, 0, {-1, engine::PointerPhase::Up, {0.1f, 0.2f}}},
         {Kind::CancelPointers, 0, {}, 0, {}},
+        {Kind::ApplicationPause, 1, {}, 0, {}},
+        {Kind::ApplicationPause, 0, {}, 0, {}},
     };
     for (const InputWrite& write : writes) {
         writer.Write(4, write);
