@@ -4,10 +4,13 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "game/control/player_control.h"
+#include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/data/data_keys.h"
+#include "game/data/weapon_flags.h"
 #include "game/level/game_play_manager.h"
 #include "game/menu/menu_manager.h"
+#include "game/menu/weapon_panel.h"
 
 #include <algorithm>
 #include <optional>
@@ -52,11 +55,37 @@ std::vector<int> WhatTheMenuShows(const MenuManager& menu) {
             menu._level,
             menu.Playing() ? 1 : 0,
             Shown(menu.dailyReward) ? 1 : 0,
-            Shown(menu.superBonus) ? 1 : 0};
+            Shown(menu.superBonus) ? 1 : 0,
+            Shown(menu.weaponPanel) ? 1 : 0,
+            menu.WeaponShop() != nullptr ? menu.WeaponShop()->indexWeaponSelecting : -1};
 }
 
 // A tap that changed nothing in this long (an advertisement first, a video not ready) is given up.
 constexpr int TapEffectFrames = 300;
+
+// The weapon worth buying for the shown hero, or -1: a hero who carries none gets the cheapest one
+// the shop sells once the balance pays for it; one weapon to start every fight with is enough.
+int WeaponWorthBuying(const MenuManager& menu) {
+    const WeaponPanel* shop = menu.WeaponShop();
+    const PlayerControl* hero = menu._playerControl.Get();
+    if (shop == nullptr || hero == nullptr) {
+        return -1;
+    }
+    const std::string owned = WeaponFlags::Peek(DataKeys::DataWeaponPlayer(hero->_id));
+    int cheapest = -1;
+    for (int i = 1; i < WeaponPanel::DailyRewardWeapon && static_cast<size_t>(i) < shop->_priceCoin.size();
+         ++i) {
+        if (static_cast<size_t>(i) < owned.size() && owned[static_cast<size_t>(i)] == '1') {
+            return -1;
+        }
+        if (cheapest < 0 ||
+            shop->_priceCoin[static_cast<size_t>(i)] < shop->_priceCoin[static_cast<size_t>(cheapest)]) {
+            cheapest = i;
+        }
+    }
+    return cheapest >= 0 && shop->_priceCoin[static_cast<size_t>(cheapest)] <= menu._orangeCount ? cheapest
+                                                                                                 : -1;
+}
 
 bool Unlocked(const PlayerControl& hero) {
     return hero._unlocked || DataFunctions::GetIntData(DataKeys::Character(hero._id)) != 0;
@@ -242,6 +271,27 @@ bool MenuBot::Shop(HeroBot& bot, MenuManager& menu, int frame) {
     }
     if (Shown(menu.upgradePanel)) {
         return tap(ActionButton(world, "OpenCloseUpgradePanel"));
+    }
+    // Then a first weapon, when it is the best buy left.
+    if (!_visit.weaponDone) {
+        const int weapon = WeaponWorthBuying(menu);
+        const WeaponPanel* shop = menu.WeaponShop();
+        if (weapon < 0 || shop == nullptr) {
+            _visit.weaponDone = true;
+        } else if (!Shown(menu.weaponPanel)) {
+            return tap(ActionButton(world, "OpenCloseWeaponPanel"));
+        } else if (shop->indexWeaponSelecting != weapon) {
+            return tap(ActionButton(world, "OnClickWeapon", weapon));
+        } else {
+            _visit.weaponDone = buy(ActionButton(world, "OnClickBtBuyCoin"),
+                                    "weapon " + Config::WeaponNames[static_cast<size_t>(weapon)].substr(1) +
+                                        " for " + menu._playerControl.Get()->_name,
+                                    shop->_priceCoin[static_cast<size_t>(weapon)]);
+            return true;
+        }
+    }
+    if (Shown(menu.weaponPanel)) {
+        return tap(ActionButton(world, "OpenCloseWeaponPanel"));
     }
     if (menu._level < menu._lastLevel) {
         return tap(ActionButton(world, "SelectLevel", 1));

@@ -17,7 +17,8 @@ class MenuManager;
 
 // The hero bot's hands on the main menu: it taps Play, and in a campaign it first shops like a
 // thrifty player (the next hero in the line-up as soon as the balance pays for him, then one step of
-// the shown hero's cheapest upgrade, then the highest opened level) and keeps the campaign's books.
+// the shown hero's cheapest upgrade, then his first weapon when the balance pays for the cheapest, then
+// the highest opened level) and keeps the campaign's books.
 class MenuBot : public HeroBot::Screen {
 public:
     // `campaignLevels` above 0 plays that many levels in a row, shopping in between.
@@ -39,6 +40,7 @@ private:
         engine::Ref<MenuManager> menu;
         bool unlockTried = false;
         bool upgradeDone = false;
+        bool weaponDone = false;
         // A purchase tapped and not yet paid (an advertisement may come first).
         std::optional<CampaignPurchase> pending;
         int balanceAtTap = 0;
