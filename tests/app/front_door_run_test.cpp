@@ -58,4 +58,18 @@ TEST(FrontDoorRun, TheGameStartsOnTheSplashAndTheBotGoesThroughTheMenuIntoTheFig
     EXPECT_GT(dealt, 0) << "the hero fights";
 }
 
+TEST(FrontDoorRun, AScriptedTripToTheBackgroundAtHalfPastEightSchedulesAndReturningCancelsAll) {
+    TempDir dir;
+    const std::string script = dir.Path() + "/away.txt";
+    std::ofstream(script) << "@30 background\n@40 foreground\n";
+    ASSERT_EQ(RunGame("--headless --scene Splash --frames 60 --now 2027-03-05T08:30 --input " + script +
+                      " --data-dir " + dir.Path()),
+              0);
+    const std::string log = ReadFile(dir.Path() + "/knuckle-alley.log");
+    EXPECT_NE(log.find("notifications: 29 scheduled at 2027-03-05T08:30:00"), std::string::npos) << log;
+    EXPECT_NE(log.find(" in 12628 s, \"d0\": Knuckle Alley: "), std::string::npos)
+        << "today's noon, 12:00:28";
+    EXPECT_NE(log.find("Cancel Noti - Count 29"), std::string::npos);
+}
+
 } // namespace

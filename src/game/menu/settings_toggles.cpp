@@ -5,12 +5,15 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/effects/music_player.h"
 #include "game/effects/sound_player.h"
 #include "game/menu/menu_shared.h"
+
+#include <cmath>
 
 namespace game {
 namespace {
@@ -40,6 +43,7 @@ void OnOffToggle::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_sprites", _sprites);
     visitor.Field("_colors", _colors);
     visitor.Field("_stateText", _stateText);
+    visitor.Field("_knob", _knob);
 }
 
 void OnOffToggle::Awake() {
@@ -76,8 +80,21 @@ void OnOffToggle::Show() {
             image->SetColor(_colors[index]);
         }
     }
+    // A switch reads at a glance: the knob at the end the state names, the word on the other side.
+    const float side = _ind == 1 ? 1.0f : -1.0f;
+    const auto place = [side](engine::RectTransform& rect, float towards) {
+        engine::Vec2 at = rect.AnchoredPosition();
+        at.x = std::abs(at.x) * side * towards;
+        rect.SetAnchoredPosition(at);
+    };
     if (engine::Text* label = _stateText.Get()) {
         label->SetText(_ind == 1 ? "ON" : "OFF");
+        if (auto* rect = label->GetComponent<engine::RectTransform>()) {
+            place(*rect, -1);
+        }
+    }
+    if (engine::RectTransform* knob = _knob.Get()) {
+        place(*knob, 1);
     }
 }
 

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Image;
+class RectTransform;
 class Text;
 } // namespace engine
 
@@ -26,8 +27,9 @@ public:
     // [0] off, [1] on: the image's sprite and colour.
     std::vector<std::string> _sprites;
     std::vector<engine::Color> _colors;
-    // "OFF" / "ON" beside the picture.
+    // "OFF" / "ON" beside the knob, which sits at the right end when on and the left when off.
     engine::Ref<engine::Text> _stateText;
+    engine::Ref<engine::RectTransform> _knob;
     int _ind = 0;
 
 protected:

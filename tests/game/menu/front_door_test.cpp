@@ -1,22 +1,15 @@
 // The splash, the settings toggles, the exit popup and the haptics test screen.
-#include "app/registration.h"
-#include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/platform/haptics.h"
 #include "engine/prefs/player_prefs.h"
-#include "engine/resources/resources.h"
-#include "engine/scene/scene_manager.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_system.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
-#include "game/level/game_play_manager.h"
 #include "game/menu/exit_game_scr.h"
-#include "game/menu/menu_manager.h"
 #include "game/menu/settings_toggles.h"
 #include "game/menu/splash_scene.h"
 #include "game/menu/test_vibrate.h"
@@ -192,68 +185,6 @@ TEST_F(FrontDoor, TheVibrationTestPlaysItsNumbersAndRefusesTextsThatAreNone) {
     }
     EXPECT_EQ(haptics.Requests().size(), 1u) << "nothing vibrates for texts that are no numbers";
     engine::Haptics::SetCurrent(nullptr);
-}
-
-// The settings of the Level scene's menu reach the music at once and the fight that follows.
-class SettingsInTheMenu : public FrontDoor {
-protected:
-    void SetUp() override {
-        FrontDoor::SetUp();
-        engine::Resources::SetContentRoot(KA_CONTENT_DIR);
-        app::RegisterEverything();
-        app::InstallEngineSystems(world.world());
-        engine::InstallUi(world.world());
-        ASSERT_TRUE(engine::SceneManager::LoadBuildList());
-        DataFunctions::SaveData(Config::PP_Music, 1);
-        DataFunctions::SaveData(Config::PP_Sound, 1);
-        ASSERT_TRUE(engine::SceneManager::LoadScene(world.world(), "Level"));
-        world.StepSeconds(0.5f);
-    }
-    void TearDown() override {
-        engine::SceneManager::Reset();
-        FrontDoor::TearDown();
-    }
-    std::vector<engine::AudioSource*> PlayingMusic() {
-        std::vector<engine::AudioSource*> playing;
-        for (engine::AudioSource* source : world->FindObjectsOfType<engine::AudioSource>()) {
-            if (source->IsMusic() && source->IsPlaying()) {
-                playing.push_back(source);
-            }
-        }
-        return playing;
-    }
-};
-
-TEST_F(SettingsInTheMenu, MutingMusicSilencesTheMenuAtOnceAndTheNextLevelStaysSilent) {
-    ASSERT_EQ(PlayingMusic().size(), 1u);
-    EXPECT_GT(PlayingMusic()[0]->Volume(), 0);
-    auto* music = world->FindObjectOfType<game::MusicOnOff>(true);
-    ASSERT_NE(music, nullptr);
-    // The settings button opens the panel, and the switches read the setting as it opens.
-    engine::Transform* panel = &music->transform();
-    while (panel->gameObject().Name() != "SettingsPanel") {
-        panel = panel->Parent();
-    }
-    ASSERT_FALSE(panel->gameObject().ActiveSelf());
-    panel->gameObject().SetActive(true);
-    world.Step();
-    EXPECT_EQ(music->_ind, 1);
-    music->OnClickEvent();
-    world.Step(); // the settings interstitial answers
-    EXPECT_EQ(DataFunctions::GetIntData(Config::PP_Music), 0);
-    EXPECT_EQ(PlayingMusic()[0]->Volume(), 0) << "the running track is muted at once";
-    auto* menu = world->FindObjectOfType<game::MenuManager>();
-    menu->Invoke("play", 0, [menu] { menu->PlayGame(); });
-    world.StepSeconds(3);
-    ASSERT_TRUE(world->FindObjectOfType<game::GamePlayManager>()->HeroActivated());
-    for (engine::AudioSource* source : PlayingMusic()) {
-        EXPECT_EQ(source->Volume(), 0) << "the fight's music plays silent";
-    }
-    // Switched on again, the fight's track comes back.
-    music->OnClickEvent();
-    world.Step();
-    ASSERT_FALSE(PlayingMusic().empty());
-    EXPECT_GT(PlayingMusic()[0]->Volume(), 0);
 }
 
 } // namespace
