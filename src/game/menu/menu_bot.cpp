@@ -199,6 +199,39 @@ bool MenuBot::TapMenu(HeroBot& bot, MenuManager& menu, engine::Button* button, i
     return true;
 }
 
+bool MenuBot::ShopWeapon(HeroBot& bot, MenuManager& menu, int frame) {
+    const engine::World& world = bot.GetWorld();
+    const WeaponPanel* shop = menu.WeaponShop();
+    const int weapon = _visit.weaponDone ? -1 : WeaponWorthBuying(menu);
+    if (weapon < 0 || shop == nullptr) {
+        _visit.weaponDone = true;
+        // Out of the shop again before Play.
+        return Shown(menu.weaponPanel) &&
+               TapAgainLater(bot, menu, ActionButton(world, "OpenCloseWeaponPanel"), frame);
+    }
+    if (!Shown(menu.weaponPanel)) {
+        return TapAgainLater(bot, menu, ActionButton(world, "OpenCloseWeaponPanel"), frame);
+    }
+    if (shop->indexWeaponSelecting != weapon) {
+        return TapAgainLater(bot, menu, ActionButton(world, "OnClickWeapon", weapon), frame);
+    }
+    if (TapMenu(bot, menu, ActionButton(world, "OnClickBtBuyCoin"), frame)) {
+        _visit.pending =
+            CampaignPurchase{"weapon " + Config::WeaponNames[static_cast<size_t>(weapon)].substr(1) +
+                                 " for " + menu._playerControl.Get()->_name,
+                             shop->_priceCoin[static_cast<size_t>(weapon)]};
+        _visit.balanceAtTap = menu._orangeCount;
+        _visit.weaponDone = true;
+    }
+    return true;
+}
+
+bool MenuBot::TapAgainLater(HeroBot& bot, MenuManager& menu, engine::Button* button, int frame) {
+    // A button not there to be tapped yet (a screen still fading in) is tried again later.
+    (void)TapMenu(bot, menu, button, frame);
+    return true;
+}
+
 bool MenuBot::Shop(HeroBot& bot, MenuManager& menu, int frame) {
     const engine::World& world = bot.GetWorld();
     // A purchase counts once it is paid; one that came to nothing is forgotten.
@@ -208,11 +241,7 @@ bool MenuBot::Shop(HeroBot& bot, MenuManager& menu, int frame) {
         }
         _visit.pending.reset();
     }
-    const auto tap = [&](engine::Button* button) {
-        // A button not there to be tapped yet (a screen still fading in) is tried again later.
-        (void)TapMenu(bot, menu, button, frame);
-        return true;
-    };
+    const auto tap = [&](engine::Button* button) { return TapAgainLater(bot, menu, button, frame); };
     if (Shown(menu.popupFreeCoins)) {
         return tap(ActionButton(world, "CloseFreeCoin"));
     }
@@ -273,25 +302,8 @@ bool MenuBot::Shop(HeroBot& bot, MenuManager& menu, int frame) {
         return tap(ActionButton(world, "OpenCloseUpgradePanel"));
     }
     // Then a first weapon, when it is the best buy left.
-    if (!_visit.weaponDone) {
-        const int weapon = WeaponWorthBuying(menu);
-        const WeaponPanel* shop = menu.WeaponShop();
-        if (weapon < 0 || shop == nullptr) {
-            _visit.weaponDone = true;
-        } else if (!Shown(menu.weaponPanel)) {
-            return tap(ActionButton(world, "OpenCloseWeaponPanel"));
-        } else if (shop->indexWeaponSelecting != weapon) {
-            return tap(ActionButton(world, "OnClickWeapon", weapon));
-        } else {
-            _visit.weaponDone = buy(ActionButton(world, "OnClickBtBuyCoin"),
-                                    "weapon " + Config::WeaponNames[static_cast<size_t>(weapon)].substr(1) +
-                                        " for " + menu._playerControl.Get()->_name,
-                                    shop->_priceCoin[static_cast<size_t>(weapon)]);
-            return true;
-        }
-    }
-    if (Shown(menu.weaponPanel)) {
-        return tap(ActionButton(world, "OpenCloseWeaponPanel"));
+    if (ShopWeapon(bot, menu, frame)) {
+        return true;
     }
     if (menu._level < menu._lastLevel) {
         return tap(ActionButton(world, "SelectLevel", 1));

@@ -31,6 +31,10 @@ private:
     void FollowCampaign(HeroBot& bot, MenuManager* menu);
     // The campaign's shopping after a level; true while it still has something to tap.
     bool Shop(HeroBot& bot, MenuManager& menu, int frame);
+    // The shown hero's first weapon; true while it still has something to tap.
+    bool ShopWeapon(HeroBot& bot, MenuManager& menu, int frame);
+    // A tap on the menu; one that did not land is tried again on a later frame. Always true.
+    bool TapAgainLater(HeroBot& bot, MenuManager& menu, engine::Button* button, int frame);
     // A tap on the menu that landed: what it should change is waited for before the next one.
     bool TapMenu(HeroBot& bot, MenuManager& menu, engine::Button* button, int frame);
 
