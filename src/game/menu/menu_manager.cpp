@@ -17,6 +17,7 @@
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/data/data_keys.h"
+#include "game/data/skill_loadout.h"
 #include "game/effects/fade_effects.h"
 #include "game/effects/sound_player.h"
 #include "game/fighter/character_control.h"
@@ -83,7 +84,6 @@ void MenuManager::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_punchPowerUI", _punchPowerUI);
     visitor.Field("_kickPowerUI", _kickPowerUI);
     visitor.Field("_tutorialController", _tutorialController);
-    visitor.Field("_listSkillState", _listSkillState);
     visitor.Field("_skillHeroes", _skillHeroes);
     visitor.Field("_tutorialText", _tutorialText);
     visitor.Field("_levelText", _levelText);
@@ -212,8 +212,8 @@ engine::Sequence MenuManager::CreateCharacter() {
         co_return;
     }
     const int id = Hero(_characterInd)->_id;
-    if (!engine::PlayerPrefs::HasKey(DataKeys::SkillSettingsPlayer(id)) && !_listSkillState.empty()) {
-        engine::PlayerPrefs::SetString(DataKeys::SkillSettingsPlayer(id), _listSkillState);
+    if (SkillCountOf(id) > 0) {
+        LoadSkillLoadout(id, DefaultSkillLoadout(id));
     }
     CheckSkillActive();
 }

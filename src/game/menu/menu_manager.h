@@ -150,8 +150,6 @@ public:
     engine::Ref<UpgradeUI> _kickPowerUI;
     // The skill tutorial's object, shown when the tutorial starts.
     engine::Ref<engine::GameObject> _tutorialController;
-    // The default skill loadout as its JSON text, written for a hero that has none saved yet.
-    std::string _listSkillState;
     // Ids of the heroes that have skills; only they can start the skill tutorial.
     std::vector<int> _skillHeroes;
     engine::Ref<engine::GameObject> _tutorialText;
