@@ -24,6 +24,8 @@
 #include "game/level/cam_follow.h"
 #include "game/level/game_play_manager.h"
 #include "game/menu/menu_shared.h"
+#include "game/menu/skill_panel.h"
+#include "game/menu/skill_settings.h"
 #include "game/menu/weapon_panel.h"
 
 #include <algorithm>
@@ -205,6 +207,9 @@ engine::Sequence MenuManager::CreateCharacter() {
     if (WeaponPanel* shop = WeaponShop()) {
         shop->Attach(*this);
     }
+    if (SkillPanel* skills = SkillShop()) {
+        skills->Attach(*this);
+    }
     _tempCharacterInd = _characterInd;
     ChangeCharacter();
     if (_playRequest) {
@@ -216,6 +221,17 @@ engine::Sequence MenuManager::CreateCharacter() {
         LoadSkillLoadout(id, DefaultSkillLoadout(id));
     }
     CheckSkillActive();
+}
+
+void MenuManager::RefreshSkillPanel() {
+    SkillPanel* skills = SkillShop();
+    if (skills == nullptr || !menu_shared::IsActive(skillPanelObject)) {
+        return;
+    }
+    skills->CheckSkillEnable(skills->Bought());
+    if (SkillSettings* loadout = skills->skillSettings.Get()) {
+        loadout->GetData();
+    }
 }
 
 PlayerControl* MenuManager::Hero(int index) const {
@@ -254,6 +270,7 @@ void MenuManager::ChangeCharacter() {
     if (WeaponPanel* shop = WeaponShop()) {
         shop->SetWeaponOnOpen();
     }
+    RefreshSkillPanel();
     if (ShownHeroUnlocked()) {
         ShowHeroUnlocked();
         DataFunctions::SaveData(Config::PP_SelectedCharacter_ID, hero->_id);

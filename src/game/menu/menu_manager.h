@@ -24,6 +24,8 @@ class GamePlayManager;
 class MakeNoise;
 class PlayerControl;
 class UIFader;
+class SkillPanel;
+class TutorialController;
 class WeaponPanel;
 
 // One upgrade row of the menu: the stat's value, the price of one step, a bar and its button.
@@ -115,6 +117,9 @@ public:
     std::vector<std::pair<std::string, int>> UpgradeOffers() const;
     // The weapon shop on `weaponPanel`; null when the scene has none.
     WeaponPanel* WeaponShop() const;
+    // The skill panel's shop side and the skill tutorial; null when the scene has none.
+    SkillPanel* SkillShop() const;
+    TutorialController* SkillTutorial() const;
     void PlaySfx(const char* name);
 
     engine::Ref<GamePlayManager> _gamePlayManager;
@@ -193,6 +198,8 @@ private:
     void SetUpgradeRow(UpgradeUI* row, float value, int price, float barMaximum);
     void SetVideoCountTexts(int watched, int target);
     void ToggleSkillPanel(engine::GameObject* nextObject);
+    // After a hero change with the skill panel open: the new hero's skills.
+    void RefreshSkillPanel();
     void SwitchBackToUnlockedHero();
     void TurnHero(const engine::Vec3& euler);
     void SetCameraOffset(const engine::Vec3& offset);

@@ -16,6 +16,9 @@
 #include "game/level/level_end_screens.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/menu_shared.h"
+#include "game/menu/skill_panel.h"
+#include "game/menu/skill_settings.h"
+#include "game/menu/tutorial_controller.h"
 #include "game/menu/weapon_panel.h"
 
 #include <algorithm>
@@ -179,6 +182,16 @@ void MenuManager::OpenCloseUpgradePanel(engine::GameObject* nextObject) {
     });
 }
 
+SkillPanel* MenuManager::SkillShop() const {
+    const engine::GameObject* panel = skillPanelObject.Get();
+    return panel != nullptr ? panel->GetComponent<SkillPanel>() : nullptr;
+}
+
+TutorialController* MenuManager::SkillTutorial() const {
+    const engine::GameObject* tutorial = _tutorialController.Get();
+    return tutorial != nullptr ? tutorial->GetComponent<TutorialController>() : nullptr;
+}
+
 WeaponPanel* MenuManager::WeaponShop() const {
     const engine::GameObject* panel = weaponPanel.Get();
     return panel != nullptr ? panel->GetComponent<WeaponPanel>() : nullptr;
@@ -219,6 +232,9 @@ void MenuManager::OpenCloseSkillPanel(engine::GameObject* nextObject) {
     SwitchBackToUnlockedHero();
     if (isTutorialSkill) {
         ToggleSkillPanel(nextObject);
+        if (TutorialController* tutorial = SkillTutorial()) {
+            tutorial->ActiveTutorial();
+        }
         return;
     }
     engine::Ref<MenuManager> self = this;
@@ -351,6 +367,9 @@ void RegisterMenuComponents() {
     engine::ComponentRegistry::RegisterComponent<UpgradeUI>();
     engine::ComponentRegistry::RegisterComponent<MenuAction>();
     engine::ComponentRegistry::RegisterComponent<WeaponPanel>();
+    engine::ComponentRegistry::RegisterComponent<SkillPanel>();
+    engine::ComponentRegistry::RegisterComponent<SkillSettings>();
+    engine::ComponentRegistry::RegisterComponent<TutorialController>();
 }
 
 } // namespace game
