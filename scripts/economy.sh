@@ -36,7 +36,7 @@ with open(os.path.join(out, "economy.dat"), "w") as data:
         balance = 0
         for i, level in enumerate(levels, 1):
             balance = (level["oranges_after"] if level["oranges_after"] is not None else level["oranges_before"]) \
-                - level["oranges_spent"]
+                - level["oranges_spent"] + level.get("oranges_rewarded", 0)
             data.write(f"{i} {level['level']} {balance}\n")
         data.write("\n\n")
         played = len(levels)

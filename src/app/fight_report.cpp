@@ -37,6 +37,7 @@ nlohmann::ordered_json CampaignJson(const game::BotCampaign& campaign) {
         l["oranges_after"] = NumberOrNull(level.balanceAfter);
         l["oranges_earned"] = level.Earned();
         l["oranges_spent"] = level.Spent();
+        l["oranges_rewarded"] = level.rewarded;
         nlohmann::ordered_json bought = nlohmann::ordered_json::array();
         for (const game::CampaignPurchase& purchase : level.bought) {
             bought.push_back({{"what", purchase.what}, {"price", purchase.price}});

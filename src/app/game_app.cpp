@@ -190,6 +190,9 @@ int FailBadCommandLine(std::string message) {
 game::RunRequest RequestOf(const Options& options) {
     game::RunRequest request;
     request.scene = options.scene;
+    // A headless run asked for nothing in particular plays the demo: the splash and the menu would
+    // only wait for a player who is not there.
+    request.demoScene = options.headless && !options.autoplay;
     if (options.level) {
         request.level = game::LevelStart{*options.level, options.hero, options.difficulty};
     } else if (options.heroChosen) {

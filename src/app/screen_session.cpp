@@ -1,5 +1,6 @@
 #include "app/screen_session.h"
 
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
@@ -88,7 +89,8 @@ engine::Result<std::unique_ptr<ScreenSession>> ScreenSession::Open(const Options
 }
 
 bool ScreenSession::KeepRunning() const {
-    return !_platform || !_platform->QuitRequested();
+    // The game's own way out (the exit popup) ends a headless run as it closes a window.
+    return !engine::Application::QuitRequested() && (!_platform || !_platform->QuitRequested());
 }
 
 void ScreenSession::WriteFrameTime() {
@@ -108,9 +110,10 @@ float ScreenSession::NextFrameDelta() {
         return FixedFrameDelta;
     }
     // Without vsync (some drivers, virtual displays) a frame would spin as fast as it can: hold the
-    // window to the game's target of 60 frames per second.
+    // window to the game's target frame rate (the display's own rate caps it further with vsync).
     auto now = std::chrono::steady_clock::now();
-    const auto target = std::chrono::duration<float>(FixedFrameDelta);
+    const auto target =
+        std::chrono::duration<float>(1.0f / static_cast<float>(engine::Application::TargetFrameRate()));
     if (!_uncapped && _clockStarted && now - _lastFrame < target) {
         std::this_thread::sleep_until(
             _lastFrame + std::chrono::duration_cast<std::chrono::steady_clock::duration>(target));

@@ -224,9 +224,9 @@ TEST(GameBinary, SplashStartsTheServicesOnBuiltInValuesAndHandsOverAfterTenSecon
     const std::string log = ReadFile(dir.Path() + "/knuckle-alley.log");
     EXPECT_NE(log.find("no request is made"), std::string::npos) << log;
     EXPECT_NE(log.find("Could not resolve all Firebase dependencies: UnavailableMissing"), std::string::npos);
-    // Build index 1, with the services object carried over.
+    // Build index 1, the menu's Level scene, with the services object carried over.
     const std::string state = ReadFile(dump);
-    EXPECT_NE(state.find("\"scene\":\"Sandbox\""), std::string::npos) << state.substr(0, 200);
+    EXPECT_NE(state.find("\"scene\":\"Level\""), std::string::npos) << state.substr(0, 200);
     EXPECT_NE(state.find("\"type\":\"AdsManager\""), std::string::npos);
     // The outbox exists only once an event was sent; nothing was configured to leave the machine.
     EXPECT_EQ(log.find("analytics: sending"), std::string::npos);

@@ -106,7 +106,7 @@ TEST(MenuRuns, ACampaignShopsBetweenItsLevelsAndItsBooksAddUp) {
         }
         EXPECT_EQ(level["oranges_spent"], spent);
         EXPECT_LE(spent, level["oranges_after"].get<int>()) << "never below zero";
-        balance = level["oranges_after"].get<int>() - spent;
+        balance = level["oranges_after"].get<int>() - spent + level["oranges_rewarded"].get<int>();
     }
     // The cheapest step of the shown hero, after the first level: Strand's weapon technique at 15.
     ASSERT_FALSE(levels[0]["bought"].empty());

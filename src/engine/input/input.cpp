@@ -60,6 +60,7 @@ void InputState::BeginFrame() {
     _up.reset();
     _pointers.clear(); // keeps its capacity: no allocation per frame
     _pointersCancelled = false;
+    _pauseRequest.reset();
 }
 
 void InputState::Clear() {
@@ -76,6 +77,9 @@ void InputSystem::BeginFrame(World& world) {
     const int frame = world.CurrentFrame();
     for (auto& source : _sources) {
         source->Poll(_state, frame);
+    }
+    if (const std::optional<bool> paused = _state.ApplicationPauseRequest()) {
+        world.SetApplicationPaused(*paused);
     }
 }
 

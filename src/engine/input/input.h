@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,11 @@ public:
     const std::vector<PointerEvent>& PointerEvents() const { return _pointers; }
     bool PointersCancelled() const { return _pointersCancelled; }
 
+    // The application going to the background (true) or back (false) this frame: a script's way of
+    // doing what a window losing and regaining focus does.
+    void RequestApplicationPause(bool paused) { _pauseRequest = paused; }
+    std::optional<bool> ApplicationPauseRequest() const { return _pauseRequest; }
+
     // Clears the per-frame edges and pointer events; held keys and axis values stay.
     void BeginFrame();
     void Clear();
@@ -55,6 +61,7 @@ private:
     uint64_t _frameStamp = 0;
     std::vector<PointerEvent> _pointers;
     bool _pointersCancelled = false;
+    std::optional<bool> _pauseRequest;
 };
 
 // Something that feeds input: keyboard, game controller, touch controls, a script.

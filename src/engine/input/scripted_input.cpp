@@ -115,8 +115,15 @@ Result<ScriptedInput> ScriptedInput::Parse(const std::string& text) {
                 return fail("unexpected text after the axis value");
             }
             script._events.push_back({frame, EventType::Axis, 0, axis, value});
+        } else if (verb == "background" || verb == "foreground") {
+            if (!Trim(rest).empty()) {
+                return fail("unexpected text after " + std::string(verb));
+            }
+            script._events.push_back(
+                {frame, verb == "background" ? EventType::Background : EventType::Foreground, 0, {}, 0});
         } else {
-            return fail("unknown event '" + std::string(verb) + "' (down, up, tap or axis)");
+            return fail("unknown event '" + std::string(verb) +
+                        "' (down, up, tap, axis, background or foreground)");
         }
     }
     std::stable_sort(script._events.begin(), script._events.end(),
@@ -150,6 +157,10 @@ void ScriptedInput::Poll(InputState& state, int frame) {
             break;
         case EventType::Axis:
             _axisValues[e.axis] = e.value;
+            break;
+        case EventType::Background:
+        case EventType::Foreground:
+            state.RequestApplicationPause(e.type == EventType::Background);
             break;
         }
     }

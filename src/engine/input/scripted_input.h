@@ -13,10 +13,11 @@ namespace engine {
 // Replays timed input from a text file, one event per line ('#' starts a comment):
 //     @<frame> down <key>      @<frame> up <key>      @<frame> tap <key>
 //     @<frame> axis "<axis name>" <value>
+//     @<frame> background      @<frame> foreground      (the app leaves and comes back)
 // Frames count from 0 at 60 frames per second; a tap is down at its frame and up at the next.
 class ScriptedInput : public InputSource {
 public:
-    enum class EventType { Down, Up, Axis };
+    enum class EventType { Down, Up, Axis, Background, Foreground };
     struct Event {
         int frame = 0;
         EventType type = EventType::Down;

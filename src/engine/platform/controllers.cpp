@@ -43,6 +43,14 @@ public:
             SDL_GameControllerRumble(pad, 0, 0, 0);
         }
     }
+    bool IsSupported() const override {
+        for (SDL_GameController* pad : _pads) {
+            if (SDL_GameControllerHasRumble(pad) == SDL_TRUE) {
+                return true;
+            }
+        }
+        return false;
+    }
 
 private:
     std::vector<SDL_GameController*>& _pads;

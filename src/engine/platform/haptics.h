@@ -12,6 +12,8 @@ public:
     // Constant vibration: amplitude and frequency 0..1, for `seconds`.
     virtual void Vibrate(float amplitude, float frequency, float seconds) = 0;
     virtual void Stop() = 0;
+    // Whether anything here can vibrate (a phone's motor, a controller with rumble).
+    virtual bool IsSupported() const { return false; }
 
     static Haptics& Current();
     // Not owned; null restores the silent default.
@@ -28,6 +30,7 @@ public:
         _requests.push_back(Request{amplitude, frequency, seconds});
     }
     void Stop() override { ++_stops; }
+    bool IsSupported() const override { return true; }
     const std::vector<Request>& Requests() const { return _requests; }
     int Stops() const { return _stops; }
 

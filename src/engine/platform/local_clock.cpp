@@ -104,6 +104,10 @@ int LocalDateTime::Hour() const {
     return static_cast<int>(FloorDiv(seconds, 3600) - FloorDiv(seconds, SecondsPerDay) * 24);
 }
 
+int LocalDateTime::DayOfMonth() const {
+    return static_cast<int>(CivilFromDays(FloorDiv(seconds, SecondsPerDay)).day);
+}
+
 LocalDateTime LocalDateTime::StartOfDay() const {
     return LocalDateTime{FloorDiv(seconds, SecondsPerDay) * SecondsPerDay};
 }

@@ -18,6 +18,8 @@ struct LocalDateTime {
     static Result<LocalDateTime> Parse(std::string_view text);
 
     int Hour() const;
+    // 1 to 31.
+    int DayOfMonth() const;
     // Midnight at the start of this day.
     LocalDateTime StartOfDay() const;
     // "2027-03-05T08:30:00"

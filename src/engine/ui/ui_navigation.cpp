@@ -165,6 +165,7 @@ void UiNavigation::Update(World& world, UiSystem& ui, const InputState& state) {
         direction = Vec2(1, 0);
     }
     const bool moved = direction != Vec2(0, 0);
+    _cancelTaken = false;
     if (!_navigating && !moved && !submit && !cancel && _focused.Get() == nullptr) {
         return;
     }
@@ -179,6 +180,7 @@ void UiNavigation::Update(World& world, UiSystem& ui, const InputState& state) {
     }
     if (cancel) {
         if (Button* back = CancelButton()) {
+            _cancelTaken = true;
             back->Click();
         }
         return;

@@ -29,6 +29,8 @@ public:
     // A pointer went down: the player uses a finger or the mouse again.
     void PointerUsed();
     Button* Focused() const;
+    // This frame's Escape (or B) pressed a screen's cancel button; a back key's other uses leave it be.
+    bool CancelTaken() const { return _cancelTaken; }
 
 private:
     void CollectCandidates(World& world, UiSystem& ui);
@@ -41,6 +43,7 @@ private:
     Ref<Button> _focused;
     Vec2 _focusedAt{0, 0};
     bool _navigating = false;
+    bool _cancelTaken = false;
     // Kept between frames, so navigating does not allocate.
     std::vector<Button*> _found;
     std::vector<Button*> _candidates;

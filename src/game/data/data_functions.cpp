@@ -26,6 +26,10 @@ int DataFunctions::SavedDifficulty() {
     return DataKeys::ValidDifficulty(GetIntData(Config::PP_Diffuculty));
 }
 
+int DataFunctions::SavedSwitch(std::string_view key) {
+    return GetIntData(key) == 0 ? 0 : 1;
+}
+
 bool DataFunctions::HasData(std::string_view key) {
     return engine::ObscuredPrefs::HasKey(key);
 }

@@ -17,6 +17,8 @@ public:
     static bool HasData(std::string_view key);
     // The chosen difficulty ("DIFF"), clamped to 0..3: every screen and the level read it here.
     static int SavedDifficulty();
+    // A saved on/off setting ("Mu", "So", "Ha"): 0 only when 0 (or absent), any other value is on.
+    static int SavedSwitch(std::string_view key);
     // Removes every obscured value; the plain store is untouched.
     static void DeleteAll();
 };

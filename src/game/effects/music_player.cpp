@@ -12,7 +12,7 @@ namespace game {
 namespace {
 
 float MusicSwitch() {
-    return static_cast<float>(std::clamp(DataFunctions::GetIntData(Config::PP_Music), 0, 1));
+    return static_cast<float>(DataFunctions::SavedSwitch(Config::PP_Music));
 }
 
 } // namespace

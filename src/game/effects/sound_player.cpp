@@ -90,7 +90,7 @@ engine::AudioSource* MakeNoise::ChooseSource(const std::string& name) const {
 }
 
 void MakeNoise::PlaySFX(const std::string& name) {
-    const int sound = std::clamp(DataFunctions::GetIntData(Config::PP_Sound), 0, 1);
+    const int sound = DataFunctions::SavedSwitch(Config::PP_Sound);
     if (sound == 0) {
         return;
     }
@@ -112,7 +112,7 @@ void MakeNoise::PlaySFX(const std::string& name) {
 }
 
 void MakeNoise::ChangeVolumeImmediate() {
-    const float sound = static_cast<float>(std::clamp(DataFunctions::GetIntData(Config::PP_Sound), 0, 1));
+    const auto sound = static_cast<float>(DataFunctions::SavedSwitch(Config::PP_Sound));
     for (const auto& ref : _sources) {
         if (engine::AudioSource* source = ref.Get()) {
             source->SetVolume(source->Volume() * sound);

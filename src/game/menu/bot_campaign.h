@@ -25,6 +25,8 @@ struct CampaignLevel {
     // The balance the menu showed after the level, before anything was bought.
     std::optional<int> balanceAfter;
     std::vector<CampaignPurchase> bought;
+    // Oranges the menu gave after the level without a purchase: the daily reward.
+    int rewarded = 0;
 
     int Earned() const { return balanceAfter ? *balanceAfter - balanceBefore : 0; }
     int Spent() const {

@@ -23,8 +23,13 @@ namespace game {
 
 namespace {
 
-engine::Result<void> LoadFirstScene(engine::World& world, const std::string& scene) {
+constexpr const char* DemoScene = "Arena";
+
+engine::Result<void> LoadFirstScene(engine::World& world, const std::string& scene, bool demo = false) {
     if (scene.empty()) {
+        if (demo && engine::SceneManager::BuildIndexOf(DemoScene) >= 0) {
+            return engine::SceneManager::LoadScene(world, DemoScene);
+        }
         return engine::SceneManager::LoadScene(world, 0);
     }
     engine::Result<void> loaded = engine::SceneManager::LoadScene(world, scene);
@@ -108,7 +113,7 @@ engine::Result<void> StartRun(engine::World& world, const RunRequest& request) {
         }
         KA_TRY(LoadFirstScene(world, "Level"));
     } else {
-        KA_TRY(LoadFirstScene(world, request.scene));
+        KA_TRY(LoadFirstScene(world, request.scene, request.demoScene));
         if (request.sceneHero) {
             KA_TRY(PickSceneHero(world, request.scene, *request.sceneHero));
         }

@@ -17,6 +17,8 @@ namespace game {
 struct RunRequest {
     // The first scene by name; empty: the first of the build list. Ignored when a level is asked for.
     std::string scene;
+    // Without a scene: the demo scene ("Arena") when the build list has it, else the first scene.
+    bool demoScene = false;
     // A level started at once, past the Level scene's menu.
     std::optional<LevelStart> level;
     // Levels the bot plays in a row from the Level scene's menu, shopping in between (with autoplay),

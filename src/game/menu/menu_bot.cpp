@@ -50,7 +50,9 @@ std::vector<int> WhatTheMenuShows(const MenuManager& menu) {
             Shown(menu.upgradePanel) ? 1 : 0,
             Shown(menu.popupFreeCoins) ? 1 : 0,
             menu._level,
-            menu.Playing() ? 1 : 0};
+            menu.Playing() ? 1 : 0,
+            Shown(menu.dailyReward) ? 1 : 0,
+            Shown(menu.superBonus) ? 1 : 0};
 }
 
 // A tap that changed nothing in this long (an advertisement first, a video not ready) is given up.
@@ -126,6 +128,23 @@ bool MenuBot::Play(HeroBot& bot, int frame) {
         return true;
     }
     _visit.tappedAt = -1;
+    // The day's reward is taken (the plain claim pays as much as the video); the super bonus is
+    // declined. Until they close the menu behind them cannot be tapped.
+    if (_visit.rewardFrom && !Shown(menu.dailyReward)) {
+        if (!_campaign.levels.empty() && _campaign.levels.back().balanceAfter) {
+            _campaign.levels.back().rewarded += menu._orangeCount - *_visit.rewardFrom;
+        }
+        _visit.rewardFrom.reset();
+    }
+    if (Shown(menu.dailyReward) && !_visit.rewardFrom) {
+        _visit.rewardFrom = menu._orangeCount;
+    }
+    if (Shown(menu.dailyReward) || Shown(menu.superBonus)) {
+        TapMenu(bot, menu,
+                ActionButton(bot.GetWorld(), Shown(menu.dailyReward) ? "OnClickClaim" : "CloseSuperBonus"),
+                frame);
+        return true;
+    }
     const bool campaign = _campaign.levelsWanted > 0;
     if (campaign && _visit.menu.Get() == &menu && Shop(bot, menu, frame)) {
         return true;

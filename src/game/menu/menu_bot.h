@@ -47,6 +47,8 @@ private:
         int tappedAt = -1;
         bool playTapped = false;
         bool levelStarted = false;
+        // The balance when the daily reward was claimed, until the calendar closes.
+        std::optional<int> rewardFrom;
     } _visit;
     int _screenSeenAt = -1;
     int _nextMenuTap = 0;

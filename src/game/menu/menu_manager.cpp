@@ -105,6 +105,9 @@ void MenuManager::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("upgradePanel", upgradePanel);
     visitor.Field("skillPanelObject", skillPanelObject);
     visitor.Field("weaponPanel", weaponPanel);
+    visitor.Field("dailyReward", dailyReward);
+    visitor.Field("superBonus", superBonus);
+    visitor.Field("countSuperBonus", countSuperBonus);
     visitor.Field("isTutorialSkill", isTutorialSkill);
     visitor.Field("buttonUpgradeAll", buttonUpgradeAll);
     visitor.Field("valueUpgradeAll", valueUpgradeAll);
@@ -152,6 +155,10 @@ void MenuManager::Start() {
         menu_shared::SetActive(touchSreenObject, false);
     }
     BindButtons();
+    AttachPanels();
+    if (!_playing && !_playRequest) {
+        CheckDailyReward();
+    }
     StartSequence(CreateCharacter());
 }
 
@@ -204,9 +211,7 @@ engine::Sequence MenuManager::CreateCharacter() {
             }
         }
     }
-    if (WeaponPanel* shop = WeaponShop()) {
-        shop->Attach(*this);
-    }
+    // The skill panel's settings follow the heroes, so it is handed the menu once they stand.
     if (SkillPanel* skills = SkillShop()) {
         skills->Attach(*this);
     }
@@ -216,6 +221,7 @@ engine::Sequence MenuManager::CreateCharacter() {
         PlayRequested();
         co_return;
     }
+    CheckSuperBonus();
     const int id = Hero(_characterInd)->_id;
     if (SkillCountOf(id) > 0) {
         LoadSkillLoadout(id, DefaultSkillLoadout(id));

@@ -24,6 +24,8 @@ class GamePlayManager;
 class MakeNoise;
 class PlayerControl;
 class UIFader;
+class DailyRewardControl;
+class SuperBonusControl;
 class SkillPanel;
 class TutorialController;
 class WeaponPanel;
@@ -84,7 +86,8 @@ public:
     void SetLevelInfoForDiffuculty();
     void ChangeLevel();
     void SetLevelButtons();
-    void SetOrangeCount(int count);
+    // The balance changes by `count` and is saved at once; the shown balance counts to it over `seconds`.
+    void SetOrangeCount(int count, float seconds = OrangeCountSeconds);
     void UpdateOrangeCountText();
     bool NotEnoughOranges(int price);
     void OpenPopupFreeCoin();
@@ -120,6 +123,8 @@ public:
     // The skill panel's shop side and the skill tutorial; null when the scene has none.
     SkillPanel* SkillShop() const;
     TutorialController* SkillTutorial() const;
+    DailyRewardControl* DailyReward() const;
+    SuperBonusControl* SuperBonus() const;
     void PlaySfx(const char* name);
 
     engine::Ref<GamePlayManager> _gamePlayManager;
@@ -175,6 +180,10 @@ public:
     engine::Ref<engine::GameObject> upgradePanel;
     engine::Ref<engine::GameObject> skillPanelObject;
     engine::Ref<engine::GameObject> weaponPanel;
+    // The seven-day calendar (a `DailyRewardControl`) and the super bonus window (a `SuperBonusControl`).
+    engine::Ref<engine::GameObject> dailyReward;
+    engine::Ref<engine::GameObject> superBonus;
+    int countSuperBonus = 0;
     bool isTutorialSkill = false;
     engine::Ref<engine::GameObject> buttonUpgradeAll;
     engine::Ref<engine::Text> valueUpgradeAll;
@@ -190,6 +199,12 @@ public:
 
 private:
     engine::Sequence CreateCharacter();
+    // The calendar's date check, at menu start before the line-up.
+    void CheckDailyReward();
+    // The panels of the menu's own template learn which menu they serve.
+    void AttachPanels();
+    // Now and then, at menu start, the super bonus offer.
+    void CheckSuperBonus();
     engine::Sequence SetOrangeDelay();
     // Plays once the level's design is in place.
     engine::Sequence StartFight();
@@ -233,5 +248,7 @@ public:
 };
 
 void RegisterMenuComponents();
+// Part of RegisterMenuComponents.
+void RegisterFrontDoorComponents();
 
 } // namespace game

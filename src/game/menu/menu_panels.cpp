@@ -14,10 +14,12 @@
 #include "game/level/cam_follow.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/level_end_screens.h"
+#include "game/menu/daily_reward_control.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/menu_shared.h"
 #include "game/menu/skill_panel.h"
 #include "game/menu/skill_settings.h"
+#include "game/menu/super_bonus_control.h"
 #include "game/menu/tutorial_controller.h"
 #include "game/menu/weapon_panel.h"
 
@@ -37,6 +39,12 @@ const engine::Vec3 SideView{0, 90, 0};
 
 using Handler = void (*)(MenuManager&, const MenuAction&);
 
+template <typename T> void On(T* panel, void (T::*handler)()) {
+    if (panel != nullptr) {
+        (panel->*handler)();
+    }
+}
+
 template <typename Call> void OnShop(MenuManager& menu, const Call& call) {
     if (WeaponPanel* shop = menu.WeaponShop()) {
         call(*shop);
@@ -44,7 +52,7 @@ template <typename Call> void OnShop(MenuManager& menu, const Call& call) {
 }
 
 // Every action a menu button can name, with what it runs.
-const std::array<std::pair<std::string_view, Handler>, 27> Actions = {{
+const std::array<std::pair<std::string_view, Handler>, 32> Actions = {{
     {"SelectChar", [](MenuManager& m, const MenuAction& a) { m.SelectChar(a.argument); }},
     {"UnlockCharacter", [](MenuManager& m, const MenuAction&) { m.UnlockCharacter(); }},
     {"VideoUnlockCharacter", [](MenuManager& m, const MenuAction&) { m.VideoUnlockCharacter(); }},
@@ -79,9 +87,30 @@ const std::array<std::pair<std::string_view, Handler>, 27> Actions = {{
     {"OnEquiq", [](MenuManager& m, const MenuAction&) { OnShop(m, [](WeaponPanel& w) { w.OnEquiq(); }); }},
     {"OnEquiqqed",
      [](MenuManager& m, const MenuAction&) { OnShop(m, [](WeaponPanel& w) { w.OnEquiqqed(); }); }},
+    {"OnClickClaim",
+     [](MenuManager& m, const MenuAction&) {
+         On<DailyRewardControl>(m.DailyReward(), &DailyRewardControl::OnClickClaim);
+     }},
+    {"OnClickVideo",
+     [](MenuManager& m, const MenuAction&) {
+         On<DailyRewardControl>(m.DailyReward(), &DailyRewardControl::OnClickVideo);
+     }},
+    {"OnCloseDailyReward",
+     [](MenuManager& m, const MenuAction&) {
+         On<DailyRewardControl>(m.DailyReward(), &DailyRewardControl::OnClose);
+     }},
+    {"OnClickBuySuperBonus",
+     [](MenuManager& m, const MenuAction&) {
+         On<SuperBonusControl>(m.SuperBonus(), &SuperBonusControl::OnClickBuy);
+     }},
+    {"CloseSuperBonus",
+     [](MenuManager& m, const MenuAction&) { menu_shared::SetActive(m.superBonus, false); }},
     {"loadLevel", [](MenuManager& m, const MenuAction&) { m.loadLevel(); }},
-    // The settings panel and the exit popup come with the settings screen; until then nothing.
-    {"Settings", [](MenuManager&, const MenuAction&) {}},
+    // Opens the settings panel named by the button, or closes it.
+    {"Settings",
+     [](MenuManager&, const MenuAction& a) {
+         menu_shared::SetActive(a.nextObject, !menu_shared::IsActive(a.nextObject));
+     }},
     {"None", [](MenuManager&, const MenuAction&) {}},
 }};
 
@@ -370,6 +399,9 @@ void RegisterMenuComponents() {
     engine::ComponentRegistry::RegisterComponent<SkillPanel>();
     engine::ComponentRegistry::RegisterComponent<SkillSettings>();
     engine::ComponentRegistry::RegisterComponent<TutorialController>();
+    engine::ComponentRegistry::RegisterComponent<DailyRewardControl>();
+    engine::ComponentRegistry::RegisterComponent<SuperBonusControl>();
+    RegisterFrontDoorComponents();
 }
 
 } // namespace game

@@ -73,7 +73,7 @@ void MenuManager::UpdateOrangeCountText() {
     }
 }
 
-void MenuManager::SetOrangeCount(int count) {
+void MenuManager::SetOrangeCount(int count, float seconds) {
     _orangeCount = menu_shared::ClampOranges(static_cast<int64_t>(_orangeCount) + count);
     // Saved at once: closing the app during the count still finds the new balance.
     DataFunctions::SaveData(Config::PP_Orange_Count, _orangeCount);
@@ -81,7 +81,7 @@ void MenuManager::SetOrangeCount(int count) {
     if (text != nullptr) {
         engine::Tweens::Kill(text);
         engine::Ref<MenuManager> self = this;
-        engine::Tweens::Value(text, _shownOranges, _orangeCount, OrangeCountSeconds, [self](int shown) {
+        engine::Tweens::Value(text, _shownOranges, _orangeCount, seconds, [self](int shown) {
             if (MenuManager* menu = self.Get()) {
                 menu->_shownOranges = shown;
                 menu->UpdateOrangeCountText();
@@ -126,53 +126,25 @@ engine::Sequence MenuManager::SetOrangeDelay() {
 }
 
 void MenuManager::PlayEffectCoins() {
-    const engine::GameObject* from = buttonVideo.Get();
     for (size_t i = 0; i < coinsEffect.size(); ++i) {
-        engine::GameObject* coin = coinsEffect[i].Get();
-        if (coin == nullptr || from == nullptr) {
-            continue;
+        if (engine::GameObject* coin = coinsEffect[i].Get();
+            coin != nullptr && buttonVideo.Get() != nullptr) {
+            coin->transform().SetPosition(buttonVideo.Get()->transform().Position());
+            OneCoinEffect(static_cast<int>(i));
         }
-        coin->SetActive(true);
-        coin->transform().SetPosition(from->transform().Position());
-        OneCoinEffect(static_cast<int>(i));
     }
 }
 
 void MenuManager::OneCoinEffect(int i) {
-    if (i < 0 || static_cast<size_t>(i) >= coinsEffect.size() ||
-        coinsEffect[static_cast<size_t>(i)].Get() == nullptr) {
+    if (i < 0 || static_cast<size_t>(i) >= coinsEffect.size()) {
         return;
     }
-    engine::GameObject& coin = *coinsEffect[static_cast<size_t>(i)].Get();
-    engine::Random& random = engine::Random::Global();
-    const float d = random.Range(0.25f, 1.0f);
-    const float b = random.Range(1.0f, 2.0f);
-    const int a = random.Range(-1, 1);
-    const float r = random.Range(0.75f, 1.25f);
-    const engine::Vec3 spread = coin.transform().Position() + engine::Vec3(static_cast<float>(a), r, 0);
-    engine::Tweens::Scale(coin.transform(), engine::Vec3(1), d).SetEase(engine::Ease::OutCubic);
-    engine::Ref<engine::GameObject> coinRef = &coin;
-    engine::Ref<engine::GameObject> target = targetCoin;
     engine::Ref<MenuManager> self = this;
-    engine::Tweens::Move(coin.transform(), spread, d)
-        .SetEase(engine::Ease::OutCubic)
-        .OnComplete([coinRef, target, self, b] {
-            engine::GameObject* c = coinRef.Get();
-            const engine::GameObject* to = target.Get();
-            if (c == nullptr || to == nullptr) {
-                return;
-            }
-            engine::Tweens::Move(c->transform(), to->transform().Position(), b)
-                .SetEase(engine::Ease::InCubic)
-                .OnComplete([coinRef, self] {
-                    if (MenuManager* menu = self.Get()) {
-                        menu->PlaySfx("ButtonStart");
-                    }
-                    if (engine::GameObject* done = coinRef.Get()) {
-                        done->SetActive(false);
-                    }
-                });
-        });
+    menu_shared::FlyCoin(coinsEffect[static_cast<size_t>(i)], targetCoin, [self] {
+        if (MenuManager* menu = self.Get()) {
+            menu->PlaySfx("ButtonStart");
+        }
+    });
 }
 
 void MenuManager::OpenCloseCreditMenu() {

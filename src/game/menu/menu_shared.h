@@ -25,6 +25,10 @@ int UpgradeSteps(const std::string& key);
 void Interstitial(PositionAds position, std::function<void()> done);
 // Without an ad front no video is ready, so the reward never comes.
 void RewardedVideo(std::function<void()> reward, const std::string& placement);
+// One coin of a coin flight, from where it stands: it pops up and aside, then falls into `target`,
+// where it hides and `landed` runs.
+void FlyCoin(const engine::Ref<engine::GameObject>& coin, const engine::Ref<engine::GameObject>& target,
+             std::function<void()> landed);
 void LogEvent(const std::string& event, const std::string& parameter, int64_t value);
 
 } // namespace game::menu_shared

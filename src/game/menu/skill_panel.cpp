@@ -221,7 +221,7 @@ void SkillPanel::ShowPreview(int i) {
     const SkillPlayerSettings* settings = Shown();
     menu_shared::SetActive(videoSkill, true);
     if (engine::GameObject* window = videoSkill.Get(); window != nullptr && settings != nullptr) {
-        const size_t entry = static_cast<size_t>(i + FirstSoldSkill);
+        const size_t entry = static_cast<size_t>(i) + FirstSoldSkill;
         if (engine::Transform* face = window->transform().Find("Face")) {
             ui::ShowSkillIcon(GetWorld(), face->gameObject(), settings->icons[entry], ShopIconSize);
         }

@@ -85,7 +85,7 @@ void SkillSettings::GetData() {
     const int bought = _shop ? _shop->Bought() : 0;
     bool mended = false;
     for (int k = 0; k < bought; ++k) {
-        const auto entry = static_cast<size_t>(k + FirstSoldSkill);
+        const auto entry = static_cast<size_t>(k) + FirstSoldSkill;
         if (entry < _listSkillState.listSkillStates.size() &&
             _listSkillState.listSkillStates[entry].state == -1) {
             _listSkillState.listSkillStates[entry].state = 0;
@@ -219,7 +219,7 @@ void SkillSettings::OnUnlockSkill(int i) {
         return;
     }
     _listSkillState = LoadSkillLoadout(hero, DefaultSkillLoadout(hero));
-    const size_t entry = static_cast<size_t>(i + FirstSoldSkill);
+    const size_t entry = static_cast<size_t>(i) + FirstSoldSkill;
     if (i >= 0 && entry < _listSkillState.listSkillStates.size() &&
         _listSkillState.listSkillStates[entry].state == -1) {
         _listSkillState.listSkillStates[entry].state = 0;

@@ -1,4 +1,7 @@
 #include "engine/input/scripted_input.h"
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +41,27 @@ TEST(ScriptedInput, ReplaysKeysTapsAndAxesByFrame) {
     EXPECT_FLOAT_EQ(frames[5].axis, 0);
 }
 
+// Sees the application leave and come back, as a component does.
+class PauseWatch : public engine::Behaviour {
+    KA_COMPONENT(PauseWatch)
+public:
+    void OnApplicationPause(bool paused) override { seen.push_back(paused); }
+    std::vector<bool> seen;
+};
+
+TEST(ScriptedInput, ABackgroundTripReachesTheComponentsOnItsFrames) {
+    auto script = engine::ScriptedInput::Parse("@2 background\n@3 background\n@4 foreground\n");
+    ASSERT_TRUE(script) << script.GetError().message;
+    TestWorld t;
+    t->AddSystem<engine::InputSystem>().AddSource(
+        std::make_unique<engine::ScriptedInput>(std::move(*script)));
+    auto* watch = t->CreateGameObject("Watch")->AddComponent<PauseWatch>();
+    t.Step(3);
+    EXPECT_EQ(watch->seen, (std::vector<bool>{true}));
+    t.Step(3);
+    EXPECT_EQ(watch->seen, (std::vector<bool>{true, false})) << "a second background while away is no news";
+}
+
 TEST(ScriptedInput, MalformedLinesAreErrorsNamingTheLine) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"@1 down Space\nfoo", "line 2"},
@@ -46,6 +70,7 @@ TEST(ScriptedInput, MalformedLinesAreErrorsNamingTheLine) {
         {"@2147483647 tap z", "bad frame number"},
         {"@99999999999 down z", "bad frame number"},
         {"@1 press Space", "unknown event"},
+        {"@1 background now", "unexpected text after background"},
         {"@1 down Banana", "unknown key"},
         {"@1 axis Keyboard 1", "quoted axis name"},
         {"@1 axis \"Keyboard Left-Right\" fast", "bad axis value"},

@@ -9,11 +9,12 @@ TEST(LocalDateTime, ParsesTheCommandLineFormAndPrintsItBack) {
         const char* text;
         const char* printed;
         int hour;
+        int day;
     } cases[] = {
-        {"2027-03-05T08:30", "2027-03-05T08:30:00", 8},
-        {"2027-03-05T23:59:59", "2027-03-05T23:59:59", 23},
-        {"2028-02-29T00:00", "2028-02-29T00:00:00", 0},
-        {"1969-12-31T15:00", "1969-12-31T15:00:00", 15},
+        {"2027-03-05T08:30", "2027-03-05T08:30:00", 8, 5},
+        {"2027-03-05T23:59:59", "2027-03-05T23:59:59", 23, 5},
+        {"2028-02-29T00:00", "2028-02-29T00:00:00", 0, 29},
+        {"1969-12-31T15:00", "1969-12-31T15:00:00", 15, 31},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -21,6 +22,7 @@ TEST(LocalDateTime, ParsesTheCommandLineFormAndPrintsItBack) {
         ASSERT_TRUE(parsed);
         EXPECT_EQ(parsed->ToString(), c.printed);
         EXPECT_EQ(parsed->Hour(), c.hour);
+        EXPECT_EQ(parsed->DayOfMonth(), c.day);
         EXPECT_EQ(parsed->StartOfDay().ToString().substr(10), "T00:00:00");
     }
 }

@@ -2,6 +2,7 @@
 // prices, difficulty and level choice, the balance and its count, free coins, the panels and Play.
 // The simulated ad service serves the videos; the menu's places show no interstitials unless a case
 // asks for them.
+#include "game/menu/exit_game_scr.h"
 #include "menu_fixture.h"
 
 #include <gtest/gtest.h>
@@ -305,8 +306,8 @@ TEST_F(MainMenu, TheSkillPanelSwitchesBackToAnUnlockedHeroTheWeaponPanelDoesNot)
 }
 
 // The desktop player may never touch the mouse: the keyboard browses, opens panels and goes back, and
-// Escape on the main screen does nothing (the exit popup comes with the settings).
-TEST_F(MainMenu, TheKeyboardPlaysTheMenuAndEscapeOnTheMainScreenDoesNothing) {
+// Escape on the main screen asks before quitting: the exit popup.
+TEST_F(MainMenu, TheKeyboardPlaysTheMenuAndEscapeOnTheMainScreenAsksBeforeQuitting) {
     auto keys = std::make_unique<KeyTaps>();
     KeyTaps& tap = *keys;
     world->GetSystem<engine::InputSystem>()->AddSource(std::move(keys));
@@ -316,7 +317,13 @@ TEST_F(MainMenu, TheKeyboardPlaysTheMenuAndEscapeOnTheMainScreenDoesNothing) {
         tap.Tap(key);
         world.Step(3);
     };
+    // Escape on the main screen opens the exit popup and a second one closes it; no panel opens.
+    const auto* exit = world->FindObjectOfType<game::ExitGameScr>();
+    ASSERT_NE(exit, nullptr);
     press(engine::KeyCode::Escape);
+    EXPECT_TRUE(Shown(exit->_menu));
+    press(engine::KeyCode::Escape);
+    EXPECT_FALSE(Shown(exit->_menu));
     EXPECT_TRUE(Shown(menu->mainMenuButton));
     EXPECT_FALSE(Shown(menu->upgradePanel));
     // The first key shows the focus on Play; left of it is the next-hero arrow.

@@ -84,6 +84,9 @@ public:
         EXPECT_TRUE(engine::Preferences::Open(dir.Path()));
         engine::PlayerPrefs::DeleteAll();
         DataFunctions::DeleteAll();
+        // Every reward of the calendar taken: it stays away unless a case asks for it.
+        engine::PlayerPrefs::SetInt(DataKeys::DateTime, 1);
+        engine::PlayerPrefs::SetInt(DataKeys::Day, 7);
         engine::AnalyticsSink::SetCurrent(&analytics);
         settings.rewardedSeconds = 1;
         settings.interstitialSeconds = 1;

@@ -1,0 +1,19 @@
+#include "engine/resources/component_registry.h"
+#include "game/menu/exit_game_scr.h"
+#include "game/menu/settings_toggles.h"
+#include "game/menu/splash_scene.h"
+#include "game/menu/test_vibrate.h"
+
+namespace game {
+
+// The splash, the settings toggles, the exit popup and the haptics test screen.
+void RegisterFrontDoorComponents() {
+    engine::ComponentRegistry::RegisterComponent<SplashScene>();
+    engine::ComponentRegistry::RegisterComponent<MusicOnOff>();
+    engine::ComponentRegistry::RegisterComponent<SoundOnOff>();
+    engine::ComponentRegistry::RegisterComponent<DynmJoyOnOff>();
+    engine::ComponentRegistry::RegisterComponent<ExitGameScr>();
+    engine::ComponentRegistry::RegisterComponent<TestVibrate>();
+}
+
+} // namespace game
