@@ -31,13 +31,13 @@ export KA_FUZZ_TMP="${KA_FUZZ_TMP:-/tmp}"
 
 # target name -> binary
 declare -A binary=(
-  [scripted_input]=fuzz_scripted_input [command_line]=fuzz_command_line
+  [scripted_input]=fuzz_scripted_input [command_line]=fuzz_command_line [replay]=fuzz_replay
   [scene]=fuzz_scene [template]=fuzz_resource [clip]=fuzz_resource [controller]=fuzz_resource
   [skeleton]=fuzz_resource [sound]=fuzz_resource [fighter_data]=fuzz_resource
   [physics_settings]=fuzz_physics_settings [prefs_store]=fuzz_prefs_store [pose_table]=fuzz_pose_table
   [fetch_answer]=fuzz_fetch_answer [data_network]=fuzz_data_network [ads_config]=fuzz_ads_config
 )
-targets=(scripted_input command_line scene template clip controller skeleton sound fighter_data
+targets=(scripted_input command_line replay scene template clip controller skeleton sound fighter_data
          physics_settings prefs_store pose_table fetch_answer data_network ads_config)
 
 # Resource files of one kind.
