@@ -5,6 +5,8 @@
 # level reached over the campaign into OUT/economy.png:
 #   scripts/economy.sh [LEVELS [OUT [BUILD_DIR]]]   (default 20 economy build/dev)
 # Each campaign starts from a fresh save. OUT also keeps each campaign's report and the plotted data.
+# KA_NOW=2027-03-05T08:30 fixes the campaigns' day (--now); the daily reward then comes at the second
+# menu of the run and its oranges show in the table's rewarded column.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 levels=${1:-20}
@@ -13,17 +15,18 @@ build=${3:-build/dev}
 game="$build/src/app/knuckle-alley"
 mkdir -p "$out"
 export SDL_AUDIODRIVER=dummy
+now=${KA_NOW:+--now $KA_NOW}
 for difficulty in 0 1 2 3; do
     echo "$difficulty"
 done | xargs -P 4 -n 1 sh -c '
     rm -rf "'"$out"'/save-$0"
-    "'"$game"'" --headless --ads simulated --campaign "'"$levels"'" --difficulty "$0" --seed 1 --data-dir "'"$out"'/save-$0" \
+    "'"$game"'" --headless --ads simulated --campaign "'"$levels"'" --difficulty "$0" --seed 1 '"$now"' --data-dir "'"$out"'/save-$0" \
         --report "'"$out"'/campaign-$0.json" >/dev/null 2>&1 || echo "campaign on difficulty $0 failed" >&2'
 python3 - "$out" "$levels" <<'PY'
 import json, os, sys
 out, wanted = sys.argv[1], int(sys.argv[2])
 names = ["Easy", "Normal", "Hard", "Insane"]
-print("difficulty  played  highest_level  completed  oranges_per_level  spent  final_balance  heroes  bought")
+print("difficulty  played  highest_level  completed  oranges_per_level  spent  rewarded  final_balance  heroes  bought")
 with open(os.path.join(out, "economy.dat"), "w") as data:
     for d in range(4):
         path = os.path.join(out, f"campaign-{d}.json")
@@ -42,13 +45,15 @@ with open(os.path.join(out, "economy.dat"), "w") as data:
         played = len(levels)
         earned = sum(l["oranges_earned"] for l in levels)
         spent = sum(l["oranges_spent"] for l in levels)
+        rewarded = sum(l.get("oranges_rewarded", 0) for l in levels)
         completed = sum(1 for l in levels if l["outcome"] == "completed")
         unlocks = sum(1 for l in levels for b in l["bought"] if b["what"].startswith("unlock "))
-        steps = sum(1 for l in levels for b in l["bought"] if not b["what"].startswith("unlock "))
+        weapons = sum(1 for l in levels for b in l["bought"] if b["what"].startswith("weapon "))
+        steps = sum(1 for l in levels for b in l["bought"] if not b["what"].startswith(("unlock ", "weapon ")))
         highest = max((l["level"] for l in levels), default=0)
         per_level = earned / played if played else 0
         print(f"{names[d]:10s}  {played:6d}  {highest:13d}  {completed:9d}  {per_level:17.0f}  {spent:5d}"
-              f"  {balance:13d}  {1 + unlocks:6d}  {steps} steps")
+              f"  {rewarded:8d}  {balance:13d}  {1 + unlocks:6d}  {steps} steps, {weapons} weapons")
 PY
 gnuplot <<GP
 set terminal pngcairo size 1200,800 font "DejaVu Sans,11"

@@ -166,6 +166,8 @@ const OptionSpec Table[] = {
          o.now = *now;
          return {};
      }},
+    {"--record", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.recordFile); }},
+    {"--replay", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.replayFile); }},
     {"--help", "-h", false, [](const Given&, Options& o) { return Set(o.help); }},
 };
 
@@ -206,6 +208,34 @@ std::string CheckCombinations(const Options& options, bool heroGiven) {
     }
     if (options.screenshotAt && options.screenshotFile.empty()) {
         return "--screenshot-at needs --screenshot FILE";
+    }
+    return {};
+}
+
+// A replay's header gives its run: the options that would start another are refused with it.
+std::string CheckReplay(const std::vector<const OptionSpec*>& seen) {
+    constexpr const char* NotWithReplay[] = {"--frames",
+                                             "--seed",
+                                             "--scene",
+                                             "--input",
+                                             "--autoplay",
+                                             "--no-skills",
+                                             "--controls-prompts",
+                                             "--enemy-level",
+                                             "--level",
+                                             "--hero",
+                                             "--difficulty",
+                                             "--campaign",
+                                             "--ads",
+                                             "--now",
+                                             "--record"};
+    for (const OptionSpec* spec : seen) {
+        if (std::find_if(std::begin(NotWithReplay), std::end(NotWithReplay), [&](const char* name) {
+                return std::string_view(name) == spec->name;
+            }) != std::end(NotWithReplay)) {
+            return std::string("--replay plays the run its file names; it cannot be combined with ") +
+                   spec->name;
+        }
     }
     return {};
 }
@@ -251,6 +281,9 @@ std::string UsageText() {
            "                        configuration (demonstrations, tests); 'off' (default): it does not\n"
            "  --now TIME            the local date and time for the whole run, such as 2027-03-05T08:30\n"
            "                        (default: the system clock)\n"
+           "  --record FILE         write a replay of this run: its start, every input by frame, digests\n"
+           "  --replay FILE         play a replay back and compare: \"replay matches\" (exit 0) or\n"
+           "                        \"replay diverged at frame N\" (exit 1); a bad replay: exit 2\n"
            "  --help                show this text\n";
 }
 
@@ -282,6 +315,11 @@ engine::Result<Options> ParseCommandLine(const std::vector<std::string>& args) {
     }
     const bool heroGiven = std::find(seen.begin(), seen.end(), FindOption("--hero")) != seen.end();
     options.heroChosen = heroGiven;
+    if (!options.replayFile.empty()) {
+        if (std::string error = CheckReplay(seen); !error.empty()) {
+            return fail(std::move(error));
+        }
+    }
     if (std::string error = CheckCombinations(options, heroGiven); !error.empty()) {
         return fail(std::move(error));
     }

@@ -58,6 +58,10 @@ struct Options {
     bool simulatedAds = false;
     // --now: the local date and time the whole run sees (daily reward, notification schedule).
     std::optional<engine::LocalDateTime> now;
+    // --record: the replay of this run is written here.
+    std::string recordFile;
+    // --replay: plays this replay back (its header gives the run) and compares the world's digests.
+    std::string replayFile;
 };
 
 // Parses the arguments after the program name; a bad command line is a BadInput error saying why.

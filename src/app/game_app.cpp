@@ -4,6 +4,7 @@
 #include "app/headless_report.h"
 #include "app/progress_watch.h"
 #include "app/registration.h"
+#include "app/replay_session.h"
 #include "app/screen_session.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
@@ -206,6 +207,7 @@ game::RunRequest RequestOf(const Options& options) {
     request.autoplay = options.autoplay;
     request.noSkills = options.noSkills;
     request.controlsPrompts = options.controlsPrompts;
+    request.seed = options.seed;
     return request;
 }
 
@@ -238,6 +240,10 @@ std::optional<int> OpenFolders(const Options& options, Folders& folders) {
 // The run's own input: the script, then the bot (with the campaign's books when one is played).
 std::optional<int> AddInput(const Options& options, engine::World& world,
                             const game::BotCampaign*& campaign) {
+    // A replay's input is the recorded one alone: no script, no bot.
+    if (!options.replayFile.empty()) {
+        return std::nullopt;
+    }
     auto& input = *world.GetSystem<engine::InputSystem>();
     if (!options.inputFile.empty()) {
         engine::Result<engine::ScriptedInput> script = engine::ScriptedInput::Load(options.inputFile);
@@ -261,7 +267,88 @@ struct RunWatch {
     // A campaign's books, kept by the bot; its run ends once the menu after its last level is done.
     const game::BotCampaign* campaign = nullptr;
     std::optional<int> campaignDoneAt;
+    // --record and --replay, when given, and the frames run.
+    std::unique_ptr<ReplayRecorder> recorder;
+    std::unique_ptr<ReplayPlayer> player;
+    int framesRun = 0;
 };
+
+// What a replay or a recording needs before the run: the replay's own run in place of the command
+// line's, the digest of the content, and a fixed clock for a recording (a replay must see the same
+// date and time throughout). A replay that cannot be played is a bad command line.
+std::optional<int> PrepareReplay(Options& options, std::optional<engine::ReplayFile>& replay,
+                                 std::string& contentDigest) {
+    if (options.replayFile.empty() && options.recordFile.empty()) {
+        return std::nullopt;
+    }
+    contentDigest = engine::DigestText(
+        ContentDigest(options.contentDir.empty() ? KA_DEFAULT_CONTENT_DIR : options.contentDir));
+    if (!options.recordFile.empty() && !options.now) {
+        options.now = engine::LocalClock::Current().Now();
+    }
+    if (options.replayFile.empty()) {
+        return std::nullopt;
+    }
+    engine::Result<engine::ReplayFile> loaded = engine::ReplayFile::Load(options.replayFile);
+    if (!loaded) {
+        return Fail(loaded.GetError(), ExitBadCommandLine);
+    }
+    engine::Result<Options> run = ReplayRunOptions(*loaded, contentDigest);
+    engine::Result<std::vector<SavedValue>> saved = ReplaySavedValues(*loaded);
+    if (!run || !saved) {
+        return FailBadCommandLine(options.replayFile + ": " +
+                                  (!run ? run.GetError().message : saved.GetError().message));
+    }
+    // The replay's run, with this command line's ways of showing it (window, dumps, pictures, report).
+    Options played = std::move(*run);
+    for (std::string Options::*field :
+         {&Options::dataDir, &Options::contentDir, &Options::dumpStateFile, &Options::screenshotFile,
+          &Options::reportFile, &Options::frameTimesFile, &Options::replayFile}) {
+        played.*field = options.*field;
+    }
+    played.headless = options.headless;
+    played.dumpEvery = options.dumpEvery;
+    played.screenshotAt = options.screenshotAt;
+    played.screenshotEvery = options.screenshotEvery;
+    played.width = options.width;
+    played.height = options.height;
+    played.uncapped = options.uncapped;
+    played.frames = loaded->frameCount;
+    options = std::move(played);
+    replay.emplace(std::move(*loaded));
+    return std::nullopt;
+}
+
+// Puts the recorder or the player around the run's input sources, once the window's are there.
+std::optional<int> InstallReplay(const Options& options, std::optional<engine::ReplayFile>& replay,
+                                 const std::string& contentDigest, engine::World& world, RunWatch& watch) {
+    if (replay) {
+        // Checked when the replay was read.
+        PlayOnSavedValues(*ReplaySavedValues(*replay));
+        watch.player = std::make_unique<ReplayPlayer>(std::move(*replay), options.seed);
+        watch.player->Install(world);
+    } else if (!options.recordFile.empty()) {
+        engine::Result<std::unique_ptr<ReplayRecorder>> recorder =
+            ReplayRecorder::Open(options, contentDigest);
+        if (!recorder) {
+            return Fail(recorder.GetError(), ExitBadCommandLine);
+        }
+        watch.recorder = std::move(*recorder);
+        watch.recorder->Install(world);
+    }
+    return std::nullopt;
+}
+
+// The replay's verdict, or the recording's end line, once the run is over.
+int FinishReplay(engine::World& world, RunWatch& watch, int exitCode, const Options& options) {
+    if (exitCode != ExitOk) {
+        return exitCode;
+    }
+    if (watch.recorder && !watch.recorder->Finish(world, watch.framesRun)) {
+        return FailBadCommandLine("cannot write the replay " + options.recordFile);
+    }
+    return watch.player ? watch.player->Finish(world, watch.framesRun) : exitCode;
+}
 
 // The frame loop, with the dumps, the pictures and the level's progress after each frame.
 std::optional<int> PlayFrames(const Options& options, engine::World& world, ScreenSession& screen,
@@ -300,7 +387,18 @@ std::optional<int> PlayFrames(const Options& options, engine::World& world, Scre
             }
         }
         watch.cut = i + 1 == frames;
-        world.Frame(screen.NextFrameDelta());
+        const int frame = world.CurrentFrame();
+        float delta = screen.NextFrameDelta();
+        if (watch.player) {
+            delta = watch.player->DeltaOf(frame, delta);
+        }
+        world.Frame(delta);
+        ++watch.framesRun;
+        if (watch.recorder) {
+            watch.recorder->AfterFrame(world, frame, delta);
+        } else if (watch.player) {
+            watch.player->AfterFrame(world, frame);
+        }
         if (!screen.AfterFrame(world, i)) {
             return FailBadCommandLine("cannot write the picture of frame " + std::to_string(i));
         }
@@ -356,13 +454,35 @@ int Report(const Options& options, engine::World& world, game::FightLog* fightLo
     return ExitOk;
 }
 
+// What the process sets up once the folders are known: signals, the registry, the ads, the sounds.
+void PrepareProcess(const Options& options, const Folders& folders) {
+    if (options.headless) {
+        // Headless there is no event loop to turn SIGINT/SIGTERM into a quit, so SDL (opened for
+        // audio) must leave the default handlers in place: Ctrl-C ends the run.
+        setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+    }
+    RegisterEverything();
+    if (options.simulatedAds) {
+        game::SimulatedAdSettings::EnableSimulation();
+    }
+    // Rendering every sound would hold up the start by a few hundred milliseconds: clips heard
+    // before come from the data folder.
+    engine::SetClipCacheFolder(folders.data + "/sound-cache");
+}
+
 } // namespace
 
-int RunGame(const Options& options) {
+int RunGame(const Options& given) {
     // Everything of this run lives in the engine and goes with it: a second run in the same process
     // starts like the first. Declared first, so the world and the window are gone before it stops.
     engine::Engine engine;
     engine.Start();
+    Options options = given;
+    std::optional<engine::ReplayFile> replay;
+    std::string contentDigest;
+    if (std::optional<int> failed = PrepareReplay(options, replay, contentDigest)) {
+        return *failed;
+    }
     // A run given a date and time sees only that one: the daily reward and the notification schedule
     // read the engine's clock, never the wall clock.
     std::optional<engine::FixedClock> fixedClock;
@@ -378,18 +498,7 @@ int RunGame(const Options& options) {
     if (std::optional<int> failed = OpenFolders(options, folders)) {
         return *failed;
     }
-    if (options.headless) {
-        // Headless there is no event loop to turn SIGINT/SIGTERM into a quit, so SDL (opened for
-        // audio) must leave the default handlers in place: Ctrl-C ends the run.
-        setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
-    }
-    RegisterEverything();
-    if (options.simulatedAds) {
-        game::SimulatedAdSettings::EnableSimulation();
-    }
-    // Rendering every sound would hold up the start by a few hundred milliseconds: clips heard
-    // before come from the data folder.
-    engine::SetClipCacheFolder(folders.data + "/sound-cache");
+    PrepareProcess(options, folders);
 
     engine::Result<engine::ServicesSettings> servicesSettings =
         engine::ReadServicesSettings(folders.content + "/settings/services.json");
@@ -422,6 +531,9 @@ int RunGame(const Options& options) {
     } else {
         return Fail(opened.GetError(), ExitBadCommandLine);
     }
+    if (std::optional<int> failed = InstallReplay(options, replay, contentDigest, world, watch)) {
+        return *failed;
+    }
     // The scene manager and the game log their errors themselves.
     if (!engine::SceneManager::LoadBuildList()) {
         return ExitContentError;
@@ -432,7 +544,7 @@ int RunGame(const Options& options) {
     if (std::optional<int> failed = PlayFrames(options, world, *screen, fightLog, watch)) {
         return *failed;
     }
-    const int exitCode = Report(options, world, fightLog, watch);
+    const int exitCode = FinishReplay(world, watch, Report(options, world, fightLog, watch), options);
     if (exitCode == ExitOk) {
         engine::Preferences::Close();
     }

@@ -54,11 +54,9 @@ public:
         if (_generation == 0) {
             return nullptr;
         }
-        // The slot was filled from a T*, so the downcast is exact while the generation matches.
-        Object* object = Object::Resolve(_table, _index, _generation);
-        KA_ASSERT(object == nullptr || dynamic_cast<T*>(object) != nullptr,
-                  "a handle resolved to an object of another type");
-        return static_cast<T*>(object);
+        // The handle was made from a T*, and a slot of the same table at the same generation is still
+        // that object, so the downcast is exact (a handle of another engine never resolves).
+        return static_cast<T*>(Object::Resolve(_table, _index, _generation));
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }

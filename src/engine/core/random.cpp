@@ -7,12 +7,16 @@ namespace engine {
 void Random::Seed(uint64_t seed) {
     _state = 0;
     _inc = (seed << 1u) | 1u;
-    NextU32();
+    Generate();
     _state += 0x853c49e6748fea9bULL ^ seed;
-    NextU32();
+    Generate();
 }
 
 uint32_t Random::NextU32() {
+    return _source != nullptr ? _source->NextU32() : Generate();
+}
+
+uint32_t Random::Generate() {
     const uint64_t old = _state;
     _state = old * 6364136223846793005ULL + _inc;
     const auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);

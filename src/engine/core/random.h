@@ -4,6 +4,14 @@
 
 namespace engine {
 
+// Where a Random's raw draws come from instead of its own generator: a test scripts the rolls a
+// decision sees (Range(0, 100) gives a drawn value below 100 as it is).
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual uint32_t NextU32() = 0;
+};
+
 // Seedable generator (PCG32) with the engine's range conventions. The game draws only from
 // Random::Global(), so one seed reproduces a fight.
 class Random {
@@ -12,6 +20,8 @@ public:
 
     void Seed(uint64_t seed);
     uint32_t NextU32();
+    // Draws from `source` (not owned) until it is taken back with nullptr; seeding leaves it in place.
+    void SetSource(RandomSource* source) { _source = source; }
 
     // Integer in [a, b); a when b <= a.
     int Range(int a, int b);
@@ -23,8 +33,11 @@ public:
     static Random& Global();
 
 private:
+    uint32_t Generate();
+
     uint64_t _state = 0;
     uint64_t _inc = 0;
+    RandomSource* _source = nullptr;
 };
 
 } // namespace engine

@@ -11,8 +11,16 @@ namespace engine {
 namespace sequence_detail {
 namespace {
 
-// The sanitizers must see every frame freed and reused, so there the pool steps aside.
+// The sanitizers must see every frame freed and reused, so there the pool steps aside (gcc says so
+// with __SANITIZE_ADDRESS__, clang with __has_feature).
 #if defined(__SANITIZE_ADDRESS__)
+#define KA_SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KA_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+#ifdef KA_SANITIZED_ALLOCATOR
 constexpr bool Pooling = false;
 #else
 constexpr bool Pooling = true;

@@ -6,6 +6,9 @@
 namespace engine {
 
 void InputState::PressKey(int code) {
+    if (_log != nullptr) {
+        _log->push_back(InputWrite{InputWrite::Kind::Down, code, {}, 0, {}});
+    }
     if (Valid(code) && !_held[code]) {
         _held[code] = true;
         _down[code] = true;
@@ -13,6 +16,9 @@ void InputState::PressKey(int code) {
 }
 
 void InputState::ReleaseKey(int code) {
+    if (_log != nullptr) {
+        _log->push_back(InputWrite{InputWrite::Kind::Up, code, {}, 0, {}});
+    }
     if (Valid(code) && _held[code]) {
         _held[code] = false;
         _up[code] = true;
@@ -21,11 +27,60 @@ void InputState::ReleaseKey(int code) {
 
 void InputState::SetAxis(std::string_view name, float value) {
     value = std::clamp(value, -1.0f, 1.0f);
+    if (_log != nullptr) {
+        _log->push_back(InputWrite{InputWrite::Kind::Axis, 0, std::string(name), value, {}});
+    }
     auto it = _axes.find(name);
     if (it == _axes.end()) {
         _axes.emplace(std::string(name), AxisValue{value, _frameStamp});
     } else if (it->second.stamp != _frameStamp || std::fabs(value) > std::fabs(it->second.value)) {
         it->second = AxisValue{value, _frameStamp};
+    }
+}
+
+void InputState::QueuePointer(const PointerEvent& event) {
+    if (_log != nullptr) {
+        _log->push_back(InputWrite{InputWrite::Kind::Pointer, 0, {}, 0, event});
+    }
+    _pointers.push_back(event);
+}
+
+void InputState::CancelPointers() {
+    if (_log != nullptr) {
+        _log->push_back(InputWrite{InputWrite::Kind::CancelPointers, 0, {}, 0, {}});
+    }
+    _pointersCancelled = true;
+}
+
+void InputState::RequestApplicationPause(bool paused) {
+    if (_log != nullptr) {
+        _log->push_back(InputWrite{InputWrite::Kind::ApplicationPause, paused ? 1 : 0, {}, 0, {}});
+    }
+    _pauseRequest = paused;
+}
+
+void InputState::Apply(const InputWrite& write) {
+    switch (write.kind) {
+    case InputWrite::Kind::Down:
+        PressKey(write.key);
+        break;
+    case InputWrite::Kind::Up:
+        ReleaseKey(write.key);
+        break;
+    case InputWrite::Kind::Axis:
+        SetAxis(write.axis, write.value);
+        break;
+    case InputWrite::Kind::Pointer:
+        QueuePointer(write.pointer);
+        break;
+    case InputWrite::Kind::CancelPointers:
+        CancelPointers();
+        break;
+    case InputWrite::Kind::ApplicationPause:
+        RequestApplicationPause(write.key != 0);
+        break;
+    case InputWrite::Kind::UiPointer:
+        break; // the UI's own queue: whoever replays it hands it there
     }
 }
 
@@ -70,6 +125,11 @@ void InputState::Clear() {
     _axes.clear();
     _pointers.clear();
     _pointersCancelled = false;
+}
+
+void InputSystem::InsertSource(size_t position, std::unique_ptr<InputSource> source) {
+    _sources.insert(_sources.begin() + static_cast<std::ptrdiff_t>(std::min(position, _sources.size())),
+                    std::move(source));
 }
 
 void InputSystem::BeginFrame(World& world) {

@@ -15,6 +15,19 @@
 
 namespace engine {
 
+// One write a source made into the input state, as a replay keeps it: a key pressed or released,
+// an axis set, a pointer event queued, every held pointer let go.
+struct InputWrite {
+    // UiPointer: a pointer event handed to the UI directly rather than through the input state.
+    // ApplicationPause: `key` 1 to the background, 0 back.
+    enum class Kind { Down, Up, Axis, Pointer, UiPointer, CancelPointers, ApplicationPause };
+    Kind kind = Kind::Down;
+    int key = 0;
+    std::string axis;
+    float value = 0;
+    PointerEvent pointer;
+};
+
 // Key and axis state for one frame. Sources write into it during the frame's input phase; the
 // game reads it through Input.
 class InputState {
@@ -36,15 +49,20 @@ public:
 
     // Raw pointer events (mouse, touches) of this frame, for the UI to route. A backend only writes
     // them here; it never talks to the UI itself. CancelPointers: every held pointer lets go (focus lost).
-    void QueuePointer(const PointerEvent& event) { _pointers.push_back(event); }
-    void CancelPointers() { _pointersCancelled = true; }
+    void QueuePointer(const PointerEvent& event);
+    void CancelPointers();
     const std::vector<PointerEvent>& PointerEvents() const { return _pointers; }
     bool PointersCancelled() const { return _pointersCancelled; }
 
     // The application going to the background (true) or back (false) this frame: a script's way of
     // doing what a window losing and regaining focus does.
-    void RequestApplicationPause(bool paused) { _pauseRequest = paused; }
+    void RequestApplicationPause(bool paused);
     std::optional<bool> ApplicationPauseRequest() const { return _pauseRequest; }
+
+    // While set, every write is also appended to `log` (a recording); null stops it. Not owned.
+    void SetWriteLog(std::vector<InputWrite>* log) { _log = log; }
+    // Makes a logged write again (a replay).
+    void Apply(const InputWrite& write);
 
     // Clears the per-frame edges and pointer events; held keys and axis values stay.
     void BeginFrame();
@@ -62,6 +80,7 @@ private:
     std::vector<PointerEvent> _pointers;
     bool _pointersCancelled = false;
     std::optional<bool> _pauseRequest;
+    std::vector<InputWrite>* _log = nullptr;
 };
 
 // Something that feeds input: keyboard, game controller, touch controls, a script.
@@ -76,6 +95,9 @@ public:
 class InputSystem : public EngineSystem {
 public:
     void AddSource(std::unique_ptr<InputSource> source) { _sources.push_back(std::move(source)); }
+    // Puts a source at `position` in the polling order (clamped to the end).
+    void InsertSource(size_t position, std::unique_ptr<InputSource> source);
+    size_t SourceCount() const { return _sources.size(); }
     template <typename T> T* GetSource() const {
         for (const auto& source : _sources) {
             if (auto* typed = dynamic_cast<T*>(source.get())) {

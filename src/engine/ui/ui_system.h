@@ -26,6 +26,8 @@ public:
 
     // Called by the platform (or a test) with screen pixels, bottom-left origin.
     void QueuePointer(const PointerEvent& event);
+    // What was queued directly since the last dispatch (a recording keeps it as input).
+    const std::vector<PointerEvent>& Queued() const { return _queue; }
     // Releases every held pointer (focus lost): each capturer gets a cancelled release.
     void CancelAllPointers();
 

@@ -58,10 +58,6 @@ int Sign(float v) {
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
 }
 
-int Roll() {
-    return engine::Random::Global().Range(0, 100);
-}
-
 } // namespace
 
 bool HeroBot::UseSkill(const CharacterControl& hero, const CharacterControl& enemy, int frame) {
@@ -364,7 +360,7 @@ void HeroBot::Fight(engine::InputState& state, CharacterControl& hero, Character
     if (inReach && free && frame >= _nextAction && enemy._state != AnimStates::KNOCKINGDOWN) {
         ChooseAttack(hero, toward, frame);
         // A person strikes in short chains with a breath between them, not without end.
-        auto& random = engine::Random::Global();
+        auto& random = _random;
         if (--_chainLeft > 0) {
             _nextAction = frame + random.Range(ChainGapMin, ChainGapMax);
         } else {

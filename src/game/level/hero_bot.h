@@ -2,8 +2,10 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/random.h"
 #include "engine/input/input.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,8 +44,10 @@ public:
     };
 
     // Without `useSkills` the bot leaves the hero's skills unused (to compare a skill hero with and
-    // without them).
-    explicit HeroBot(engine::World& world, bool useSkills = true) : _world(world), _useSkills(useSkills) {
+    // without them). The bot's choices come from a generator of its own, seeded from the run's `seed`:
+    // the game's numbers are then the same whether the bot or a replay of it plays.
+    explicit HeroBot(engine::World& world, bool useSkills = true, uint64_t seed = 0)
+        : _world(world), _useSkills(useSkills), _random(seed ^ 0x9e3779b97f4a7c15ull) {
         _keys.reserve(KeyQueueRoom);
     }
     void Poll(engine::InputState& state, int frame) override;
@@ -56,6 +60,7 @@ public:
     bool TapButton(engine::Button* button);
 
 private:
+    int Roll() { return _random.Range(0, 100); }
     static constexpr size_t KeyQueueRoom = 32; // a chain of taps and the guard, queued at once
     struct Press {
         int frame;
@@ -90,6 +95,7 @@ private:
 
     engine::World& _world;
     bool _useSkills = true;
+    engine::Random _random;
     int _nextSkill = 0;
     int _nextPlace = 0;
     std::vector<Press> _keys; // in frame order once sorted; kept, so queueing does not allocate

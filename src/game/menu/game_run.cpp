@@ -68,7 +68,7 @@ const BotCampaign* PrepareRun(engine::World& world, const RunRequest& request) {
     if (!request.autoplay && !request.campaign) {
         return nullptr;
     }
-    auto bot = std::make_unique<HeroBot>(world, !request.noSkills);
+    auto bot = std::make_unique<HeroBot>(world, !request.noSkills, request.seed);
     auto menu = std::make_unique<MenuBot>(request.campaign.value_or(0));
     const BotCampaign* campaign = request.campaign ? &menu->Campaign() : nullptr;
     bot->SetBackToMenuAfterLosing(campaign != nullptr);

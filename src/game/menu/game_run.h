@@ -3,6 +3,7 @@
 #include "engine/core/error.h"
 #include "game/level/level_start.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,8 @@ struct RunRequest {
     bool noSkills = false;
     // The controls prompts of a new save's first level, also in a level or autoplayed run.
     bool controlsPrompts = false;
+    // The run's seed; the bot draws its choices from a generator of its own seeded from it.
+    uint64_t seed = 0;
 };
 
 struct BotCampaign;

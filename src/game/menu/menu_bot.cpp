@@ -4,10 +4,13 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "game/control/player_control.h"
+#include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/data/data_keys.h"
+#include "game/data/weapon_flags.h"
 #include "game/level/game_play_manager.h"
 #include "game/menu/menu_manager.h"
+#include "game/menu/weapon_panel.h"
 
 #include <algorithm>
 #include <optional>
@@ -52,11 +55,37 @@ std::vector<int> WhatTheMenuShows(const MenuManager& menu) {
             menu._level,
             menu.Playing() ? 1 : 0,
             Shown(menu.dailyReward) ? 1 : 0,
-            Shown(menu.superBonus) ? 1 : 0};
+            Shown(menu.superBonus) ? 1 : 0,
+            Shown(menu.weaponPanel) ? 1 : 0,
+            menu.WeaponShop() != nullptr ? menu.WeaponShop()->indexWeaponSelecting : -1};
 }
 
 // A tap that changed nothing in this long (an advertisement first, a video not ready) is given up.
 constexpr int TapEffectFrames = 300;
+
+// The weapon worth buying for the shown hero, or -1: a hero who carries none gets the cheapest one
+// the shop sells once the balance pays for it; one weapon to start every fight with is enough.
+int WeaponWorthBuying(const MenuManager& menu) {
+    const WeaponPanel* shop = menu.WeaponShop();
+    const PlayerControl* hero = menu._playerControl.Get();
+    if (shop == nullptr || hero == nullptr) {
+        return -1;
+    }
+    const std::string owned = WeaponFlags::Peek(DataKeys::DataWeaponPlayer(hero->_id));
+    int cheapest = -1;
+    for (int i = 1; i < WeaponPanel::DailyRewardWeapon && static_cast<size_t>(i) < shop->_priceCoin.size();
+         ++i) {
+        if (static_cast<size_t>(i) < owned.size() && owned[static_cast<size_t>(i)] == '1') {
+            return -1;
+        }
+        if (cheapest < 0 ||
+            shop->_priceCoin[static_cast<size_t>(i)] < shop->_priceCoin[static_cast<size_t>(cheapest)]) {
+            cheapest = i;
+        }
+    }
+    return cheapest >= 0 && shop->_priceCoin[static_cast<size_t>(cheapest)] <= menu._orangeCount ? cheapest
+                                                                                                 : -1;
+}
 
 bool Unlocked(const PlayerControl& hero) {
     return hero._unlocked || DataFunctions::GetIntData(DataKeys::Character(hero._id)) != 0;
@@ -170,6 +199,39 @@ bool MenuBot::TapMenu(HeroBot& bot, MenuManager& menu, engine::Button* button, i
     return true;
 }
 
+bool MenuBot::ShopWeapon(HeroBot& bot, MenuManager& menu, int frame) {
+    const engine::World& world = bot.GetWorld();
+    const WeaponPanel* shop = menu.WeaponShop();
+    const int weapon = _visit.weaponDone ? -1 : WeaponWorthBuying(menu);
+    if (weapon < 0 || shop == nullptr) {
+        _visit.weaponDone = true;
+        // Out of the shop again before Play.
+        return Shown(menu.weaponPanel) &&
+               TapAgainLater(bot, menu, ActionButton(world, "OpenCloseWeaponPanel"), frame);
+    }
+    if (!Shown(menu.weaponPanel)) {
+        return TapAgainLater(bot, menu, ActionButton(world, "OpenCloseWeaponPanel"), frame);
+    }
+    if (shop->indexWeaponSelecting != weapon) {
+        return TapAgainLater(bot, menu, ActionButton(world, "OnClickWeapon", weapon), frame);
+    }
+    if (TapMenu(bot, menu, ActionButton(world, "OnClickBtBuyCoin"), frame)) {
+        _visit.pending =
+            CampaignPurchase{"weapon " + Config::WeaponNames[static_cast<size_t>(weapon)].substr(1) +
+                                 " for " + menu._playerControl.Get()->_name,
+                             shop->_priceCoin[static_cast<size_t>(weapon)]};
+        _visit.balanceAtTap = menu._orangeCount;
+        _visit.weaponDone = true;
+    }
+    return true;
+}
+
+bool MenuBot::TapAgainLater(HeroBot& bot, MenuManager& menu, engine::Button* button, int frame) {
+    // A button not there to be tapped yet (a screen still fading in) is tried again later.
+    (void)TapMenu(bot, menu, button, frame);
+    return true;
+}
+
 bool MenuBot::Shop(HeroBot& bot, MenuManager& menu, int frame) {
     const engine::World& world = bot.GetWorld();
     // A purchase counts once it is paid; one that came to nothing is forgotten.
@@ -179,11 +241,7 @@ bool MenuBot::Shop(HeroBot& bot, MenuManager& menu, int frame) {
         }
         _visit.pending.reset();
     }
-    const auto tap = [&](engine::Button* button) {
-        // A button not there to be tapped yet (a screen still fading in) is tried again later.
-        (void)TapMenu(bot, menu, button, frame);
-        return true;
-    };
+    const auto tap = [&](engine::Button* button) { return TapAgainLater(bot, menu, button, frame); };
     if (Shown(menu.popupFreeCoins)) {
         return tap(ActionButton(world, "CloseFreeCoin"));
     }
@@ -242,6 +300,10 @@ bool MenuBot::Shop(HeroBot& bot, MenuManager& menu, int frame) {
     }
     if (Shown(menu.upgradePanel)) {
         return tap(ActionButton(world, "OpenCloseUpgradePanel"));
+    }
+    // Then a first weapon, when it is the best buy left.
+    if (ShopWeapon(bot, menu, frame)) {
+        return true;
     }
     if (menu._level < menu._lastLevel) {
         return tap(ActionButton(world, "SelectLevel", 1));

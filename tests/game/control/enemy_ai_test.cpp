@@ -7,6 +7,7 @@
 #include "game/control/enemy_control.h"
 #include "game/fighter/banana.h"
 #include "game/level/game_play_manager.h"
+#include "support/scripted_random.h"
 #include "support/temp_content.h"
 
 #include <algorithm>
@@ -17,11 +18,7 @@ namespace {
 using game::AnimStates;
 using game::EnemyControl;
 
-// The next integer roll in [0, 100) that the game's random numbers will give.
-int NextRoll() {
-    engine::Random copy = engine::Random::Global();
-    return copy.Range(0, 100);
-}
+using testing_support::ScriptedRandom;
 
 class EnemyAi : public FightTest {
 protected:
@@ -48,23 +45,19 @@ TEST_F(EnemyAi, AwarenessStartsJustInsideTheSeeDistanceAndLasts) {
 // Grab, combo and attack permission succeed below their chance; jump attack, flying attack, block and
 // struggle at or below it, so a chance of 0 still leaves them a roll of 0.
 TEST_F(EnemyAi, RollsCompareStrictlyOrNotAsEachDecisionDemands) {
-    for (int seed = 1; seed < 40; ++seed) {
-        engine::Random::Global().Seed(static_cast<uint64_t>(seed));
-        const int r = NextRoll();
+    for (const int r : {0, 1, 37, 99}) {
+        const ScriptedRandom rolls({static_cast<uint32_t>(r)});
         enemyDriver->_attackFreq = r; // permission needs the roll below the chance
         EXPECT_TRUE(enemyDriver->CantCombo()) << "roll " << r;
-        engine::Random::Global().Seed(static_cast<uint64_t>(seed));
         enemyDriver->_attackFreq = r + 1;
         EXPECT_FALSE(enemyDriver->CantCombo()) << "roll " << r;
 
         enemy->_state = AnimStates::IDLE;
         enemy->SetAnimBool("Defence", false);
-        engine::Random::Global().Seed(static_cast<uint64_t>(seed));
         enemyDriver->_defenceFreq = r; // the block holds at equality
         enemyDriver->Defence();
         EXPECT_EQ(enemy->_state, AnimStates::DEFENCE) << "roll " << r;
         enemy->_state = AnimStates::IDLE;
-        engine::Random::Global().Seed(static_cast<uint64_t>(seed));
         enemyDriver->_defenceFreq = r - 1;
         enemyDriver->Defence();
         EXPECT_EQ(enemy->_state, AnimStates::IDLE) << "roll " << r;
@@ -99,10 +92,10 @@ TEST_F(EnemyAi, AnAwareEnemyWalksUpAndStrikesAtCloseRange) {
     enemy->transform().SetPosition(engine::Vec3(0, 0, 3));
     enemyDriver->_attackFreq = 100;
     enemyDriver->_grabFreq = 0;
-    enemyDriver->_jumpAttackFreq = 0; // a 1 % chance per decision remains: the seed below has none
+    enemyDriver->_jumpAttackFreq = 0; // a roll of 0 would still allow one: every roll here is 50
     enemyDriver->_flyingAttackFreq = 0;
     enemyDriver->_stopDistance = 1;
-    engine::Random::Global().Seed(11);
+    const ScriptedRandom rolls({50});
     world.Step(2);
     bool attacked = false;
     for (int frame = 0; frame < 240 && !attacked; ++frame) {

@@ -14,15 +14,19 @@ using game::AttackType;
 
 class Attacks : public FightTest {
 protected:
-    // Lets the running attack finish: its lock clears and the fighter is idle again.
+    // Plays the running attack to its end: its clip's "AttackLock" (0.3 s) clears the lock and its
+    // "ToIdle" (0.4 s) makes the fighter idle again.
     void FinishAttack(game::CharacterControl& fighter) {
-        fighter.AttackLock();
-        fighter._state = AnimStates::IDLE;
+        for (int frame = 0; frame < 60 && (fighter._attackLock || fighter._state != AnimStates::IDLE);
+             ++frame) {
+            world.Step();
+        }
+        ASSERT_FALSE(fighter._attackLock) << "the attack clip never unlocked the fighter";
+        ASSERT_EQ(fighter._state, AnimStates::IDLE) << "the attack clip never ended the attack";
     }
-    // A punch whose hit check runs at once (rather than at the clip's impact frame).
+    // A punch played through: its clip's "Check4Hit" (0.1 s) strikes, and the clip ends it.
     void PunchAndCheck(game::CharacterControl& fighter) {
         fighter.PunchCombo();
-        fighter.Check4Hit();
         FinishAttack(fighter);
     }
 };
@@ -62,9 +66,10 @@ TEST_F(Attacks, HitsWithinTheChainPlayTheSetInOrderAndAMissStartsAFreshChain) {
 }
 
 TEST_F(Attacks, TheChainTimesOutOneSecondAfterTheLastRequest) {
-    PunchAndCheck(*hero);
+    hero->PunchCombo();
+    hero->Check4Hit();
     EXPECT_EQ(hero->_comboInd, 1);
-    world.StepSeconds(0.9f);
+    world.StepSeconds(0.9f); // the attack's clip ends on the way
     EXPECT_EQ(hero->_comboInd, 1);
     world.StepSeconds(0.2f);
     EXPECT_EQ(hero->_comboInd, 0);
@@ -172,16 +177,22 @@ TEST_F(Attacks, AScriptedComboWaitsForTheLockAndStopsWhenTheFighterIsHit) {
     EXPECT_FALSE(hero->CheckCombo("121")); // one at a time
     world.Step(3);
     EXPECT_NE(hero->_currentAttackObject, &comboSteps._movements[0]._attack); // still the punch
-    hero->AttackLock();
+    // The punch's clip unlocks the fighter at 0.3 s; the combo's first step follows.
+    for (int frame = 0; frame < 30 && hero->_attackLock; ++frame) {
+        world.Step();
+    }
+    ASSERT_FALSE(hero->_attackLock);
     world.Step(2);
     EXPECT_EQ(hero->_currentAttackObject, &comboSteps._movements[0]._attack);
     // Hit before the next step: the combo ends there.
-    hero->_state = AnimStates::HIT;
+    heroDriver->_eskivFreq = 0;
+    Strike(*hero, -1, MakeAttackO(), 1);
+    ASSERT_EQ(hero->_state, AnimStates::HIT);
     world.StepSeconds(0.3f);
     EXPECT_EQ(hero->_currentAttackObject, &comboSteps._movements[0]._attack);
     EXPECT_FALSE(hero->_comboStarts);
 
-    hero->_state = AnimStates::IDLE;
+    FinishAttack(*hero); // the hit's reaction ends as well
     for (const char* code : {"1211", "12a", "", "999"}) {
         EXPECT_FALSE(hero->CheckCombo(code)) << code;
     }

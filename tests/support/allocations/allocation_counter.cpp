@@ -4,7 +4,16 @@
 #include <cstdlib>
 #include <new>
 
-#if !defined(__SANITIZE_ADDRESS__)
+// The sanitizers bring allocators of their own (gcc says so with __SANITIZE_ADDRESS__, clang with
+// __has_feature): a replaced operator new there would hand their memory to the wrong release.
+#if defined(__SANITIZE_ADDRESS__)
+#define KA_SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KA_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+#ifndef KA_SANITIZED_ALLOCATOR
 #define KA_COUNT_ALLOCATIONS 1
 #endif
 

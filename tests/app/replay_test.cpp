@@ -1,0 +1,136 @@
+// Replays recorded through the game binary and played back: the shipped demos and autoplayed
+// levels match, an altered replay diverges where it was altered, a bad replay is refused.
+#include "support/temp_content.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+using testing_support::ReadFileBytes;
+using testing_support::TempDir;
+using testing_support::WriteFileBytes;
+
+struct Ran {
+    int exitCode = -1;
+    std::string output;
+};
+
+Ran RunGame(const std::string& args, const TempDir& dir) {
+    const std::string out = dir.File("out.txt");
+    const std::string command = std::string(KA_GAME_BINARY) + " --headless " + args + " >" + out + " 2>&1";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(out)};
+}
+
+// Records `run` into dir/run.replay (each run in a data folder of its own).
+std::string Record(const std::string& run, const TempDir& dir) {
+    std::string replay = dir.File("run.replay");
+    const Ran recorded = RunGame(run + " --record " + replay + " --data-dir " + dir.File("recorded"), dir);
+    EXPECT_EQ(recorded.exitCode, 0) << recorded.output;
+    return replay;
+}
+
+Ran Replay(const std::string& replay, const TempDir& dir) {
+    return RunGame("--replay " + replay + " --data-dir " + dir.File("replayed"), dir);
+}
+
+std::string Demo(const std::string& name) {
+    return std::string(" --input ") + KA_CONTENT_DIR + "/demo/" + name;
+}
+
+class ReplayOfRun : public testing::TestWithParam<std::string> {};
+
+TEST_P(ReplayOfRun, MatchesOnPlayback) {
+    TempDir dir;
+    const Ran played = Replay(Record(GetParam(), dir), dir);
+    EXPECT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_NE(played.output.find("replay matches"), std::string::npos) << played.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedDemosAndAutoplayedLevels, ReplayOfRun,
+    testing::Values("--scene Arena --frames 240 --seed 4" + Demo("arena_walk_jump.txt"),
+                    "--scene BreakYard --frames 300" + Demo("break_yard.txt"),
+                    "--level 1 --hero 0 --difficulty 1 --seed 3 --frames 600" +
+                        Demo("level1_crate_barrel.txt"),
+                    "--scene Sparring --frames 1020 --seed 3" + Demo("sparring_combo.txt"),
+                    "--scene Sparring --frames 660" + Demo("sparring_weapons.txt"),
+                    "--scene SkillYard --frames 200" + Demo("skill_web_pull.txt"),
+                    "--scene SkillYard --frames 200" + Demo("skill_web_shots.txt"),
+                    "--scene SkillYard --frames 200" + Demo("skill_web_swing.txt"),
+                    "--scene SkillYard --frames 200" + Demo("skill_web_spin.txt"),
+                    "--scene SkillYard --hero 4 --frames 200" + Demo("skill_ground_strike.txt"),
+                    "--scene SkillYard --hero 4 --frames 200" + Demo("skill_shock_wave.txt"),
+                    "--scene SkillYard --hero 1 --frames 200" + Demo("skill_hand_shot.txt"),
+                    "--scene SkillYard --hero 1 --frames 200" + Demo("skill_beam.txt"),
+                    "--level 2 --hero 1 --difficulty 1 --autoplay --ads simulated --seed 4",
+                    "--level 1 --hero 3 --difficulty 0 --autoplay --seed 7"));
+
+TEST(Replay, AnAlteredReplayDivergesAtTheFrameOfTheChange) {
+    TempDir dir;
+    const std::string replay =
+        Record("--scene Sparring --frames 1020 --seed 3" + Demo("sparring_combo.txt"), dir);
+    std::string text = ReadFileBytes(replay);
+    // The first punch after frame 150 becomes a kick.
+    std::smatch punch;
+    const std::regex firstLatePunch(R"(\n@(1[5-9][0-9]|[2-9][0-9][0-9]) down 122\n)");
+    ASSERT_TRUE(std::regex_search(text, punch, firstLatePunch));
+    const std::string frame = punch[1].str();
+    text.replace(static_cast<size_t>(punch.position(0)), static_cast<size_t>(punch.length(0)),
+                 "\n@" + frame + " down 120\n");
+    WriteFileBytes(replay, text);
+    const Ran played = Replay(replay, dir);
+    EXPECT_EQ(played.exitCode, 1) << played.output;
+    EXPECT_NE(played.output.find("replay diverged at frame " + frame + "\n"), std::string::npos)
+        << played.output;
+}
+
+TEST(Replay, ABadReplayIsRefusedWithExitCodeTwo) {
+    TempDir dir;
+    const std::string replay = Record("--scene BreakYard --frames 120" + Demo("break_yard.txt"), dir);
+    const std::string good = ReadFileBytes(replay);
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Case {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {good.substr(0, good.size() / 2), "cut short"},
+        {replaced("\nversion 0.1\n", "\nversion 0.0\n"), "recorded by version 0.0 of the game"},
+        {std::regex_replace(good, std::regex("\ncontent [0-9a-f]+\n"), "\ncontent 0123456789abcdef\n"),
+         "recorded with other content"},
+        {replaced("\nscene BreakYard\n", "\nscene Nowhere\n"), "no scene named 'Nowhere'"},
+        {replaced("\nseed 0\n", "\nseed 0\nlevel 5000\n"), "--level needs a level from 1 to 999"},
+        {replaced("\nseed 0\n", "\nseed 0\nspeed 2\n"), "unknown line 'speed'"},
+        {replaced("\nseed 0\n", "\nseed 0\nsaved obscured string OC x\n"), "saved value"},
+        {replaced(" digest ", " digest x"), "16 hexadecimal digits"},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(replay, c.text);
+        const Ran played = Replay(replay, dir);
+        EXPECT_EQ(played.exitCode, 2) << c.message << "\n" << played.output;
+        EXPECT_NE(played.output.find(c.message), std::string::npos) << played.output;
+    }
+    const Ran missing = Replay(dir.File("none.replay"), dir);
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.output.find("cannot read the replay"), std::string::npos) << missing.output;
+}
+
+TEST(Replay, TheRunComesFromTheReplayAlone) {
+    TempDir dir;
+    const Ran refused = RunGame("--replay x.replay --seed 3", dir);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.output.find("cannot be combined with --seed"), std::string::npos) << refused.output;
+}
+
+} // namespace
