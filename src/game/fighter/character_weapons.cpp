@@ -11,6 +11,7 @@
 #include "engine/resources/resources.h"
 #include "game/data/config.h"
 #include "game/data/data_keys.h"
+#include "game/data/weapon_flags.h"
 #include "game/fighter/character_control.h"
 #include "game/fighter/fight_log.h"
 #include "game/fighter/fight_stage.h"
@@ -306,8 +307,12 @@ Weapons* CharacterControl::CreateWeapon(int number, Hand hand) {
 void CharacterControl::AlreadyHasWeapon() {
     if (const HeroDriver* player = _playerControl.Get()) {
         const int saved = engine::PlayerPrefs::GetInt(DataKeys::WeaponUsingPlayer(player->HeroId()));
-        // A stored number that names no weapon reads as none.
-        _rightHandWeapon = saved > 0 && static_cast<size_t>(saved) < Config::WeaponNames.size() ? saved : 0;
+        const std::string owned = WeaponFlags::Peek(DataKeys::DataWeaponPlayer(player->HeroId()));
+        // A stored number that names no weapon, or one the hero does not own, reads as none.
+        _rightHandWeapon =
+            saved > 0 && static_cast<size_t>(saved) < owned.size() && owned[static_cast<size_t>(saved)] == '1'
+                ? saved
+                : 0;
     }
     if (_bothtHandWeapon != 0) {
         CreateWeapon(_bothtHandWeapon, Hand::Both);

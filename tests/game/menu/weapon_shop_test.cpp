@@ -200,4 +200,16 @@ TEST_F(WeaponShop, ABoughtWeaponIsCarriedIntoTheNextFight) {
     EXPECT_EQ(fighter->_holdedWeaopons[0].Get()->gameObject().Name(), "1BaseBallBat");
 }
 
+TEST_F(WeaponShop, AWeaponInUseThatIsNotOwnedGoesIntoNoFight) {
+    engine::PlayerPrefs::SetString(DataKeys::DataWeaponPlayer(Strand), "10000100");
+    engine::PlayerPrefs::SetInt(DataKeys::WeaponUsingPlayer(Strand), 4);
+    Open();
+    InFrame([&] { menu->PlayGame(); });
+    world.StepSeconds(4);
+    ASSERT_TRUE(menu->Playing());
+    const auto* fighter =
+        menu->_playerControl.Get()->gameObject().GetComponentInChildren<game::CharacterControl>();
+    EXPECT_TRUE(fighter->_holdedWeaopons.empty());
+}
+
 } // namespace
