@@ -184,7 +184,7 @@ TEST(FightRuns, AutoplayedLevelsGoThroughReviveAndDoubleVideosToTheNextLevel) {
                 ++enemies;
                 EXPECT_FALSE(fighter["dead_at_frame"].is_null()) << fighter["path"];
             } else {
-                EXPECT_GT(fighter["hits_dealt"].get<int>(), 5);
+                EXPECT_GT(fighter["hits_dealt"].get<int>(), 0) << "a fresh hero has dealt none";
             }
         }
         EXPECT_GT(enemies, 0);

@@ -1,6 +1,11 @@
 #include "game/data/skill_loadout.h"
 
+#include "engine/core/log.h"
+#include "engine/prefs/player_prefs.h"
+
 #include <nlohmann/json.hpp>
+
+#include <set>
 
 namespace game {
 
@@ -46,6 +51,64 @@ std::optional<ListSkillState> ParseSkillLoadout(const std::string& text, std::st
         loadout.listSkillStates.push_back(SkillState{read("state"), read("position")});
     }
     return loadout;
+}
+
+int SkillCountOf(int heroId) {
+    switch (heroId) {
+    case 0:
+        return 4;
+    case 1:
+    case 4:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+ListSkillState DefaultSkillLoadout(int heroId) {
+    ListSkillState loadout;
+    for (int i = 0; i < SkillCountOf(heroId); ++i) {
+        loadout.listSkillStates.push_back(i < FirstSoldSkill ? SkillState{1, i} : SkillState{-1, -1});
+    }
+    return loadout;
+}
+
+std::string SkillLoadoutFault(const ListSkillState& loadout, int heroId) {
+    const int count = SkillCountOf(heroId);
+    if (static_cast<int>(loadout.listSkillStates.size()) != count) {
+        return std::to_string(loadout.listSkillStates.size()) + " entries for " + std::to_string(count) +
+               " skills";
+    }
+    std::set<int> taken;
+    for (const SkillState& entry : loadout.listSkillStates) {
+        if (entry.position < -1 || entry.position >= SkillBarPlaces) {
+            return "position " + std::to_string(entry.position) + " outside the skill bar";
+        }
+        if (entry.state == 1 && (entry.position < 0 || !taken.insert(entry.position).second)) {
+            return "an equipped skill without a place of its own";
+        }
+    }
+    return {};
+}
+
+ListSkillState LoadSkillLoadout(int heroId, const ListSkillState& fallback) {
+    const std::string key = SkillLoadoutKey(heroId);
+    if (!engine::PlayerPrefs::HasKey(key)) {
+        SaveSkillLoadout(heroId, fallback);
+        return fallback;
+    }
+    std::string why;
+    const std::optional<ListSkillState> saved = ParseSkillLoadout(engine::PlayerPrefs::GetString(key), why);
+    if (saved && (why = SkillLoadoutFault(*saved, heroId)).empty()) {
+        return *saved;
+    }
+    engine::Log::Line("skill loadout \"" + key + "\" unusable (" + why + "); the default is used");
+    SaveSkillLoadout(heroId, fallback);
+    return fallback;
+}
+
+void SaveSkillLoadout(int heroId, const ListSkillState& loadout) {
+    engine::PlayerPrefs::SetString(SkillLoadoutKey(heroId), SkillLoadoutJson(loadout));
 }
 
 } // namespace game

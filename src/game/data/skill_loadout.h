@@ -27,4 +27,25 @@ std::string SkillLoadoutJson(const ListSkillState& loadout);
 // (members missing or not integers).
 std::optional<ListSkillState> ParseSkillLoadout(const std::string& text, std::string& why);
 
+// Places in the fight's skill bar.
+constexpr int SkillBarPlaces = 4;
+// Loadout entries below this one come with the hero; entry FirstSoldSkill + k is the k-th skill the
+// shop sells.
+constexpr int FirstSoldSkill = 3;
+
+// Skills of hero `heroId`: four for the web shooter, two for the armoured and the brute hero, none
+// for the others.
+int SkillCountOf(int heroId);
+// What a skill hero starts with: his first three skills (or all he has) in the first places, the
+// skills the shop sells locked. Empty for a hero without skills.
+ListSkillState DefaultSkillLoadout(int heroId);
+// Why `loadout` cannot be hero `heroId`'s (another number of entries, an equipped skill outside the
+// bar or on an occupied place, a position outside -1..3); empty when it can. Unknown states are not
+// faults: they are left out of the display.
+std::string SkillLoadoutFault(const ListSkillState& loadout, int heroId);
+// Hero `heroId`'s saved loadout. A missing one becomes `fallback`; a damaged one is replaced by
+// `fallback` with one log line; either way the store then holds what is returned.
+ListSkillState LoadSkillLoadout(int heroId, const ListSkillState& fallback);
+void SaveSkillLoadout(int heroId, const ListSkillState& loadout);
+
 } // namespace game

@@ -34,6 +34,7 @@ class Orange;
 class PlayerControl;
 class PowerUpScript;
 class Weapons;
+struct ListSkillState;
 struct Wave;
 
 // Runs one level of the fight: loads its design, activates the hero and the enemies with strengths
@@ -76,6 +77,8 @@ public:
     // The hero's skill bar as a level start makes it: the default loadout saved for a hero without
     // one, then SetupSkill. Test arenas call it too.
     void ActivateSkills(const PlayerControl& hero);
+    // The loadout written for hero `heroId` when none is saved.
+    ListSkillState StartingLoadout(int heroId) const;
     void OnSetupSkill(int indexSkin, const std::vector<engine::Ref<engine::GameObject>>& listButtonSkillTemp);
     // What every skill button calls with its skill index.
     void PlayerSkill(int index);
@@ -173,7 +176,8 @@ public:
     engine::Vec2 _randomSpawnOffset{2, 5};
     bool _spawnSameTime = false;
     bool _spawnLeft = false;
-    // The default skill loadout as its JSON text; written for a hero that has none saved yet.
+    // A scene's own starting loadout as its JSON text (the skill yard equips every skill); empty: each
+    // hero's default.
     std::string _listSkillState;
     std::vector<engine::Ref<engine::GameObject>> _listButtonSkill1;
     std::vector<engine::Ref<engine::GameObject>> _listButtonSkill2;

@@ -58,11 +58,21 @@ bool Shown(const engine::Ref<engine::Image>& image) {
 // --- GamePlayManager's skill bar -------------------------------------------------------------------
 
 void GamePlayManager::ActivateSkills(const PlayerControl& hero) {
-    const std::string key = SkillLoadoutKey(hero._id);
-    if (!engine::PlayerPrefs::HasKey(key) && !_listSkillState.empty()) {
-        engine::PlayerPrefs::SetString(key, _listSkillState);
+    if (SkillCountOf(hero._id) > 0 && !engine::PlayerPrefs::HasKey(SkillLoadoutKey(hero._id))) {
+        SaveSkillLoadout(hero._id, StartingLoadout(hero._id));
     }
     SetupSkill();
+}
+
+ListSkillState GamePlayManager::StartingLoadout(int heroId) const {
+    // A scene may bring its own (the skill yard equips everything); otherwise the hero's own default,
+    // the same the menu writes.
+    std::string ignored;
+    const std::optional<ListSkillState> scene = ParseSkillLoadout(_listSkillState, ignored);
+    if (!_listSkillState.empty() && scene && SkillLoadoutFault(*scene, heroId).empty()) {
+        return *scene;
+    }
+    return DefaultSkillLoadout(heroId);
 }
 
 void GamePlayManager::SetupSkill() {
@@ -90,36 +100,8 @@ void GamePlayManager::OnSetupSkill(int indexSkin,
     if (listButtonSkillTemp.empty()) {
         return; // a scene without a skill bar
     }
-    const std::string key = SkillLoadoutKey(indexSkin);
-    std::string why;
-    std::optional<ListSkillState> loadout = ParseSkillLoadout(engine::PlayerPrefs::GetString(key), why);
-    const auto fits = [this, &listButtonSkillTemp](const ListSkillState& list) {
-        if (list.listSkillStates.size() < listButtonSkillTemp.size()) {
-            return false;
-        }
-        for (size_t i = 0; i < listButtonSkillTemp.size(); ++i) {
-            const SkillState& entry = list.listSkillStates[i];
-            if (entry.state == 1 &&
-                (entry.position < 0 || entry.position >= static_cast<int>(_listPositionSkill.size()))) {
-                return false;
-            }
-        }
-        return true;
-    };
-    if (loadout && !fits(*loadout)) {
-        why = "too few entries or a place outside the skill bar";
-        loadout.reset();
-    }
-    if (!loadout) {
-        // A damaged saved loadout gives way to the default, which is then what the store holds.
-        std::string ignored;
-        loadout = ParseSkillLoadout(_listSkillState, ignored);
-        if (!loadout || !fits(*loadout)) {
-            loadout = ListSkillState{};
-        }
-        engine::Log::Line("skill loadout \"" + key + "\" unusable (" + why + "); the default is used");
-        engine::PlayerPrefs::SetString(key, SkillLoadoutJson(*loadout));
-    }
+    const ListSkillState loaded = LoadSkillLoadout(indexSkin, StartingLoadout(indexSkin));
+    const std::optional<ListSkillState> loadout = loaded;
     _skillGroup = SkillGroupOf(indexSkin);
     _skillPlaces.assign(_listPositionSkill.size(), SkillPlace{});
     for (size_t i = 0; i < listButtonSkillTemp.size(); ++i) {
@@ -129,7 +111,7 @@ void GamePlayManager::OnSetupSkill(int indexSkin,
         }
         const SkillState entry =
             i < loadout->listSkillStates.size() ? loadout->listSkillStates[i] : SkillState{};
-        if (entry.state != 1) {
+        if (entry.state != 1 || entry.position >= static_cast<int>(_listPositionSkill.size())) {
             button->SetActive(false);
             continue;
         }

@@ -17,12 +17,15 @@
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/data/data_keys.h"
+#include "game/data/skill_loadout.h"
 #include "game/effects/fade_effects.h"
 #include "game/effects/sound_player.h"
 #include "game/fighter/character_control.h"
 #include "game/level/cam_follow.h"
 #include "game/level/game_play_manager.h"
 #include "game/menu/menu_shared.h"
+#include "game/menu/skill_panel.h"
+#include "game/menu/skill_settings.h"
 #include "game/menu/weapon_panel.h"
 
 #include <algorithm>
@@ -83,7 +86,6 @@ void MenuManager::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_punchPowerUI", _punchPowerUI);
     visitor.Field("_kickPowerUI", _kickPowerUI);
     visitor.Field("_tutorialController", _tutorialController);
-    visitor.Field("_listSkillState", _listSkillState);
     visitor.Field("_skillHeroes", _skillHeroes);
     visitor.Field("_tutorialText", _tutorialText);
     visitor.Field("_levelText", _levelText);
@@ -209,6 +211,10 @@ engine::Sequence MenuManager::CreateCharacter() {
             }
         }
     }
+    // The skill panel's settings follow the heroes, so it is handed the menu once they stand.
+    if (SkillPanel* skills = SkillShop()) {
+        skills->Attach(*this);
+    }
     _tempCharacterInd = _characterInd;
     ChangeCharacter();
     if (_playRequest) {
@@ -217,10 +223,21 @@ engine::Sequence MenuManager::CreateCharacter() {
     }
     CheckSuperBonus();
     const int id = Hero(_characterInd)->_id;
-    if (!engine::PlayerPrefs::HasKey(DataKeys::SkillSettingsPlayer(id)) && !_listSkillState.empty()) {
-        engine::PlayerPrefs::SetString(DataKeys::SkillSettingsPlayer(id), _listSkillState);
+    if (SkillCountOf(id) > 0) {
+        LoadSkillLoadout(id, DefaultSkillLoadout(id));
     }
     CheckSkillActive();
+}
+
+void MenuManager::RefreshSkillPanel() {
+    SkillPanel* skills = SkillShop();
+    if (skills == nullptr || !menu_shared::IsActive(skillPanelObject)) {
+        return;
+    }
+    skills->CheckSkillEnable(skills->Bought());
+    if (SkillSettings* loadout = skills->skillSettings.Get()) {
+        loadout->GetData();
+    }
 }
 
 PlayerControl* MenuManager::Hero(int index) const {
@@ -259,6 +276,7 @@ void MenuManager::ChangeCharacter() {
     if (WeaponPanel* shop = WeaponShop()) {
         shop->SetWeaponOnOpen();
     }
+    RefreshSkillPanel();
     if (ShownHeroUnlocked()) {
         ShowHeroUnlocked();
         DataFunctions::SaveData(Config::PP_SelectedCharacter_ID, hero->_id);

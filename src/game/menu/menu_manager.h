@@ -26,6 +26,8 @@ class PlayerControl;
 class UIFader;
 class DailyRewardControl;
 class SuperBonusControl;
+class SkillPanel;
+class TutorialController;
 class WeaponPanel;
 
 // One upgrade row of the menu: the stat's value, the price of one step, a bar and its button.
@@ -118,6 +120,9 @@ public:
     std::vector<std::pair<std::string, int>> UpgradeOffers() const;
     // The weapon shop on `weaponPanel`; null when the scene has none.
     WeaponPanel* WeaponShop() const;
+    // The skill panel's shop side and the skill tutorial; null when the scene has none.
+    SkillPanel* SkillShop() const;
+    TutorialController* SkillTutorial() const;
     DailyRewardControl* DailyReward() const;
     SuperBonusControl* SuperBonus() const;
     void PlaySfx(const char* name);
@@ -155,8 +160,6 @@ public:
     engine::Ref<UpgradeUI> _kickPowerUI;
     // The skill tutorial's object, shown when the tutorial starts.
     engine::Ref<engine::GameObject> _tutorialController;
-    // The default skill loadout as its JSON text, written for a hero that has none saved yet.
-    std::string _listSkillState;
     // Ids of the heroes that have skills; only they can start the skill tutorial.
     std::vector<int> _skillHeroes;
     engine::Ref<engine::GameObject> _tutorialText;
@@ -210,6 +213,8 @@ private:
     void SetUpgradeRow(UpgradeUI* row, float value, int price, float barMaximum);
     void SetVideoCountTexts(int watched, int target);
     void ToggleSkillPanel(engine::GameObject* nextObject);
+    // After a hero change with the skill panel open: the new hero's skills.
+    void RefreshSkillPanel();
     void SwitchBackToUnlockedHero();
     void TurnHero(const engine::Vec3& euler);
     void SetCameraOffset(const engine::Vec3& offset);

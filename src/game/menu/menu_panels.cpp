@@ -17,7 +17,10 @@
 #include "game/menu/daily_reward_control.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/menu_shared.h"
+#include "game/menu/skill_panel.h"
+#include "game/menu/skill_settings.h"
 #include "game/menu/super_bonus_control.h"
+#include "game/menu/tutorial_controller.h"
 #include "game/menu/weapon_panel.h"
 
 #include <algorithm>
@@ -208,6 +211,16 @@ void MenuManager::OpenCloseUpgradePanel(engine::GameObject* nextObject) {
     });
 }
 
+SkillPanel* MenuManager::SkillShop() const {
+    const engine::GameObject* panel = skillPanelObject.Get();
+    return panel != nullptr ? panel->GetComponent<SkillPanel>() : nullptr;
+}
+
+TutorialController* MenuManager::SkillTutorial() const {
+    const engine::GameObject* tutorial = _tutorialController.Get();
+    return tutorial != nullptr ? tutorial->GetComponent<TutorialController>() : nullptr;
+}
+
 WeaponPanel* MenuManager::WeaponShop() const {
     const engine::GameObject* panel = weaponPanel.Get();
     return panel != nullptr ? panel->GetComponent<WeaponPanel>() : nullptr;
@@ -248,6 +261,9 @@ void MenuManager::OpenCloseSkillPanel(engine::GameObject* nextObject) {
     SwitchBackToUnlockedHero();
     if (isTutorialSkill) {
         ToggleSkillPanel(nextObject);
+        if (TutorialController* tutorial = SkillTutorial()) {
+            tutorial->ActiveTutorial();
+        }
         return;
     }
     engine::Ref<MenuManager> self = this;
@@ -380,6 +396,9 @@ void RegisterMenuComponents() {
     engine::ComponentRegistry::RegisterComponent<UpgradeUI>();
     engine::ComponentRegistry::RegisterComponent<MenuAction>();
     engine::ComponentRegistry::RegisterComponent<WeaponPanel>();
+    engine::ComponentRegistry::RegisterComponent<SkillPanel>();
+    engine::ComponentRegistry::RegisterComponent<SkillSettings>();
+    engine::ComponentRegistry::RegisterComponent<TutorialController>();
     engine::ComponentRegistry::RegisterComponent<DailyRewardControl>();
     engine::ComponentRegistry::RegisterComponent<SuperBonusControl>();
     RegisterFrontDoorComponents();

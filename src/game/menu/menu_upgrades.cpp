@@ -8,6 +8,7 @@
 #include "game/data/data_keys.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/menu_shared.h"
+#include "game/menu/tutorial_controller.h"
 
 #include <nlohmann/json.hpp>
 
@@ -187,6 +188,9 @@ void MenuManager::CheckSkillActive() {
     if (locked && _orangeCount >= SkillTutorialOranges) {
         isTutorialSkill = true;
         menu_shared::SetActive(_tutorialController, true);
+        if (TutorialController* tutorial = SkillTutorial()) {
+            tutorial->ActiveTutorial();
+        }
     }
 }
 

@@ -170,8 +170,8 @@ TEST_F(MainMenu, ThePlayersFirstTwoHundredOrangesStartTheSkillTutorial) {
     const Case cases[] = {{200, firstSkillLocked, true},
                           {199, firstSkillLocked, false},
                           {5000, firstSkillOwned, false},
-                          {200, "not a loadout", false},
-                          {200, nullptr, true}}; // none saved: the default is written and read
+                          {200, "not a loadout", true}, // replaced by the default
+                          {200, nullptr, true}};        // none saved: the default is written and read
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.oranges) + (c.loadout != nullptr ? c.loadout : " default"));
         engine::PlayerPrefs::DeleteAll();

@@ -1,0 +1,432 @@
+#include "game/menu/skill_panel.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/control/player_control.h"
+#include "game/data/data_keys.h"
+#include "game/data/skill_loadout.h"
+#include "game/menu/menu_manager.h"
+#include "game/menu/menu_shared.h"
+#include "game/menu/skill_settings.h"
+#include "game/menu/skill_widgets.h"
+#include "game/menu/tutorial_controller.h"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+
+namespace ui = skill_widgets;
+using engine::Color;
+using engine::Vec2;
+
+const Color NotBoughtColour{0.2f, 0.2f, 0.25f, 0.95f};
+const Color BoughtColour{0.2f, 0.55f, 0.3f, 0.95f};
+const Color OrangeColour{1.0f, 0.55f, 0.1f, 1};
+const Color VideoColour{0.85f, 0.15f, 0.2f, 1};
+constexpr float ShopIconSize = 88;
+const Vec2 MarkerPlace{48.5f, 39};
+
+void SetParentAt(const engine::Ref<engine::GameObject>& object, engine::GameObject* parent, const Vec2& at) {
+    engine::GameObject* o = object.Get();
+    if (o == nullptr || parent == nullptr) {
+        return;
+    }
+    o->transform().SetParent(&parent->transform(), false);
+    if (auto* rect = o->GetComponent<engine::RectTransform>()) {
+        rect->SetAnchoredPosition(at);
+    }
+}
+
+void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
+    if (engine::Text* t = text.Get()) {
+        t->SetText(value);
+    }
+}
+
+} // namespace
+
+int SkillPlayerSettings::SoldCount() const {
+    const int withIcon = std::max(0, static_cast<int>(icons.size()) - FirstSoldSkill);
+    return std::min({withIcon, static_cast<int>(priceSkill.size()), SkillPanel::ShopPlaces});
+}
+
+SkillPlayerSettings SkillPlayerSettings::Of(int heroId) {
+    switch (heroId) {
+    case 0:
+        return {0,
+                {"Strand0", "Strand1", "Strand2", "Strand3"},
+                {"WEB PULL", "WEB SHOTS", "WEB SWING", "WEB SPIN"},
+                {200}};
+    case 1:
+        return {1, {"Bastion0", "Bastion1"}, {"SLUG", "BEAM"}, {}};
+    case 4:
+        return {4, {"Brick0", "Brick1"}, {"GROUND STRIKE", "SHOCK WAVE"}, {}};
+    default:
+        return {heroId, {}, {}, {}};
+    }
+}
+
+void SkillPanel::Fields(engine::FieldVisitor& visitor) {
+    visitor.Field("menuManager", menuManager);
+    visitor.Field("skillSettings", skillSettings);
+    visitor.Field("tutorial", tutorial);
+}
+
+void SkillPanel::Attach(MenuManager& menu) {
+    menuManager = &menu;
+    skillPlayers.clear();
+    for (int i = 0; i < menu.HeroCount(); ++i) {
+        const PlayerControl* hero = menu.Hero(i);
+        skillPlayers.push_back(SkillPlayerSettings::Of(hero != nullptr ? hero->_id : -1));
+    }
+    BuildWidgets();
+    if (!skillSettings) {
+        skillSettings = gameObject().GetComponent<SkillSettings>();
+    }
+    if (!tutorial) {
+        tutorial = menu.SkillTutorial();
+    }
+    SkillSettings* loadout = skillSettings.Get();
+    if (loadout != nullptr) {
+        loadout->tutorial = tutorial;
+        loadout->Attach(menu, *this);
+    }
+    TutorialController* guide = tutorial.Get();
+    if (guide == nullptr || loadout == nullptr) {
+        return;
+    }
+    guide->menuManager = &menu;
+    // In the order the calls come: the menu's SKILLS button; the panel opening, its shop and its
+    // loadout side shown (one after the other at once, so only the buy button stays lit); the purchase;
+    // the first tap on a bar place; equipping.
+    engine::GameObject* next = skillsImage.empty() ? nullptr : skillsImage.front().Get();
+    const auto at = [](const auto& list, size_t i) -> engine::GameObject* {
+        return i < list.size() && list[i] ? &list[i]->gameObject() : nullptr;
+    };
+    guide->SetSteps({OpeningButton(), next, next, btBuy.Get(), loadout->iconSkillUsing.back().Get(),
+                     at(loadout->imageSkillBG, FirstSoldSkill)});
+}
+
+engine::GameObject* SkillPanel::OpeningButton() const {
+    for (MenuAction* action : GetWorld().FindObjectsOfType<MenuAction>(true)) {
+        if (action->action == "OpenCloseSkillPanel" && !action->transform().IsChildOf(transform())) {
+            return &action->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+const SkillPlayerSettings* SkillPanel::Shown() const {
+    const int id = HeroId();
+    for (const SkillPlayerSettings& settings : skillPlayers) {
+        if (settings.heroId == id) {
+            return &settings;
+        }
+    }
+    return nullptr;
+}
+
+int SkillPanel::HeroId() const {
+    const MenuManager* menu = menuManager.Get();
+    const PlayerControl* hero = menu != nullptr ? menu->_playerControl.Get() : nullptr;
+    return hero != nullptr ? hero->_id : -1;
+}
+
+int SkillPanel::Bought() const {
+    const SkillPlayerSettings* settings = Shown();
+    const int sold = settings != nullptr ? settings->SoldCount() : 0;
+    return std::clamp(engine::PlayerPrefs::GetInt(DataKeys::SkillPlayer(HeroId())), 0, sold);
+}
+
+int SkillPanel::VideosWatched() const {
+    return std::max(0, engine::PlayerPrefs::GetInt(DataKeys::CountVideoSkillP(HeroId())));
+}
+
+int SkillPanel::Price(int i) const {
+    const SkillPlayerSettings* settings = Shown();
+    return settings != nullptr && i >= 0 && i < settings->SoldCount()
+               ? settings->priceSkill[static_cast<size_t>(i)]
+               : 0;
+}
+
+void SkillPanel::OnEnable() {
+    if (!menuManager) {
+        return; // not handed the menu yet
+    }
+    CheckSkillEnable(Bought());
+    if (menuManager->isTutorialSkill && tutorial) {
+        tutorial->ActiveTutorial();
+    }
+}
+
+void SkillPanel::CheckSkillEnable(int a) {
+    SetImageSkill(menuManager ? menuManager->_characterInd : 0);
+    for (size_t j = 0; j < skillsImageBG.size(); ++j) {
+        if (engine::Image* bg = skillsImageBG[j].Get()) {
+            bg->SetColor(static_cast<int>(j) < a ? BoughtColour : NotBoughtColour);
+        }
+    }
+    ActiveEffectButton(a);
+    ActiveButton(a);
+}
+
+void SkillPanel::SetImageSkill(int idPlayer) {
+    (void)idPlayer; // the shown hero's settings
+    const SkillPlayerSettings* settings = Shown();
+    const int sold = settings != nullptr ? settings->SoldCount() : 0;
+    for (size_t j = 0; j < skillsImage.size(); ++j) {
+        engine::GameObject* holder = skillsImage[j].Get();
+        if (holder == nullptr) {
+            continue;
+        }
+        const bool known = static_cast<int>(j) < sold;
+        ui::ShowSkillIcon(GetWorld(), *holder, known ? settings->icons[j + FirstSoldSkill] : std::string(),
+                          ShopIconSize);
+        if (engine::Transform* mark = holder->transform().Find("Placeholder")) {
+            mark->gameObject().SetActive(!known);
+        }
+    }
+}
+
+void SkillPanel::MoveFrameTo(int i) {
+    if (i >= 0 && static_cast<size_t>(i) < skillsImageBG.size()) {
+        SetParentAt(choosingSkill, &skillsImageBG[static_cast<size_t>(i)]->gameObject(), Vec2(0));
+    }
+}
+
+void SkillPanel::MarkNext(int a) {
+    const SkillPlayerSettings* settings = Shown();
+    const bool more = settings != nullptr && a < settings->SoldCount();
+    menu_shared::SetActive(waringSkill, more);
+    if (more) {
+        SetParentAt(waringSkill, &skillsImageBG[static_cast<size_t>(a)]->gameObject(), MarkerPlace);
+    }
+}
+
+void SkillPanel::ActiveEffectButton(int a) {
+    MarkNext(a);
+    const SkillPlayerSettings* settings = Shown();
+    const int sold = settings != nullptr ? settings->SoldCount() : 0;
+    MoveFrameTo(a < sold ? a : std::max(0, sold - 1));
+}
+
+void SkillPanel::ShowPreview(int i) {
+    const SkillPlayerSettings* settings = Shown();
+    menu_shared::SetActive(videoSkill, true);
+    if (engine::GameObject* window = videoSkill.Get(); window != nullptr && settings != nullptr) {
+        const size_t entry = static_cast<size_t>(i) + FirstSoldSkill;
+        if (engine::Transform* face = window->transform().Find("Face")) {
+            ui::ShowSkillIcon(GetWorld(), face->gameObject(), settings->icons[entry], ShopIconSize);
+        }
+        SetText(videoSkillName, entry < settings->names.size() ? settings->names[entry] : std::string());
+    }
+    menu_shared::SetActive(comingsoonText, false);
+    menu_shared::SetActive(unlockPreviousSkill, false);
+}
+
+void SkillPanel::ActiveButton(int i) {
+    const SkillPlayerSettings* settings = Shown();
+    const int sold = settings != nullptr ? settings->SoldCount() : 0;
+    if (sold == 0) {
+        ComingSoon(); // nothing to sell: the row holds only placeholders
+        return;
+    }
+    i = std::clamp(i, 0, sold - 1);
+    const int a = Bought();
+    if (i > a) {
+        menu_shared::SetActive(btBuy, false);
+        menu_shared::SetActive(videoSkill, false);
+        menu_shared::SetActive(comingsoonText, false);
+        menu_shared::SetActive(unlockPreviousSkill, true);
+        return;
+    }
+    menu_shared::SetActive(btBuy, i == a);
+    ShowPreview(i);
+    if (i < a) {
+        return;
+    }
+    const int price = Price(i);
+    const bool oranges = price >= FirstVideoPrice;
+    if (engine::Image* icon = iconPriceSkill.Get()) {
+        icon->SetSprite(oranges ? "Circle" : "Rounded");
+        icon->SetColor(oranges ? OrangeColour : VideoColour);
+    }
+    SetText(textPriceSkill,
+            oranges ? std::to_string(price) : std::to_string(VideosWatched()) + " " + std::to_string(price));
+    menu_shared::SetActive(textPriceObject, !oranges);
+}
+
+void SkillPanel::ComingSoon() {
+    menu_shared::SetActive(comingsoonText, true);
+    menu_shared::SetActive(btBuy, false);
+    menu_shared::SetActive(videoSkill, false);
+    menu_shared::SetActive(unlockPreviousSkill, false);
+}
+
+void SkillPanel::OnClickSkill(int i) {
+    if (MenuManager* menu = menuManager.Get()) {
+        menu->PlaySfx("CharSelect");
+    }
+    MoveFrameTo(i);
+    const bool placeholder = i < 0 || static_cast<size_t>(i) >= skillsImage.size() ||
+                             !skillsImage[static_cast<size_t>(i)] ||
+                             ui::ShownSkillIcon(*skillsImage[static_cast<size_t>(i)]).empty();
+    if (placeholder) {
+        ComingSoon();
+    } else {
+        ActiveButton(i);
+    }
+    menu_shared::LogEvent("Click_Skill", "Skill", i);
+}
+
+void SkillPanel::OnClickUnlockSkill() {
+    MenuManager* menu = menuManager.Get();
+    const SkillPlayerSettings* settings = Shown();
+    if (menu == nullptr || settings == nullptr || Bought() >= settings->SoldCount()) {
+        return; // everything there is has been bought
+    }
+    menu->PlaySfx("ButtonStart");
+    if (Price(Bought()) < FirstVideoPrice) {
+        UnlockSkillByVideo();
+    } else {
+        UnlockSkillByCoin();
+    }
+}
+
+void SkillPanel::UnlockSkillByCoin() {
+    MenuManager* menu = menuManager.Get();
+    const int a = Bought();
+    const int price = Price(a);
+    if (menu == nullptr || menu->NotEnoughOranges(price)) {
+        return;
+    }
+    engine::Ref<SkillPanel> self = this;
+    const int hero = HeroId();
+    menu_shared::Interstitial(PositionAds::menu_buy_skill, [self, hero, a, price] {
+        SkillPanel* panel = self.Get();
+        // A second tap while the first one's advertisement showed, or a hero change: nothing to sell.
+        if (panel == nullptr || panel->HeroId() != hero || panel->Bought() != a ||
+            panel->menuManager->_orangeCount < price) {
+            return;
+        }
+        panel->menuManager->SetOrangeCount(-price);
+        panel->UnlockSkill();
+    });
+}
+
+void SkillPanel::UnlockSkillByVideo() {
+    const int hero = HeroId();
+    const int a = Bought();
+    const int price = Price(a);
+    if (VideosWatched() >= price) {
+        UnlockSkill(); // the videos were watched while another hero was shown
+        return;
+    }
+    engine::Ref<SkillPanel> self = this;
+    menu_shared::RewardedVideo(
+        [self, hero, a, price] {
+            const std::string key = DataKeys::CountVideoSkillP(hero);
+            SkillPanel* panel = self.Get();
+            const bool same = panel != nullptr && panel->HeroId() == hero && panel->Bought() == a;
+            if (!same) {
+                if (engine::PlayerPrefs::GetInt(DataKeys::SkillPlayer(hero)) == a) {
+                    engine::PlayerPrefs::SetInt(key, std::max(0, engine::PlayerPrefs::GetInt(key)) + 1);
+                }
+                return;
+            }
+            const int watched = panel->VideosWatched() + 1;
+            engine::PlayerPrefs::SetInt(key, watched);
+            SetText(panel->textPriceSkill, std::to_string(watched) + " " + std::to_string(price));
+            menu_shared::SetActive(panel->textPriceObject, true);
+            if (watched >= price) {
+                panel->UnlockSkill();
+            }
+        },
+        "UnlockSkill_Player_" + std::to_string(hero) + "_index_" + std::to_string(a - 1));
+}
+
+void SkillPanel::UnlockSkill() {
+    const int hero = HeroId();
+    const int bought = Bought() + 1;
+    engine::PlayerPrefs::SetInt(DataKeys::CountVideoSkillP(hero), 0);
+    engine::PlayerPrefs::SetInt(DataKeys::SkillPlayer(hero), bought);
+    MarkNext(bought);
+    menu_shared::SetActive(btBuy, false);
+    if (static_cast<size_t>(bought - 1) < skillsImageBG.size()) {
+        skillsImageBG[static_cast<size_t>(bought - 1)]->SetColor(BoughtColour);
+    }
+    if (SkillSettings* loadout = skillSettings.Get()) {
+        loadout->OnUnlockSkill(bought - 1);
+    }
+    if (menuManager && menuManager->isTutorialSkill && tutorial) {
+        tutorial->ActiveTutorial();
+    }
+    menu_shared::LogEvent("Unlock_Skill", "Skill", bought - 1);
+}
+
+// --- Widgets ------------------------------------------------------------------------------------------
+
+void SkillPanel::BuildWidgets() {
+    if (!skillsImage.empty()) {
+        return;
+    }
+    engine::World& world = GetWorld();
+    engine::GameObject* root = &gameObject();
+    ui::Label(world, root, "ShopTitle", Vec2(0, 232), Vec2(400, 48), 34, "SKILL SHOP");
+    for (int j = 0; j < ShopPlaces; ++j) {
+        engine::Image* bg = ui::Box(world, root, "ShopSkill" + std::to_string(j),
+                                    Vec2(-130.0f + 130.0f * j, 150), Vec2(104), "Rounded", NotBoughtColour);
+        engine::Ref<SkillPanel> self = this;
+        ui::Clickable(bg->gameObject(), [self, j] {
+            if (SkillPanel* panel = self.Get()) {
+                panel->OnClickSkill(j);
+            }
+        });
+        skillsImageBG.emplace_back(bg);
+        skillsImage.emplace_back(&bg->gameObject());
+        ui::Label(world, &bg->gameObject(), "Placeholder", Vec2(0), Vec2(90), 56, "?");
+    }
+    choosingSkill =
+        &ui::Box(world, root, "Choosing", Vec2(0), Vec2(122), "Ring", Color{1, 0.9f, 0.4f, 1})->gameObject();
+    engine::Image* marker =
+        ui::Box(world, root, "NextToBuy", Vec2(0), Vec2(30), "Circle", Color{0.9f, 0.1f, 0.1f, 1});
+    ui::Label(world, &marker->gameObject(), "Mark", Vec2(0), Vec2(30), 24, "!");
+    waringSkill = &marker->gameObject();
+
+    engine::Image* window = ui::Box(world, root, "Preview", Vec2(0, 30), Vec2(390, 130), "Rounded",
+                                    Color{0.02f, 0.02f, 0.04f, 0.9f});
+    ui::Box(world, &window->gameObject(), "Face", Vec2(-125, 0), Vec2(104), "Rounded", Color{0, 0, 0, 0});
+    videoSkillName = ui::Label(world, &window->gameObject(), "Name", Vec2(60, 0), Vec2(250, 60), 30, "");
+    videoSkill = &window->gameObject();
+    comingsoonText =
+        &ui::Label(world, root, "ComingSoon", Vec2(0, 30), Vec2(390, 60), 34, "COMING SOON")->gameObject();
+    unlockPreviousSkill = &ui::Label(world, root, "BuyEarlierFirst", Vec2(0, 30), Vec2(390, 90), 26,
+                                     "BUY THE EARLIER SKILL FIRST")
+                               ->gameObject();
+
+    engine::Image* buy =
+        ui::Box(world, root, "Buy", Vec2(0, -62), Vec2(280, 76), "Rounded", Color{0.15f, 0.6f, 0.25f, 1});
+    engine::Ref<SkillPanel> self = this;
+    ui::Clickable(buy->gameObject(), [self] {
+        if (SkillPanel* panel = self.Get()) {
+            panel->OnClickUnlockSkill();
+        }
+    });
+    btBuy = &buy->gameObject();
+    textPriceObject = &ui::Box(world, btBuy.Get(), "VideoCount", Vec2(30, 0), Vec2(150, 54), "Rounded",
+                               Color{0, 0, 0, 0.35f})
+                           ->gameObject();
+    iconPriceSkill = ui::Box(world, btBuy.Get(), "PriceIcon", Vec2(-90, 0), Vec2(44), "Circle", OrangeColour);
+    textPriceSkill = ui::Label(world, btBuy.Get(), "Price", Vec2(30, 0), Vec2(170, 60), 34, "");
+    menu_shared::SetActive(comingsoonText, false);
+    menu_shared::SetActive(unlockPreviousSkill, false);
+}
+
+} // namespace game

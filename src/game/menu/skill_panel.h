@@ -1,0 +1,98 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Image;
+class Text;
+} // namespace engine
+
+namespace game {
+
+class MenuManager;
+class SkillSettings;
+class TutorialController;
+
+// What the skill panel knows of one menu hero's skills.
+struct SkillPlayerSettings {
+    int heroId = -1;
+    // Per loadout entry: the skill bar icon and the name the preview shows.
+    std::vector<std::string> icons;
+    std::vector<std::string> names;
+    // Per purchasable skill (loadout entry 3 + k): 100 or more is a price in oranges, less the number of
+    // rewarded videos it takes.
+    std::vector<int> priceSkill;
+
+    // Purchasable skills the shop sells: those with an icon and a price.
+    int SoldCount() const;
+    static SkillPlayerSettings Of(int heroId);
+};
+
+// The shop side of the skill panel: the shown hero's purchasable skills in a row, a preview of the
+// chosen one and the buy button. Skills are bought strictly in order, for oranges or videos.
+class SkillPanel : public engine::Behaviour {
+    KA_COMPONENT(SkillPanel)
+public:
+    static constexpr int ShopPlaces = 3;
+    static constexpr int FirstVideoPrice = 100; // prices below it count videos
+    // Drawn on a shop place without a skill to sell.
+    static constexpr const char* Placeholder = "dau hoi";
+
+    void Fields(engine::FieldVisitor& visitor) override;
+    void OnEnable() override;
+
+    // The menu hands itself over once its heroes stand: builds the panel's widgets and the per-hero
+    // settings.
+    void Attach(MenuManager& menu);
+
+    // Button handlers.
+    void OnClickSkill(int i);
+    void OnClickUnlockSkill();
+    // Operations.
+    void CheckSkillEnable(int a);
+    void SetImageSkill(int idPlayer);
+    void ActiveEffectButton(int a);
+    void ActiveButton(int i);
+    void ComingSoon();
+    void UnlockSkillByCoin();
+    void UnlockSkillByVideo();
+    void UnlockSkill();
+
+    // Purchasable skills the shown hero has bought, 0 to the number sold.
+    int Bought() const;
+    int VideosWatched() const;
+    const SkillPlayerSettings* Shown() const;
+
+    std::vector<SkillPlayerSettings> skillPlayers;
+    engine::Ref<MenuManager> menuManager;
+    engine::Ref<SkillSettings> skillSettings;
+    std::vector<engine::Ref<engine::GameObject>> skillsImage;
+    std::vector<engine::Ref<engine::Image>> skillsImageBG;
+    engine::Ref<engine::GameObject> waringSkill;
+    engine::Ref<engine::GameObject> choosingSkill;
+    engine::Ref<engine::GameObject> videoSkill;
+    engine::Ref<engine::Text> videoSkillName;
+    engine::Ref<engine::GameObject> btBuy;
+    engine::Ref<engine::Text> textPriceSkill;
+    engine::Ref<engine::GameObject> textPriceObject;
+    engine::Ref<engine::Image> iconPriceSkill;
+    engine::Ref<engine::GameObject> unlockPreviousSkill;
+    engine::Ref<engine::GameObject> comingsoonText;
+    engine::Ref<TutorialController> tutorial;
+
+private:
+    void BuildWidgets();
+    // The menu's button that opens the panel.
+    engine::GameObject* OpeningButton() const;
+    void ShowPreview(int i);
+    void MoveFrameTo(int i);
+    void MarkNext(int a);
+    int HeroId() const;
+    int Price(int i) const;
+};
+
+} // namespace game

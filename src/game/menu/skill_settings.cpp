@@ -1,0 +1,276 @@
+#include "game/menu/skill_settings.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/control/player_control.h"
+#include "game/menu/menu_manager.h"
+#include "game/menu/menu_shared.h"
+#include "game/menu/skill_panel.h"
+#include "game/menu/skill_widgets.h"
+#include "game/menu/tutorial_controller.h"
+
+#include <set>
+
+namespace game {
+
+namespace {
+
+namespace ui = skill_widgets;
+using engine::Color;
+using engine::Vec2;
+
+// [0] equipped or locked, [1] owned and free to put into the bar.
+const Color SpriteSkillBG[2] = {{0.14f, 0.14f, 0.18f, 0.95f}, {0.2f, 0.55f, 0.3f, 0.95f}};
+const Color PlaceColour{0.08f, 0.08f, 0.11f, 0.95f};
+constexpr float LoadoutIconSize = 76;
+constexpr int LoadoutColumns = 4;
+
+float Column(int i) {
+    return -156.0f + 104.0f * static_cast<float>(i);
+}
+
+} // namespace
+
+void SkillSettings::Fields(engine::FieldVisitor& visitor) {
+    visitor.Field("menuManager", menuManager);
+    visitor.Field("tutorial", tutorial);
+}
+
+void SkillSettings::Attach(MenuManager& menu, SkillPanel& shop) {
+    menuManager = &menu;
+    _shop = &shop;
+    BuildWidgets();
+}
+
+int SkillSettings::HeroId() const {
+    const MenuManager* menu = menuManager.Get();
+    const PlayerControl* hero = menu != nullptr ? menu->_playerControl.Get() : nullptr;
+    return hero != nullptr ? hero->_id : -1;
+}
+
+const SkillPlayerSettings* SkillSettings::Settings() const {
+    const SkillPanel* shop = _shop.Get();
+    return shop != nullptr ? shop->Shown() : nullptr;
+}
+
+static bool SkillSettingsRunningTutorial(const engine::Ref<TutorialController>& tutorial) {
+    return tutorial && tutorial->Running();
+}
+
+void SkillSettings::OnEnable() {
+    if (!menuManager) {
+        return;
+    }
+    isSelecting = false;
+    GetData();
+    if (SkillSettingsRunningTutorial(tutorial)) {
+        tutorial->ActiveTutorial();
+    }
+}
+
+void SkillSettings::OnDisable() {
+    if (positionSkillSelecting >= 0 && static_cast<size_t>(positionSkillSelecting) < changeButtons.size()) {
+        menu_shared::SetActive(changeButtons[static_cast<size_t>(positionSkillSelecting)], false);
+    }
+}
+
+void SkillSettings::GetData() {
+    const int hero = HeroId();
+    _listSkillState =
+        SkillCountOf(hero) > 0 ? LoadSkillLoadout(hero, DefaultSkillLoadout(hero)) : ListSkillState{};
+    // What the shop counts as bought is owned, even where a replaced loadout forgot it.
+    const int bought = _shop ? _shop->Bought() : 0;
+    bool mended = false;
+    for (int k = 0; k < bought; ++k) {
+        const auto entry = static_cast<size_t>(k) + FirstSoldSkill;
+        if (entry < _listSkillState.listSkillStates.size() &&
+            _listSkillState.listSkillStates[entry].state == -1) {
+            _listSkillState.listSkillStates[entry].state = 0;
+            mended = true;
+        }
+    }
+    if (mended) {
+        SaveData();
+    }
+    UpdateUI();
+}
+
+void SkillSettings::SaveData() {
+    if (SkillCountOf(HeroId()) > 0) {
+        SaveSkillLoadout(HeroId(), _listSkillState);
+    }
+}
+
+int SkillSettings::EntryAt(int place) const {
+    for (size_t i = 0; i < _listSkillState.listSkillStates.size(); ++i) {
+        if (_listSkillState.listSkillStates[i].position == place) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void SkillSettings::UpdateUI() {
+    const SkillPlayerSettings* settings = Settings();
+    std::set<int> free = {0, 1, 2, 3};
+    std::vector<std::string> placeIcons(iconSkillUsing.size());
+    const auto& entries = _listSkillState.listSkillStates;
+    for (size_t i = 0; i < imageSkillBG.size(); ++i) {
+        engine::Image* bg = imageSkillBG[i].Get();
+        const bool present = i < entries.size() && entries[i].state >= -1 && entries[i].state <= 1;
+        bg->gameObject().SetActive(present);
+        if (!present) {
+            continue; // an entry of another state is left out
+        }
+        const SkillState& entry = entries[i];
+        const std::string icon = settings != nullptr && i < settings->icons.size() ? settings->icons[i] : "";
+        ui::ShowSkillIcon(GetWorld(), bg->gameObject(), icon, LoadoutIconSize);
+        bg->SetColor(SpriteSkillBG[entry.state == 0 ? 1 : 0]);
+        menu_shared::SetActive(iconLock[i], entry.state == -1);
+        if (entry.state == 1 && free.erase(entry.position) > 0) {
+            placeIcons[static_cast<size_t>(entry.position)] = icon;
+        }
+    }
+    _questionMarkPlace = free.empty() ? -1 : *free.begin();
+    for (size_t place = 0; place < iconSkillUsing.size(); ++place) {
+        engine::GameObject* spot = iconSkillUsing[place].Get();
+        ui::ShowSkillIcon(GetWorld(), *spot, placeIcons[place], LoadoutIconSize);
+        if (engine::Transform* mark = spot->transform().Find(QuestionMark)) {
+            mark->gameObject().SetActive(static_cast<int>(place) == _questionMarkPlace);
+        }
+    }
+}
+
+void SkillSettings::StopSelecting() {
+    isSelecting = false;
+    if (static_cast<size_t>(positionSkillSelecting) < changeButtons.size()) {
+        menu_shared::SetActive(changeButtons[static_cast<size_t>(positionSkillSelecting)], false);
+    }
+}
+
+void SkillSettings::OnClickSkillUsing(int i) {
+    if (MenuManager* menu = menuManager.Get()) {
+        menu->PlaySfx("CharSelect");
+    }
+    if (i < 0 || i >= SkillBarPlaces) {
+        return;
+    }
+    if (!isSelecting) {
+        isSelecting = true;
+        positionSkillSelecting = i;
+        indexSkillSelecting = EntryAt(i);
+        if (static_cast<size_t>(i) < changeButtons.size()) {
+            menu_shared::SetActive(changeButtons[static_cast<size_t>(i)], true);
+        }
+        if (SkillSettingsRunningTutorial(tutorial)) {
+            tutorial->ActiveTutorial();
+        }
+        return;
+    }
+    if (SkillSettingsRunningTutorial(tutorial)) {
+        return; // the tutorial goes on only by equipping a skill
+    }
+    StopSelecting();
+    const int e = EntryAt(i);
+    auto& entries = _listSkillState.listSkillStates;
+    if (e == indexSkillSelecting) {
+        return;
+    }
+    if (indexSkillSelecting < 0) {
+        entries[static_cast<size_t>(e)].position = positionSkillSelecting;
+    } else if (e < 0) {
+        entries[static_cast<size_t>(indexSkillSelecting)].position = i;
+    } else {
+        std::swap(entries[static_cast<size_t>(e)].position,
+                  entries[static_cast<size_t>(indexSkillSelecting)].position);
+    }
+    UpdateUI();
+    SaveData();
+}
+
+void SkillSettings::OnClickSkillAvaiable(int i) {
+    if (MenuManager* menu = menuManager.Get()) {
+        menu->PlaySfx("CharSelect");
+    }
+    auto& entries = _listSkillState.listSkillStates;
+    if (!isSelecting || i < 0 || static_cast<size_t>(i) >= entries.size() ||
+        entries[static_cast<size_t>(i)].state != 0) {
+        return;
+    }
+    const int held = EntryAt(positionSkillSelecting);
+    if (held >= 0) {
+        entries[static_cast<size_t>(held)] = SkillState{0, -1};
+    }
+    entries[static_cast<size_t>(i)] = SkillState{1, positionSkillSelecting};
+    UpdateUI();
+    SaveData();
+    StopSelecting();
+    if (SkillSettingsRunningTutorial(tutorial)) {
+        tutorial->ActiveTutorial();
+    }
+}
+
+void SkillSettings::OnUnlockSkill(int i) {
+    const int hero = HeroId();
+    if (SkillCountOf(hero) == 0) {
+        return;
+    }
+    _listSkillState = LoadSkillLoadout(hero, DefaultSkillLoadout(hero));
+    const size_t entry = static_cast<size_t>(i) + FirstSoldSkill;
+    if (i >= 0 && entry < _listSkillState.listSkillStates.size() &&
+        _listSkillState.listSkillStates[entry].state == -1) {
+        _listSkillState.listSkillStates[entry].state = 0;
+    }
+    SaveData();
+    UpdateUI();
+}
+
+// --- Widgets ------------------------------------------------------------------------------------------
+
+void SkillSettings::BuildWidgets() {
+    if (!iconSkillUsing.empty()) {
+        return;
+    }
+    engine::World& world = GetWorld();
+    engine::GameObject* root = &gameObject();
+    ui::Label(world, root, "BarTitle", Vec2(0, -130), Vec2(400, 44), 30, "SKILL BAR");
+    ui::Label(world, root, "SkillsTitle", Vec2(0, -262), Vec2(400, 44), 30, "SKILLS");
+    engine::Ref<SkillSettings> self = this;
+    for (int i = 0; i < LoadoutColumns; ++i) {
+        engine::Image* place = ui::Box(world, root, "BarPlace" + std::to_string(i), Vec2(Column(i), -196),
+                                       Vec2(88), "Rounded", PlaceColour);
+        ui::Clickable(place->gameObject(), [self, i] {
+            if (SkillSettings* loadout = self.Get()) {
+                loadout->OnClickSkillUsing(i);
+            }
+        });
+        ui::Label(world, &place->gameObject(), QuestionMark, Vec2(0), Vec2(80), 52, "?")
+            ->gameObject()
+            .SetActive(false);
+        engine::Image* ring = ui::Box(world, &place->gameObject(), "Choosing", Vec2(0), Vec2(104), "Ring",
+                                      Color{1, 0.9f, 0.4f, 1});
+        ring->gameObject().SetActive(false);
+        iconSkillUsing.emplace_back(&place->gameObject());
+        changeButtons.emplace_back(&ring->gameObject());
+
+        engine::Image* bg = ui::Box(world, root, "Skill" + std::to_string(i), Vec2(Column(i), -324), Vec2(88),
+                                    "Rounded", SpriteSkillBG[0]);
+        ui::Clickable(bg->gameObject(), [self, i] {
+            if (SkillSettings* loadout = self.Get()) {
+                loadout->OnClickSkillAvaiable(i);
+            }
+        });
+        // A padlock: its shackle over a body.
+        engine::Image* lock = ui::Box(world, &bg->gameObject(), "Lock", Vec2(26, -24), Vec2(34, 26),
+                                      "Rounded", Color{0.75f, 0.75f, 0.8f, 1});
+        ui::Box(world, &lock->gameObject(), "Shackle", Vec2(0, 16), Vec2(24), "Ring",
+                Color{0.75f, 0.75f, 0.8f, 1});
+        imageSkillBG.emplace_back(bg);
+        iconLock.emplace_back(&lock->gameObject());
+    }
+}
+
+} // namespace game

@@ -1,0 +1,235 @@
+// The skill panel of the menu: the loadout shown and changed, buying in order by oranges and by
+// videos, the tutorial's steps, and a bought skill found in the fight.
+#include "game/data/skill_loadout.h"
+#include "game/menu/skill_panel.h"
+#include "game/menu/skill_settings.h"
+#include "game/menu/skill_widgets.h"
+#include "game/menu/tutorial_controller.h"
+#include "menu_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace menu_testing;
+using game::SkillPanel;
+using game::SkillSettings;
+
+constexpr const char* PartLoadout =
+    R"({"listSkillStates":[{"state":1,"position":0},{"state":1,"position":1},{"state":0,"position":-1},{"state":-1,"position":-1}]})";
+
+class SkillShop : public MainMenu {
+public:
+    void OpenPanel() {
+        world.StepSeconds(1.5f); // the screen fades in and takes touches no longer
+        InFrame([&] { menu->OpenCloseSkillPanel(menu->mainMenuButton.Get()); });
+        shop = menu->SkillShop();
+        ASSERT_NE(shop, nullptr);
+        ASSERT_TRUE(shop->gameObject().ActiveInHierarchy());
+        loadout = shop->skillSettings.Get();
+        ASSERT_NE(loadout, nullptr);
+    }
+    void TapPlace(int i) { Tap(loadout->iconSkillUsing[static_cast<size_t>(i)].Get()); }
+    void TapEntry(int i) { Tap(&loadout->imageSkillBG[static_cast<size_t>(i)]->gameObject()); }
+    std::string Saved(int hero = Strand) const {
+        return engine::PlayerPrefs::GetString(game::SkillLoadoutKey(hero), "absent");
+    }
+    // The skill bar icon each bar place shows, "?" for the question mark, "-" for nothing.
+    std::string Places() const {
+        std::string shown;
+        for (const auto& place : loadout->iconSkillUsing) {
+            const std::string icon = game::skill_widgets::ShownSkillIcon(*place);
+            const bool mark = place->transform().Find(SkillSettings::QuestionMark)->gameObject().ActiveSelf();
+            shown += (icon.empty() ? (mark ? "?" : "-") : icon) + " ";
+        }
+        return shown;
+    }
+    static bool On(const engine::Ref<engine::GameObject>& object) { return object.Get()->ActiveSelf(); }
+
+    SkillPanel* shop = nullptr;
+    SkillSettings* loadout = nullptr;
+};
+
+TEST_F(SkillShop, TheSavedLoadoutShowsFilledPlacesTheQuestionMarkAndLocks) {
+    engine::PlayerPrefs::SetString(game::SkillLoadoutKey(Strand), PartLoadout);
+    Open();
+    OpenPanel();
+    EXPECT_EQ(Places(), "Strand0 Strand1 ? - ");
+    EXPECT_FALSE(On(loadout->iconLock[2]));
+    EXPECT_TRUE(On(loadout->iconLock[3]));
+    EXPECT_EQ(Saved(), PartLoadout) << "read as saved, written back byte for byte";
+}
+
+TEST_F(SkillShop, TwoPlacesSwapAndAPlaceThenAnOwnedSkillEquipsIt) {
+    engine::PlayerPrefs::SetString(game::SkillLoadoutKey(Strand), PartLoadout);
+    Open();
+    OpenPanel();
+    TapPlace(0);
+    TapPlace(1);
+    EXPECT_EQ(Places(), "Strand1 Strand0 ? - ");
+    EXPECT_EQ(
+        Saved(),
+        R"({"listSkillStates":[{"state":1,"position":1},{"state":1,"position":0},{"state":0,"position":-1},{"state":-1,"position":-1}]})");
+    // An empty place, then the owned skill: it goes there.
+    TapPlace(3);
+    TapEntry(2);
+    EXPECT_EQ(Places(), "Strand1 Strand0 ? Strand2 ");
+    // A filled place, then an owned skill: the old one comes out.
+    engine::PlayerPrefs::SetString(game::SkillLoadoutKey(Strand), PartLoadout);
+    InFrame([&] { loadout->GetData(); });
+    TapPlace(1);
+    TapEntry(2);
+    EXPECT_EQ(
+        Saved(),
+        R"({"listSkillStates":[{"state":1,"position":0},{"state":0,"position":-1},{"state":1,"position":1},{"state":-1,"position":-1}]})");
+    // Locked and equipped skills take no tap; a filled place onto an empty one moves.
+    TapPlace(0);
+    TapEntry(3);
+    TapEntry(1 - 1);
+    EXPECT_TRUE(loadout->isSelecting);
+    TapPlace(3);
+    EXPECT_EQ(Places(), "? Strand2 - Strand0 ");
+}
+
+TEST_F(SkillShop, BuyingByOrangesOwnsTheSkillWithoutEquippingIt) {
+    SetOranges(150);
+    Open();
+    OpenPanel();
+    EXPECT_TRUE(On(shop->btBuy));
+    EXPECT_EQ(TextOf(shop->textPriceSkill), "200");
+    EXPECT_FALSE(On(shop->textPriceObject));
+    InFrame([&] { shop->OnClickUnlockSkill(); });
+    EXPECT_TRUE(Shown(menu->popupFreeCoins)) << "too few oranges";
+    EXPECT_EQ(shop->Bought(), 0);
+    SetOranges(500);
+    Restart();
+    OpenPanel();
+    InFrame([&] { shop->OnClickUnlockSkill(); });
+    InFrame([&] { shop->OnClickUnlockSkill(); });
+    world.StepSeconds(1);
+    EXPECT_EQ(shop->Bought(), 1);
+    EXPECT_EQ(menu->_orangeCount, 300) << "sold once";
+    EXPECT_FALSE(On(shop->btBuy));
+    EXPECT_EQ(
+        Saved(),
+        R"({"listSkillStates":[{"state":1,"position":0},{"state":1,"position":1},{"state":1,"position":2},{"state":0,"position":-1}]})");
+    EXPECT_EQ(Events("Unlock_Skill"), 1);
+}
+
+TEST_F(SkillShop, ASkillPricedThreeTakesThreeVideosAndTheCountStartsAgain) {
+    Open();
+    OpenPanel();
+    shop->skillPlayers[0].priceSkill = {3, 2};
+    shop->skillPlayers[0].icons.push_back("Bastion0"); // a second skill to sell
+    InFrame([&] { shop->CheckSkillEnable(shop->Bought()); });
+    EXPECT_EQ(TextOf(shop->textPriceSkill), "0 3");
+    // Beyond the next skill: the message and no buy button.
+    InFrame([&] { shop->OnClickSkill(1); });
+    EXPECT_TRUE(On(shop->unlockPreviousSkill));
+    EXPECT_FALSE(On(shop->btBuy));
+    InFrame([&] { shop->OnClickSkill(2); });
+    EXPECT_TRUE(On(shop->comingsoonText));
+    InFrame([&] { shop->OnClickSkill(0); });
+    WaitForVideos();
+    for (int video = 1; video <= 3; ++video) {
+        InFrame([&] { shop->OnClickUnlockSkill(); });
+        WatchVideo();
+        EXPECT_EQ(shop->Bought(), video == 3 ? 1 : 0) << video;
+    }
+    EXPECT_EQ(shop->VideosWatched(), 0);
+    InFrame([&] { shop->OnClickSkill(1); });
+    EXPECT_TRUE(On(shop->btBuy));
+    EXPECT_EQ(TextOf(shop->textPriceSkill), "0 2");
+}
+
+TEST_F(SkillShop, TheTutorialLeadsFromTheMenuToAnEquippedSkill) {
+    SetOranges(200);
+    Open();
+    ASSERT_TRUE(menu->isTutorialSkill);
+    game::TutorialController* guide = menu->SkillTutorial();
+    ASSERT_NE(guide, nullptr);
+    const auto lit = [&] {
+        int shown = -1;
+        for (size_t i = 0; i < guide->listButton.size(); ++i) {
+            shown = guide->listButton[i]->ActiveSelf() ? static_cast<int>(i) : shown;
+        }
+        return shown;
+    };
+    EXPECT_EQ(lit(), 0);
+    OpenPanel();
+    EXPECT_EQ(lit(), 3) << "the buy button";
+    Tap(shop->btBuy.Get());
+    world.StepSeconds(1);
+    EXPECT_EQ(lit(), 4);
+    TapPlace(3);
+    EXPECT_EQ(lit(), 5);
+    TapPlace(2); // not asked for
+    EXPECT_EQ(lit(), 5);
+    EXPECT_TRUE(loadout->isSelecting);
+    TapEntry(3);
+    EXPECT_FALSE(menu->isTutorialSkill);
+    EXPECT_EQ(lit(), -1);
+    EXPECT_EQ(Places(), "Strand0 Strand1 Strand2 Strand3 ");
+}
+
+TEST_F(SkillShop, ABoughtAndEquippedSkillHasItsButtonInTheFight) {
+    SetOranges(500);
+    Open();
+    OpenPanel();
+    InFrame([&] { shop->OnClickUnlockSkill(); });
+    world.StepSeconds(1);
+    // Skill 3 takes place 1; skill 1 leaves the bar.
+    TapPlace(1);
+    TapEntry(3);
+    InFrame([&] { menu->OpenCloseSkillPanel(menu->mainMenuButton.Get()); });
+    InFrame([&] { menu->PlayGame(); });
+    world.StepSeconds(4);
+    ASSERT_TRUE(menu->Playing());
+    const game::GamePlayManager* fight = menu->_gamePlayManager.Get();
+    ASSERT_NE(fight, nullptr);
+    EXPECT_TRUE(fight->_listButtonSkill1[3]->ActiveSelf());
+    EXPECT_FALSE(fight->_listButtonSkill1[1]->ActiveSelf());
+    EXPECT_EQ(fight->ReadySkillAt(1), 3);
+}
+
+TEST_F(SkillShop, ADamagedLoadoutIsReplacedByTheDefaultWithOneLogLine) {
+    const char* texts[] = {
+        "not json", R"({"listSkillStates":[{"state":1,"position":0}]})",
+        R"({"listSkillStates":[{"state":1,"position":0},{"state":1,"position":0},{"state":0,"position":-1},{"state":-1,"position":-1}]})",
+        R"({"listSkillStates":[{"state":1,"position":7},{"state":1,"position":1},{"state":0,"position":-1},{"state":-1,"position":-1}]})"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        engine::PlayerPrefs::DeleteAll();
+        engine::PlayerPrefs::SetString(game::SkillLoadoutKey(Strand), text);
+        engine::PlayerPrefs::SetInt(DataKeys::SkillPlayer(Strand), 7);
+        testing_support::LogCapture log;
+        Open();
+        OpenPanel();
+        int lines = 0;
+        for (const std::string& line : log.Lines()) {
+            lines += line.find("skill loadout") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(lines, 1);
+        // The store's count of bought skills, above what there is, still owns the one skill sold.
+        EXPECT_EQ(
+            Saved(),
+            R"({"listSkillStates":[{"state":1,"position":0},{"state":1,"position":1},{"state":1,"position":2},{"state":0,"position":-1}]})");
+        EXPECT_EQ(shop->Bought(), 1) << "never more than there is to sell";
+        InFrame([&] { shop->OnClickUnlockSkill(); });
+        EXPECT_EQ(shop->Bought(), 1);
+    }
+}
+
+TEST_F(SkillShop, AnUnknownStateIsLeftOutOfTheDisplay) {
+    engine::PlayerPrefs::SetString(
+        game::SkillLoadoutKey(Strand),
+        R"({"listSkillStates":[{"state":1,"position":0},{"state":5,"position":-1},{"state":0,"position":-1},{"state":-1,"position":-1}]})");
+    Open();
+    OpenPanel();
+    EXPECT_FALSE(loadout->imageSkillBG[1]->gameObject().ActiveSelf());
+    EXPECT_EQ(Places(), "Strand0 ? - - ");
+}
+
+} // namespace
