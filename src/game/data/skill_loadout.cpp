@@ -23,16 +23,15 @@ std::string SkillLoadoutJson(const ListSkillState& loadout) {
     return text + "]}";
 }
 
-std::optional<ListSkillState> ParseSkillLoadout(const std::string& text, std::string& why) {
+engine::Result<ListSkillState> ParseSkillLoadout(const std::string& text) {
+    const auto refuse = [](const char* why) { return engine::Error::Of(engine::ErrorCode::BadInput, why); };
     const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_discarded()) {
-        why = "not JSON";
-        return std::nullopt;
+        return refuse("not JSON");
     }
     const auto list = document.is_object() ? document.find("listSkillStates") : document.end();
     if (!document.is_object() || list == document.end() || !list->is_array()) {
-        why = "no \"listSkillStates\" list";
-        return std::nullopt;
+        return refuse("no \"listSkillStates\" list");
     }
     ListSkillState loadout;
     for (const nlohmann::json& entry : *list) {
@@ -41,8 +40,7 @@ std::optional<ListSkillState> ParseSkillLoadout(const std::string& text, std::st
             return found != entry.end() && found->is_number_integer();
         };
         if (!entry.is_object() || !isInt("state") || !isInt("position")) {
-            why = "an entry without integer \"state\" and \"position\"";
-            return std::nullopt;
+            return refuse("an entry without integer \"state\" and \"position\"");
         }
         const auto read = [&entry](const char* name) {
             const long long value = entry.at(name).get<long long>();
@@ -97,9 +95,9 @@ ListSkillState LoadSkillLoadout(int heroId, const ListSkillState& fallback) {
         SaveSkillLoadout(heroId, fallback);
         return fallback;
     }
-    std::string why;
-    const std::optional<ListSkillState> saved = ParseSkillLoadout(engine::PlayerPrefs::GetString(key), why);
-    if (saved && (why = SkillLoadoutFault(*saved, heroId)).empty()) {
+    const engine::Result<ListSkillState> saved = ParseSkillLoadout(engine::PlayerPrefs::GetString(key));
+    const std::string why = saved ? SkillLoadoutFault(*saved, heroId) : saved.GetError().message;
+    if (why.empty()) {
         return *saved;
     }
     engine::Log::Line("skill loadout \"" + key + "\" unusable (" + why + "); the default is used");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/error.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +25,9 @@ struct ListSkillState {
 std::string SkillLoadoutKey(int heroId);
 // The saved form, without whitespace.
 std::string SkillLoadoutJson(const ListSkillState& loadout);
-// Reads the saved form; empty with `why` set when the text is not JSON or not of that shape
+// Reads the saved form; a bad-input error saying why when the text is not JSON or not of that shape
 // (members missing or not integers).
-std::optional<ListSkillState> ParseSkillLoadout(const std::string& text, std::string& why);
+engine::Result<ListSkillState> ParseSkillLoadout(const std::string& text);
 
 // Places in the fight's skill bar.
 constexpr int SkillBarPlaces = 4;

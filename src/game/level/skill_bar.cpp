@@ -67,8 +67,7 @@ void GamePlayManager::ActivateSkills(const PlayerControl& hero) {
 ListSkillState GamePlayManager::StartingLoadout(int heroId) const {
     // A scene may bring its own (the skill yard equips everything); otherwise the hero's own default,
     // the same the menu writes.
-    std::string ignored;
-    const std::optional<ListSkillState> scene = ParseSkillLoadout(_listSkillState, ignored);
+    const engine::Result<ListSkillState> scene = ParseSkillLoadout(_listSkillState);
     if (!_listSkillState.empty() && scene && SkillLoadoutFault(*scene, heroId).empty()) {
         return *scene;
     }

@@ -9,8 +9,7 @@ TEST(SkillLoadout, TheSavedFormRoundTripsWithoutWhitespace) {
     const std::string text = game::SkillLoadoutJson(loadout);
     EXPECT_EQ(text, R"({"listSkillStates":[{"state":1,"position":0},{"state":0,"position":-1},)"
                     R"({"state":-1,"position":-1},{"state":1,"position":3}]})");
-    std::string why;
-    const auto read = game::ParseSkillLoadout(text, why);
+    const auto read = game::ParseSkillLoadout(text);
     ASSERT_TRUE(read);
     ASSERT_EQ(read->listSkillStates.size(), 4u);
     EXPECT_EQ(read->listSkillStates[3].position, 3);
@@ -21,9 +20,9 @@ TEST(SkillLoadout, TextsOfAnotherShapeAreRefusedWithAReason) {
     for (const char* text :
          {"", "[1,2]", R"({"listSkillStates":{}})", R"({"listSkillStates":[{"state":1}]})",
           R"({"listSkillStates":[{"state":1.5,"position":0}]})", R"({"listSkillStates":[3]})"}) {
-        std::string why;
-        EXPECT_FALSE(game::ParseSkillLoadout(text, why)) << text;
-        EXPECT_FALSE(why.empty()) << text;
+        const auto read = game::ParseSkillLoadout(text);
+        ASSERT_FALSE(read) << text;
+        EXPECT_FALSE(read.GetError().message.empty()) << text;
     }
 }
 
