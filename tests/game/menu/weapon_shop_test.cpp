@@ -6,6 +6,7 @@
 #include "game/fighter/weapons.h"
 #include "game/menu/weapon_panel.h"
 #include "menu_fixture.h"
+#include "support/temp_content.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,30 @@ TEST_F(WeaponShop, AWeaponInUseThatIsNotOwnedGoesIntoNoFight) {
     const auto* fighter =
         menu->_playerControl.Get()->gameObject().GetComponentInChildren<game::CharacterControl>();
     EXPECT_TRUE(fighter->_holdedWeaopons.empty());
+}
+
+// Shop content without a price for a weapon on sale is refused at load, naming the file and field.
+TEST(WeaponShopContent, AWeaponOnSaleWithoutAPriceIsAContentError) {
+    app::RegisterEverything();
+    testing_support::TempContent content;
+    const std::pair<const char*, const char*> cases[] = {
+        {R"("_priceCoin": [0, 300, 450], "_priceVideo": [0, 2, 3, 3, 4, 4, 5, 0])", "/_priceCoin"},
+        {R"("_priceCoin": [0, 1, 2, 3, 4, 5, 6, 0], "_priceVideo": [0, 2, 3])", "/_priceVideo"},
+        {R"("_priceCoin": [0, 1, 2, 3, 4, 5, 6, 0], "_priceVideo": [0, 2, 3, 11, 4, 4, 5, 0])",
+         "/_priceVideo"},
+    };
+    int i = 0;
+    for (const auto& [fields, path] : cases) {
+        const std::string name = "ShopCase" + std::to_string(i++);
+        content.WriteResource(
+            name, std::string(R"({"kind": "Template", "root": {"name": "Shop", "components": [)") +
+                      R"({"type": "WeaponPanel", "fields": {)" + fields + "}}]}}");
+        const auto loaded = engine::Resources::TryLoadAny(name);
+        ASSERT_FALSE(loaded) << fields;
+        const std::string error = loaded.GetError().ToString();
+        EXPECT_NE(error.find(name + ".json"), std::string::npos) << error;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
 }
 
 } // namespace
