@@ -1,16 +1,14 @@
 // Brick's and Bastion's skill demos replayed through the game binary in the skill yard, read back from
 // the state dumps it writes every ten frames.
+#include "support/game_binary.h"
 #include "support/temp_content.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cctype>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -50,17 +48,14 @@ bool Shown(const json& object, const std::string& name) {
 
 std::vector<Snapshot> RunDemo(const std::string& demo, int hero, const std::string& dir) {
     const std::string dump = dir + "/" + demo + ".jsonl";
-    const std::string command = std::string(KA_GAME_BINARY) + " --headless --scene SkillYard --hero " +
-                                std::to_string(hero) + " --frames 220 --input " + KA_CONTENT_DIR + "/demo/" +
-                                demo + " --dump-every 10 --dump-state " + dump + " --data-dir " + dir +
-                                " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << demo;
+    EXPECT_EQ(testing_support::RunGame("--headless --scene SkillYard --hero " + std::to_string(hero) +
+                                       " --frames 220 --input " + std::string(KA_CONTENT_DIR) + "/demo/" +
+                                       demo + " --dump-every 10 --dump-state " + dump + " --data-dir " + dir),
+              0)
+        << demo;
     std::vector<Snapshot> snapshots;
-    std::ifstream in(dump);
-    for (std::string line; std::getline(in, line);) {
+    for (json& document : testing_support::ReadDumpLines(dump)) {
         Snapshot snapshot;
-        json document = json::parse(line);
         for (json& object : document["objects"]) {
             if (object["tag"] == "Player") {
                 snapshot.hero = std::move(object);

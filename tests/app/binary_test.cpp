@@ -1,4 +1,5 @@
 // Drives the real game binary headless and reads what it leaves behind.
+#include "support/game_binary.h"
 #include "support/temp_content.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,8 @@ using testing_support::TempDir;
 
 namespace {
 
-int RunGame(const std::string& arguments) {
-    const std::string command = std::string(KA_GAME_BINARY) + " " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing_support::ReadFileBytes;
+using testing_support::RunGame;
 
 // Runs the game and gives what it wrote to standard error.
 std::string GameErrors(const std::string& arguments, const std::string& errorFile) {
@@ -29,16 +27,10 @@ std::string GameErrors(const std::string& arguments, const std::string& errorFil
     return text.str();
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The scenes of the shipped build list, as the game lists them: "Arena, Sandbox, ...".
 std::string BuildListText() {
-    const auto list = nlohmann::json::parse(ReadFile(std::string(KA_CONTENT_DIR) + "/scenes/build.json"));
+    const auto list =
+        nlohmann::json::parse(ReadFileBytes(std::string(KA_CONTENT_DIR) + "/scenes/build.json"));
     std::string text;
     for (const auto& name : list["scenes"]) {
         text += (text.empty() ? "" : ", ") + name.get<std::string>();
@@ -60,7 +52,7 @@ TEST(GameBinary, SameSeedAndInputGiveByteIdenticalDumps) {
         EXPECT_EQ(RunGame("--headless --scene Sandbox --frames 90 --seed " + std::to_string(seed) +
                           " --input " + input + " --data-dir " + dir.Path() + " --dump-state " + dump),
                   0);
-        return ReadFile(dump);
+        return ReadFileBytes(dump);
     };
     const std::string first = run("a", 5);
     const std::string second = run("b", 5);
@@ -81,7 +73,7 @@ TEST(GameBinary, TheArenaDemoReplaysByteForByte) {
         ASSERT_EQ(RunGame("--headless --scene Arena --frames 240 --seed 4 --input " + input +
                           " --dump-every 40" + " --dump-state " + dump + " --data-dir " + dir.Path()),
                   0);
-        dumps[run] = ReadFile(dump);
+        dumps[run] = ReadFileBytes(dump);
     }
     EXPECT_FALSE(dumps[0].empty());
     EXPECT_EQ(dumps[0], dumps[1]);
@@ -105,7 +97,7 @@ TEST(GameBinary, DumpEveryWritesOneLinePerSnapshot) {
     ASSERT_EQ(
         RunGame("--headless --frames 30 --dump-every 10 --dump-state " + dump + " --data-dir " + dir.Path()),
         0);
-    std::istringstream lines(ReadFile(dump));
+    std::istringstream lines(ReadFileBytes(dump));
     std::string line;
     int count = 0;
     while (std::getline(lines, line)) {
@@ -120,7 +112,7 @@ TEST(GameBinary, FrameTimesGetOneLinePerFinishedFrame) {
     const std::string data = " --data-dir " + dir.Path();
     const std::string times = dir.Path() + "/times.txt";
     ASSERT_EQ(RunGame("--headless --uncapped --frames 30 --frame-times " + times + data), 0);
-    std::istringstream lines(ReadFile(times));
+    std::istringstream lines(ReadFileBytes(times));
     std::string line;
     int count = 0;
     while (std::getline(lines, line)) {
@@ -145,7 +137,7 @@ TEST(GameBinary, ErrorsReadTheSameWay) {
     const std::string brokenContent = dir.Path() + "/content";
     std::system(("mkdir -p " + brokenContent + "/scenes " + brokenContent + "/settings").c_str());
     WriteFile(brokenContent + "/settings/physics.json",
-              ReadFile(std::string(KA_CONTENT_DIR) + "/settings/physics.json"));
+              ReadFileBytes(std::string(KA_CONTENT_DIR) + "/settings/physics.json"));
     WriteFile(brokenContent + "/scenes/build.json", "{\"scenes\": [\"Start\"]}");
     WriteFile(brokenContent + "/scenes/Start.json", "{\"objects\": [\n  {\"name\": \"A\",]}");
     const struct {
@@ -211,7 +203,7 @@ TEST(GameBinary, ANormalRunPrintsWarningsButNoErrorLine) {
                                               dir.Path() + "/stderr.txt");
         EXPECT_EQ(errors.find("knuckle-alley: error:"), std::string::npos) << errors;
     }
-    const std::string log = ReadFile(dir.Path() + "/knuckle-alley.log");
+    const std::string log = ReadFileBytes(dir.Path() + "/knuckle-alley.log");
     EXPECT_NE(log.find("warning: Could not resolve all Firebase dependencies"), std::string::npos) << log;
 }
 
@@ -221,11 +213,11 @@ TEST(GameBinary, SplashStartsTheServicesOnBuiltInValuesAndHandsOverAfterTenSecon
     ASSERT_EQ(
         RunGame("--headless --scene Splash --frames 605 --data-dir " + dir.Path() + " --dump-state " + dump),
         0);
-    const std::string log = ReadFile(dir.Path() + "/knuckle-alley.log");
+    const std::string log = ReadFileBytes(dir.Path() + "/knuckle-alley.log");
     EXPECT_NE(log.find("no request is made"), std::string::npos) << log;
     EXPECT_NE(log.find("Could not resolve all Firebase dependencies: UnavailableMissing"), std::string::npos);
     // Build index 1, the menu's Level scene, with the services object carried over.
-    const std::string state = ReadFile(dump);
+    const std::string state = ReadFileBytes(dump);
     EXPECT_NE(state.find("\"scene\":\"Level\""), std::string::npos) << state.substr(0, 200);
     EXPECT_NE(state.find("\"type\":\"AdsManager\""), std::string::npos);
     // The outbox exists only once an event was sent; nothing was configured to leave the machine.
@@ -239,7 +231,7 @@ TEST(GameBinary, ServicesSettingsWithAPlainHttpEndpointAreAContentError) {
     WriteFile(content + "/settings/services.json",
               R"({"remoteConfig": {"endpoint": "http://example.com/fetch"}})");
     EXPECT_EQ(RunGame("--headless --frames 2 --content " + content + " --data-dir " + dir.Path()), 3);
-    EXPECT_NE(ReadFile(dir.Path() + "/knuckle-alley.log").find("only https://"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(dir.Path() + "/knuckle-alley.log").find("only https://"), std::string::npos);
 }
 
 } // namespace

@@ -1,31 +1,19 @@
 // Scripted and autoplayed fights through the real binary, read back from the state dump and the report.
+#include "support/game_binary.h"
 #include "support/temp_content.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 using testing_support::TempDir;
 
 namespace {
 
-int RunGame(const std::string& arguments) {
-    const std::string command = std::string(KA_GAME_BINARY) + " " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::ReadFileBytes;
+using testing_support::RunGame;
 
 struct FighterSnapshot {
     int frame = 0;
@@ -73,7 +61,7 @@ TEST(FightRuns, TheSparringComboKnocksDummyDownAndKillsHimAfterHeGetsUp) {
         ASSERT_EQ(RunGame("--headless --scene Sparring --frames 1020 --seed 3 --input " + input +
                           " --dump-every 3 --dump-state " + dump + " --data-dir " + dir.Path()),
                   0);
-        dumps[run] = ReadFile(dump);
+        dumps[run] = ReadFileBytes(dump);
     }
     ASSERT_FALSE(dumps[0].empty());
     EXPECT_EQ(dumps[0], dumps[1]);
@@ -114,7 +102,7 @@ TEST(FightRuns, AutoplayedBrawlsReplayBySeedAndEndOnceDecided) {
                           " --data-dir " + dir.Path() + " --report " + stem + ".report.json --dump-state " +
                           stem + ".dump.json"),
                   0);
-        return std::make_pair(ReadFile(stem + ".dump.json"), ReadFile(stem + ".report.json"));
+        return std::make_pair(ReadFileBytes(stem + ".dump.json"), ReadFileBytes(stem + ".report.json"));
     };
     const auto first = run("a", 7);
     const auto second = run("b", 7);
@@ -167,7 +155,7 @@ TEST(FightRuns, AutoplayedLevelsGoThroughReviveAndDoubleVideosToTheNextLevel) {
         ASSERT_EQ(RunGame(std::string("--headless --autoplay --ads simulated ") + c.arguments +
                           " --data-dir " + dir.Path() + " --report " + report),
                   0);
-        const auto json = nlohmann::json::parse(ReadFile(report));
+        const auto json = nlohmann::json::parse(ReadFileBytes(report));
         const auto& level = json["level"];
         EXPECT_EQ(level["level"], c.level);
         EXPECT_EQ(level["outcome"], "completed");
@@ -220,7 +208,7 @@ TEST(FightRuns, TheEnemyLevelReachesEveryEnemyTheLevelCreates) {
                           " --data-dir " + dir.Path() + " --dump-state " + dump),
                   0);
         std::vector<nlohmann::json> enemies;
-        CollectComponents(nlohmann::json::parse(ReadFile(dump))["objects"], "EnemyControl", enemies);
+        CollectComponents(nlohmann::json::parse(ReadFileBytes(dump))["objects"], "EnemyControl", enemies);
         ASSERT_GT(enemies.size(), 5u);
         for (const auto& enemy : enemies) {
             EXPECT_EQ(enemy["_eskivFreq"], enemy["_boss"].get<bool>() ? c.bossEskiv : c.ordinaryEskiv);

@@ -1,30 +1,19 @@
 // The way in for a new player, through the real binary: the splash, the menu, Play and the fight.
+#include "support/game_binary.h"
 #include "support/temp_content.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 using testing_support::TempDir;
 
 namespace {
 
-int RunGame(const std::string& arguments) {
-    const std::string command = std::string(KA_GAME_BINARY) + " " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::ReadFileBytes;
+using testing_support::RunGame;
 
 TEST(FrontDoorRun, TheGameStartsOnTheSplashAndTheBotGoesThroughTheMenuIntoTheFight) {
     TempDir dir;
@@ -34,7 +23,7 @@ TEST(FrontDoorRun, TheGameStartsOnTheSplashAndTheBotGoesThroughTheMenuIntoTheFig
                       dir.Path() + " --dump-state " + dumps + " --report " + report),
               0);
     std::vector<std::string> scenes;
-    std::istringstream lines(ReadFile(dumps));
+    std::istringstream lines(ReadFileBytes(dumps));
     for (std::string line; std::getline(lines, line);) {
         scenes.push_back(nlohmann::json::parse(line)["scene"].get<std::string>());
     }
@@ -43,10 +32,10 @@ TEST(FrontDoorRun, TheGameStartsOnTheSplashAndTheBotGoesThroughTheMenuIntoTheFig
     ASSERT_GE(scenes.size(), 4u);
     EXPECT_EQ(scenes[0], "Splash");
     EXPECT_EQ(scenes.back(), "Level");
-    const std::string log = ReadFile(dir.Path() + "/knuckle-alley.log");
+    const std::string log = ReadFileBytes(dir.Path() + "/knuckle-alley.log");
     EXPECT_NE(log.find("MAX_SDK_ShowIntertitial = menu_button_play"), std::string::npos)
         << "Play was pressed";
-    const nlohmann::json fight = nlohmann::json::parse(ReadFile(report));
+    const nlohmann::json fight = nlohmann::json::parse(ReadFileBytes(report));
     ASSERT_TRUE(fight["level"].is_object()) << fight.dump();
     EXPECT_EQ(fight["level"]["level"], 1);
     int dealt = 0;
@@ -65,7 +54,7 @@ TEST(FrontDoorRun, AScriptedTripToTheBackgroundAtHalfPastEightSchedulesAndReturn
     ASSERT_EQ(RunGame("--headless --scene Splash --frames 60 --now 2027-03-05T08:30 --input " + script +
                       " --data-dir " + dir.Path()),
               0);
-    const std::string log = ReadFile(dir.Path() + "/knuckle-alley.log");
+    const std::string log = ReadFileBytes(dir.Path() + "/knuckle-alley.log");
     EXPECT_NE(log.find("notifications: 29 scheduled at 2027-03-05T08:30:00"), std::string::npos) << log;
     EXPECT_NE(log.find(" in 12628 s, \"d0\": Knuckle Alley: "), std::string::npos)
         << "today's noon, 12:00:28";

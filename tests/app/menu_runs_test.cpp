@@ -1,24 +1,19 @@
 // The menu through the real binary: what a level played from it leaves in the save for the next
 // start, and a campaign's levels with the shopping between them.
+#include "support/game_binary.h"
 #include "support/temp_content.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 using testing_support::TempDir;
 
 namespace {
 
-int RunGame(const std::string& arguments) {
-    const std::string command = std::string(KA_GAME_BINARY) + " " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing_support::RunGame;
 
 nlohmann::json ReadJson(const std::string& path) {
     std::ifstream in(path);

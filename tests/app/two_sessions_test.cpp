@@ -24,18 +24,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <sys/wait.h>
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::ReadFileBytes;
 
 // A session of each kind: a plain scene played from an input script, the splash with the services
 // object through to the menu it loads, and a level (whose scene has a services object of its own)
@@ -58,7 +51,7 @@ std::vector<std::string> SessionArguments(const std::string& scene, const std::s
 std::string RunInThisProcess(const std::vector<std::string>& args, const std::string& dump) {
     const auto options = app::ParseCommandLine(args);
     EXPECT_TRUE(options) << options.GetError().message;
-    return options && app::RunGame(*options) == app::ExitOk ? ReadFile(dump) : std::string();
+    return options && app::RunGame(*options) == app::ExitOk ? ReadFileBytes(dump) : std::string();
 }
 
 std::string RunInAProcessOfItsOwn(const std::vector<std::string>& args, const std::string& dump) {
@@ -68,7 +61,7 @@ std::string RunInAProcessOfItsOwn(const std::vector<std::string>& args, const st
     }
     const int status = std::system((command + " >/dev/null 2>&1").c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    return ReadFile(dump);
+    return ReadFileBytes(dump);
 }
 
 // Sessions of different scenes one after another in one process, each compared with the same
