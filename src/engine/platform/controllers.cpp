@@ -21,7 +21,8 @@ constexpr SDL_GameControllerButton PadButtons[PadSdlButtonCount] = {SDL_CONTROLL
                                                                     SDL_CONTROLLER_BUTTON_DPAD_LEFT,
                                                                     SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
                                                                     SDL_CONTROLLER_BUTTON_LEFTSTICK,
-                                                                    SDL_CONTROLLER_BUTTON_RIGHTSTICK};
+                                                                    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+                                                                    SDL_CONTROLLER_BUTTON_BACK};
 // Past half its travel a trigger counts as pressed.
 constexpr float TriggerPressed = 0.5f;
 

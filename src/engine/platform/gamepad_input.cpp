@@ -17,6 +17,7 @@ int GamepadInput::KeyFor(PadButton button) {
     case PadButton::LeftShoulder:
         return KeyCode::P;
     case PadButton::Start:
+    case PadButton::Back:
         return KeyCode::Escape;
     case PadButton::LeftTrigger:
         return KeyCode::Alpha0 + 1;

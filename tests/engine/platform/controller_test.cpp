@@ -75,6 +75,7 @@ TEST_F(ControllerTest, ButtonsPunchKickGrabJumpDefendAndPowerUp) {
         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyCode::V},
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::P},
         {SDL_CONTROLLER_BUTTON_START, KeyCode::Escape},
+        {SDL_CONTROLLER_BUTTON_BACK, KeyCode::Escape},
         {SDL_CONTROLLER_BUTTON_LEFTSTICK, KeyCode::Alpha0 + 3},
         {SDL_CONTROLLER_BUTTON_RIGHTSTICK, KeyCode::Alpha0 + 4},
     };

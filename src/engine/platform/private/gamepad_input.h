@@ -22,6 +22,7 @@ enum class PadButton {
     DpadRight,
     LeftStick,
     RightStick,
+    Back,
     // The triggers, pressed past half their travel.
     LeftTrigger,
     RightTrigger,
@@ -32,8 +33,8 @@ constexpr int PadSdlButtonCount = static_cast<int>(PadButton::LeftTrigger);
 
 // A game controller as an input source: the left stick (or the pad) drives the two axes and the
 // arrow keys like the touch stick; face buttons punch (West → Z), kick (North → X), grab (East → C)
-// and jump (South → Space), the right shoulder defends (V), the left one powers up (P), Start is
-// Escape; the skill bar's four places are the left and right triggers and the left and right stick
+// and jump (South → Space), the right shoulder defends (V), the left one powers up (P), Start and
+// Back are Escape; the skill bar's four places are the left and right triggers and the left and right stick
 // clicks (the keys 1 to 4).
 class GamepadInput {
 public:
