@@ -3,6 +3,7 @@
 #include "engine/input/key_codes.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_navigation.h"
+#include "support/key_taps.h"
 #include "ui_fixture.h"
 
 #include <map>
@@ -13,26 +14,7 @@ namespace {
 
 using namespace engine;
 
-// Presses keys the way a keyboard does: down in one frame, up in the next.
-class KeyTaps : public InputSource {
-public:
-    void Tap(int key) { _queued.push_back(key); }
-    void Poll(InputState& state, int frame) override {
-        (void)frame;
-        for (const int key : _releasing) {
-            state.ReleaseKey(key);
-        }
-        _releasing = _queued;
-        for (const int key : _queued) {
-            state.PressKey(key);
-        }
-        _queued.clear();
-    }
-
-private:
-    std::vector<int> _queued;
-    std::vector<int> _releasing;
-};
+using testing_support::KeyTaps;
 
 class UiNavigationTest : public ui_testing::UiFixture {
 protected:

@@ -29,6 +29,7 @@
 #include "game/menu/menu_manager.h"
 #include "game/services/ads_manager.h"
 #include "game/services/simulated_mediation.h"
+#include "support/key_taps.h"
 #include "support/temp_content.h"
 #include "support/test_world.h"
 #include <climits>
@@ -52,26 +53,7 @@ constexpr const char* NoMenuInterstitials = R"({"StructAds": {}})";
 constexpr const char* UpgradeInterstitial =
     R"({"StructAds": {"menu_upgrade": {"IsShow": 1, "TimeShow": 0}}})";
 
-// Presses keys the way a keyboard does: down in one frame, up in the next.
-class KeyTaps : public engine::InputSource {
-public:
-    void Tap(int key) { _queued.push_back(key); }
-    void Poll(engine::InputState& state, int frame) override {
-        (void)frame;
-        for (const int key : _releasing) {
-            state.ReleaseKey(key);
-        }
-        _releasing = _queued;
-        for (const int key : _queued) {
-            state.PressKey(key);
-        }
-        _queued.clear();
-    }
-
-private:
-    std::vector<int> _queued;
-    std::vector<int> _releasing;
-};
+using testing_support::KeyTaps;
 
 // Hero ids in menu order: Strand (unlocked from the start), Bastion, Rico, Mara, Brick.
 enum Hero { Strand = 0, Bastion = 1, Rico = 2, Mara = 3, Brick = 4 };
