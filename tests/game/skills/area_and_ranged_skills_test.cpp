@@ -3,7 +3,7 @@
 // (z 2); with Bastion ahead (z 3.5), behind and nearest (z -2.4), far ahead (z 5.5), off screen and
 // lying nearest of all. Their drivers are off.
 
-#include "fighter_fixture.h"
+#include "yard_fixture.h"
 
 #include "engine/core/world.h"
 #include "engine/graphics/particle_system.h"
@@ -33,28 +33,8 @@ using game::AnimStates;
 
 constexpr int Brick = 4, Bastion = 1;
 
-class YardTest : public testing_support::PrefsTest {
+class YardTest : public skill_testing::YardFixture {
 protected:
-    void Open(int heroId) {
-        ASSERT_TRUE(fighter_test::StartDemo(world, "SkillYard", "", 0, [heroId](engine::World& w) {
-            w.FindObjectOfType<game::SkillYard>(true)->_hero = heroId;
-            return true;
-        }));
-        yard = world.FindObjectOfType<game::SkillYard>(true);
-        manager = world.FindObjectOfType<game::GamePlayManager>(true);
-        for (int i = 0; i < 120 && !yard->_arranged; ++i) {
-            Step();
-        }
-        ASSERT_TRUE(yard->_arranged);
-        hero = manager->_playerControl->_characterControl.Get();
-        Step(20); // the lying thug is down
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            world.Frame(testing_support::TestWorld::FrameDelta);
-        }
-    }
-    void StepSeconds(float seconds) { Step(static_cast<int>(std::lround(seconds * 60))); }
     game::EnemyControl& Enemy(int thug) { return *manager->_activeEnemies[static_cast<size_t>(thug)]; }
     game::CharacterControl& Fighter(int thug) { return *Enemy(thug)._characterControl; }
     float Lost(int thug) { return Fighter(thug)._maximumHealth - Fighter(thug)._currentHealth; }
@@ -68,11 +48,6 @@ protected:
         const engine::Image* overlay = overlays[static_cast<size_t>(slot)].Get();
         return overlay != nullptr && overlay->gameObject().ActiveInHierarchy();
     }
-
-    engine::World world;
-    game::SkillYard* yard = nullptr;
-    game::GamePlayManager* manager = nullptr;
-    game::CharacterControl* hero = nullptr;
 };
 
 // --- Brick --------------------------------------------------------------------------------------------

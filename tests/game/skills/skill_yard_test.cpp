@@ -1,7 +1,7 @@
 // The web shooter's skills in the skill yard: thugs standing near (z 1.2), far but on screen (z 5),
 // behind (z -3), off screen (z 20) and one lying knocked down, their drivers off.
 
-#include "fighter_fixture.h"
+#include "yard_fixture.h"
 
 #include "engine/core/world.h"
 #include "engine/graphics/line_renderer.h"
@@ -34,33 +34,14 @@ using game::AnimStates;
 // The yard's thugs in the wave's order.
 enum Thug { Near = 0, Far = 1, Behind = 2, OffScreen = 3, Lying = 4 };
 
-class SkillYardTest : public testing_support::PrefsTest {
+class SkillYardTest : public skill_testing::YardFixture {
 protected:
-    // Opens the yard with hero `heroId`; `before` runs on the loaded scene before its first frame.
     void Open(int heroId = 0, const std::function<void(engine::World&)>& before = {}) {
-        ASSERT_TRUE(fighter_test::StartDemo(world, "SkillYard", "", 0, [&](engine::World& w) {
-            if (before) {
-                before(w);
-            }
-            w.FindObjectOfType<game::SkillYard>(true)->_hero = heroId;
-            return true;
-        }));
-        yard = world.FindObjectOfType<game::SkillYard>(true);
-        manager = world.FindObjectOfType<game::GamePlayManager>(true);
-        for (int i = 0; i < 120 && !yard->_arranged; ++i) {
-            Step();
-        }
-        ASSERT_TRUE(yard->_arranged);
-        hero = manager->_playerControl->_characterControl.Get();
-        skill = hero->gameObject().GetComponent<game::WebShooterSkill>();
-        Step(20); // the lying thug is down
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            world.Frame(testing_support::TestWorld::FrameDelta);
+        YardFixture::Open(heroId, before);
+        if (!HasFatalFailure()) {
+            skill = hero->gameObject().GetComponent<game::WebShooterSkill>();
         }
     }
-    void StepSeconds(float seconds) { Step(static_cast<int>(std::lround(seconds * 60))); }
     game::EnemyControl& Enemy(Thug thug) { return *manager->_activeEnemies[static_cast<size_t>(thug)]; }
     game::CharacterControl& Fighter(Thug thug) { return *Enemy(thug)._characterControl; }
     bool OverlayShown(int slot) const {
@@ -75,10 +56,6 @@ protected:
     }
     void PutOffScreen(Thug thug) { Enemy(thug).transform().SetPosition(engine::Vec3(0, 0, 40)); }
 
-    engine::World world;
-    game::SkillYard* yard = nullptr;
-    game::GamePlayManager* manager = nullptr;
-    game::CharacterControl* hero = nullptr;
     game::WebShooterSkill* skill = nullptr;
 };
 
