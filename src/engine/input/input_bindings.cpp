@@ -196,7 +196,8 @@ std::string InputBindings::Save(InputDevice device) const {
 std::vector<std::string> InputBindings::Load(InputDevice device, std::string_view text) {
     Reset(device);
     std::vector<std::string> problems;
-    const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    // In the order written, so of two entries on one input the second is the one refused.
+    const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text, nullptr, false);
     if (!parsed.is_object()) {
         problems.emplace_back("not an object of action names: every binding is the default");
         return problems;
