@@ -37,6 +37,10 @@ constexpr std::array<std::string_view, PadButtonCount> PadNames{
     "start",      "dpup", "dpdown",      "dpleft",      "dpright",      "leftstick",
     "rightstick", "back", "lefttrigger", "righttrigger"};
 
+constexpr std::array<std::string_view, PadButtonCount> PadLabels{
+    "A",        "B",        "X",         "Y",       "LB",      "RB",   "Start", "Pad up",
+    "Pad down", "Pad left", "Pad right", "L-stick", "R-stick", "Back", "LT",    "RT"};
+
 constexpr std::string_view NoneName = "None";
 
 const ActionInfo& Info(InputAction action) {
@@ -120,6 +124,17 @@ std::string InputBindings::InputName(InputDevice device, int input) {
     }
     if (device == InputDevice::Controller) {
         return std::string(PadButtonName(static_cast<PadButton>(input)));
+    }
+    return KeyName(input);
+}
+
+std::string InputBindings::Label(InputDevice device, int input) {
+    if (input == None) {
+        return "-";
+    }
+    if (device == InputDevice::Controller) {
+        const auto index = static_cast<size_t>(input);
+        return index < PadLabels.size() ? std::string(PadLabels[index]) : "?";
     }
     return KeyName(input);
 }

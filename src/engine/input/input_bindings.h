@@ -89,6 +89,9 @@ public:
     // "Z", "Space", "Up" for a key; "x", "leftshoulder" for a button; "None".
     static std::string InputName(InputDevice device, int input);
     static std::optional<int> ParseInput(InputDevice device, std::string_view name);
+    // What a screen shows for it: "Z", "Space", "Left" for keys; "X", "RB", "LT", "Pad left" for
+    // buttons (an Xbox pad's names); "-" for none.
+    static std::string Label(InputDevice device, int input);
 
     int Bound(InputDevice device, InputAction action) const;
     // The action `input` sets off, if any.

@@ -33,15 +33,11 @@ constexpr engine::Color WaitingColour{0.2f, 0.45f, 0.85f, 1};
 constexpr engine::Color ChangedColour{0.2f, 0.6f, 0.3f, 1};
 constexpr engine::Color SwappedColour{0.85f, 0.55f, 0.1f, 1};
 
-constexpr std::array<const char*, engine::PadButtonCount> PadLabels{
-    "A",        "B",        "X",         "Y",       "LB",      "RB",   "Start", "Pad up",
-    "Pad down", "Pad left", "Pad right", "L-stick", "R-stick", "Back", "LT",    "RT"};
-
 const char* DeviceWord(InputDevice device) {
     return device == InputDevice::Keyboard ? "key" : "button";
 }
 
-std::string Label(InputAction action) {
+std::string ActionText(InputAction action) {
     return std::string(engine::ActionLabel(action));
 }
 
@@ -51,16 +47,6 @@ void ControlsPanel::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_panel", _panel);
     visitor.Field("_openButton", _openButton);
     visitor.Field("_settingsPanel", _settingsPanel);
-}
-
-std::string ControlsPanel::ShownInput(InputDevice device, int input) {
-    if (input == engine::InputBindings::None) {
-        return "-";
-    }
-    if (device == InputDevice::Controller) {
-        return input >= 0 && input < engine::PadButtonCount ? PadLabels[static_cast<size_t>(input)] : "?";
-    }
-    return engine::InputBindings::InputName(device, input);
 }
 
 engine::InputBindings* ControlsPanel::Bindings() const {
@@ -117,8 +103,8 @@ void ControlsPanel::BuildRows() {
         const float y = FirstRowY - RowStep * static_cast<float>(i % RowsPerColumn);
         engine::GameObject* row = world.CreateGameObject(std::string(engine::ActionId(action)), rows);
         row->AddComponent<engine::RectTransform>();
-        engine::Text* label =
-            widgets::Label(world, row, "Label", engine::Vec2(x + LabelX, y), LabelSize, 36, Label(action));
+        engine::Text* label = widgets::Label(world, row, "Label", engine::Vec2(x + LabelX, y), LabelSize, 36,
+                                             ActionText(action));
         label->SetAlignment(engine::TextAnchor::MiddleLeft);
         for (const InputDevice device : {InputDevice::Keyboard, InputDevice::Controller}) {
             const bool keyboard = device == InputDevice::Keyboard;
@@ -171,7 +157,7 @@ void ControlsPanel::Wait(InputAction action, InputDevice device) {
     if (engine::GameObject* prompt = Part("Waiting/Box/Prompt")) {
         prompt->GetComponent<engine::Text>()->SetText(
             std::string("Press a ") + (device == InputDevice::Keyboard ? "key" : "controller button") +
-            " for " + Label(action));
+            " for " + ActionText(action));
     }
     Show();
 }
@@ -218,7 +204,7 @@ void ControlsPanel::Take(InputDevice device, int input) {
         return; // the other device's press: still waiting
     }
     if (!engine::InputBindings::Bindable(device, input)) {
-        SetMessage(ShownInput(device, input) + " cannot be bound");
+        SetMessage(engine::InputBindings::Label(device, input) + " cannot be bound");
         return;
     }
     const int old = bindings->Bound(device, wait.action);
@@ -230,13 +216,13 @@ void ControlsPanel::Take(InputDevice device, int input) {
     if (other) {
         _swapped = Entry{*other, device};
         const int now = bindings->Bound(device, *other);
-        SetMessage(ShownInput(device, input) + " was the " + DeviceWord(device) + " of " + Label(*other) +
-                   ": " + Label(*other) +
+        SetMessage(engine::InputBindings::Label(device, input) + " was the " + DeviceWord(device) + " of " +
+                   ActionText(*other) + ": " + ActionText(*other) +
                    (now == engine::InputBindings::None
                         ? " has none now"
-                        : " takes " + ShownInput(device, old) + " in exchange"));
+                        : " takes " + engine::InputBindings::Label(device, old) + " in exchange"));
     } else {
-        SetMessage(Label(wait.action) + " is on " + ShownInput(device, input));
+        SetMessage(ActionText(wait.action) + " is on " + engine::InputBindings::Label(device, input));
     }
 }
 
@@ -259,7 +245,8 @@ void ControlsPanel::Show() {
         for (const InputDevice device : {InputDevice::Keyboard, InputDevice::Controller}) {
             const Cell& cell = _cells[static_cast<size_t>(i)][static_cast<size_t>(device)];
             if (engine::Text* text = cell.text.Get()) {
-                text->SetText(ShownInput(device, bindings->Bound(device, static_cast<InputAction>(i))));
+                text->SetText(engine::InputBindings::Label(
+                    device, bindings->Bound(device, static_cast<InputAction>(i))));
             }
             if (engine::Image* face = cell.face.Get()) {
                 face->SetColor(is(_waitingFor, i, device) ? WaitingColour

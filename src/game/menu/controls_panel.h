@@ -42,9 +42,6 @@ public:
     void ResetToDefaults();
     bool Waiting() const { return _waitingFor.has_value(); }
 
-    // What a cell shows: "Z", "Space", "Left" for keys; "X", "RB", "LT", "Pad left" for buttons; "-".
-    static std::string ShownInput(engine::InputDevice device, int input);
-
     engine::Ref<engine::GameObject> _panel;
     engine::Ref<engine::Button> _openButton;
     engine::Ref<engine::GameObject> _settingsPanel;
