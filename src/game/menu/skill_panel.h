@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,16 @@ class Text;
 namespace game {
 
 class MenuManager;
+class SkillPreview;
 class SkillSettings;
 class TutorialController;
 
 // What the skill panel knows of one menu hero's skills.
 struct SkillPlayerSettings {
     int heroId = -1;
+    // The fight's index of the hero's first skill (10 × his skill group): entry i is skill
+    // firstSkillIndex + i.
+    int firstSkillIndex = 0;
     // Per loadout entry: the skill bar icon and the name the preview shows.
     std::vector<std::string> icons;
     std::vector<std::string> names;
@@ -61,6 +66,9 @@ public:
     void UnlockSkillByCoin();
     void UnlockSkillByVideo();
     void UnlockSkill();
+    // Shows loadout entry `entry` of the shown hero in the preview window (a tap on one of his skills
+    // on the loadout side); the buy button waits for the next tap on the shop row.
+    void PreviewEntry(int entry);
 
     // Purchasable skills the shown hero has bought, 0 to the number sold.
     int Bought() const;
@@ -76,6 +84,7 @@ public:
     engine::Ref<engine::GameObject> choosingSkill;
     engine::Ref<engine::GameObject> videoSkill;
     engine::Ref<engine::Text> videoSkillName;
+    engine::Ref<SkillPreview> livePreview;
     engine::Ref<engine::GameObject> btBuy;
     engine::Ref<engine::Text> textPriceSkill;
     engine::Ref<engine::GameObject> textPriceObject;
@@ -89,9 +98,11 @@ private:
     // The menu's button that opens the panel.
     engine::GameObject* OpeningButton() const;
     void ShowPreview(int i);
+    void ShowEntry(size_t entry);
     void MoveFrameTo(int i);
     void MarkNext(int a);
     int HeroId() const;
+    std::string HeroTemplate() const;
     int Price(int i) const;
 };
 

@@ -1,14 +1,19 @@
 // The skill panel of the menu: the loadout shown and changed, buying in order by oranges and by
 // videos, the tutorial's steps, and a bought skill found in the fight.
+#include "engine/core/random.h"
 #include "game/data/skill_loadout.h"
+#include "game/fighter/character_control.h"
 #include "game/menu/skill_panel.h"
+#include "game/menu/skill_preview.h"
 #include "game/menu/skill_settings.h"
+#include "game/menu/skill_stage.h"
 #include "game/menu/skill_widgets.h"
 #include "game/menu/tutorial_controller.h"
 #include "menu_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -230,6 +235,56 @@ TEST_F(SkillShop, AnUnknownStateIsLeftOutOfTheDisplay) {
     OpenPanel();
     EXPECT_FALSE(loadout->imageSkillBG[1]->gameObject().ActiveSelf());
     EXPECT_EQ(Places(), "Strand0 ? - - ");
+}
+
+TEST_F(SkillShop, WithoutAPictureThePreviewShowsTheSkillsIconAndNameAndALoadoutTapPicksTheSkill) {
+    Open();
+    OpenPanel();
+    game::SkillPreview* preview = shop->livePreview.Get();
+    ASSERT_NE(preview, nullptr);
+    const auto face = [&] {
+        return game::skill_widgets::ShownSkillIcon(preview->transform().Find("Fallback/Face")->gameObject());
+    };
+    EXPECT_FALSE(preview->Live()) << "nothing is drawn into textures without GL";
+    EXPECT_TRUE(On(preview->fallback));
+    EXPECT_FALSE(preview->picture->gameObject().ActiveSelf());
+    EXPECT_EQ(face(), "Strand3");
+    EXPECT_EQ(shop->videoSkillName->GetText(), "WEB SPIN");
+    EXPECT_TRUE(On(shop->btBuy));
+
+    const std::string saved = Saved();
+    TapEntry(1); // not choosing a place: the tap only shows the skill
+    EXPECT_EQ(face(), "Strand1");
+    EXPECT_EQ(shop->videoSkillName->GetText(), "WEB SHOTS");
+    EXPECT_FALSE(On(shop->btBuy));
+    EXPECT_EQ(Saved(), saved);
+    EXPECT_FALSE(loadout->isSelecting);
+}
+
+TEST_F(SkillShop, ThePreviewStageLoopsTheSkillInAWorldOfItsOwn) {
+    Open();
+    std::string failure;
+    auto stage = game::SkillStage::Build("Stages/SkillPreview", "Fighters/Strand", 1, failure);
+    ASSERT_NE(stage, nullptr) << failure;
+    EXPECT_EQ(engine::World::CurrentOrNull(), &world.world()) << "building the stage leaves the menu current";
+    float lowest = 1e9f;
+    bool ownNumbers = true;
+    for (int frame = 0; frame < 60 * 8; ++frame) {
+        engine::Random before = engine::Random::Global();
+        stage->Step(testing_support::TestWorld::FrameDelta);
+        engine::Random after = engine::Random::Global();
+        ownNumbers = ownNumbers && before.NextU32() == after.NextU32();
+        lowest = std::min(lowest, stage->Thug()->_currentHealth);
+        world.Step();
+    }
+    EXPECT_GE(stage->Performed(), 2) << "the web shots again and again";
+    EXPECT_LT(lowest, stage->Thug()->_maximumHealth) << "the shots strike the thug";
+    EXPECT_GT(stage->Thug()->_currentHealth, 0);
+    EXPECT_NE(&stage->Hero()->GetWorld(), &world.world());
+    EXPECT_EQ(engine::World::CurrentOrNull(), &world.world());
+    EXPECT_TRUE(ownNumbers) << "the stage draws on its own random numbers";
+    stage.reset();
+    EXPECT_EQ(engine::World::CurrentOrNull(), &world.world());
 }
 
 } // namespace
