@@ -1,9 +1,11 @@
 #include "game/menu/skill_panel.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -54,29 +56,8 @@ void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
 
 } // namespace
 
-int SkillPlayerSettings::SoldCount() const {
-    const int withIcon = std::max(0, static_cast<int>(icons.size()) - FirstSoldSkill);
-    return std::min({withIcon, static_cast<int>(priceSkill.size()), SkillPanel::ShopPlaces});
-}
-
-SkillPlayerSettings SkillPlayerSettings::Of(int heroId) {
-    switch (heroId) {
-    case 0:
-        return {0,
-                0,
-                {"Strand0", "Strand1", "Strand2", "Strand3"},
-                {"WEB PULL", "WEB SHOTS", "WEB SWING", "WEB SPIN"},
-                {200}};
-    case 1:
-        return {1, 10, {"Bastion0", "Bastion1"}, {"SLUG", "BEAM"}, {}};
-    case 4:
-        return {4, 20, {"Brick0", "Brick1"}, {"GROUND STRIKE", "SHOCK WAVE"}, {}};
-    default:
-        return {heroId, 0, {}, {}, {}};
-    }
-}
-
 void SkillPanel::Fields(engine::FieldVisitor& visitor) {
+    visitor.Field("skillPlayers", skillPlayerAssets);
     visitor.Field("menuManager", menuManager);
     visitor.Field("skillSettings", skillSettings);
     visitor.Field("tutorial", tutorial);
@@ -84,11 +65,7 @@ void SkillPanel::Fields(engine::FieldVisitor& visitor) {
 
 void SkillPanel::Attach(MenuManager& menu) {
     menuManager = &menu;
-    skillPlayers.clear();
-    for (int i = 0; i < menu.HeroCount(); ++i) {
-        const PlayerControl* hero = menu.Hero(i);
-        skillPlayers.push_back(SkillPlayerSettings::Of(hero != nullptr ? hero->_id : -1));
-    }
+    ReadSettings();
     BuildWidgets();
     if (!skillSettings) {
         skillSettings = gameObject().GetComponent<SkillSettings>();
@@ -115,6 +92,28 @@ void SkillPanel::Attach(MenuManager& menu) {
     };
     guide->SetSteps({OpeningButton(), next, next, btBuy.Get(), loadout->iconSkillUsing.back().Get(),
                      at(loadout->imageSkillBG, FirstSoldSkill)});
+}
+
+void SkillPanel::ReadSettings() {
+    skillPlayers.clear();
+    const MenuManager* menu = menuManager.Get();
+    for (int i = 0; menu != nullptr && i < menu->HeroCount(); ++i) {
+        const PlayerControl* hero = menu->Hero(i);
+        SkillPlayerSettings none;
+        none.heroId = hero != nullptr ? hero->_id : -1;
+        const SkillPlayerSettingsAsset* asset = static_cast<size_t>(i) < skillPlayerAssets.size()
+                                                    ? skillPlayerAssets[static_cast<size_t>(i)]
+                                                    : nullptr;
+        if (asset != nullptr && asset->settings.heroId != none.heroId) {
+            engine::Log::Error("content error: " + engine::Resources::ContentRoot() + "/resources/" +
+                               asset->ResourcePath() + ".json: /heroId: the settings of hero " +
+                               std::to_string(asset->settings.heroId) + " stand at the menu's hero " +
+                               std::to_string(i) + ", who is hero " + std::to_string(none.heroId) +
+                               "; he sells no skills");
+            asset = nullptr;
+        }
+        skillPlayers.push_back(asset != nullptr ? asset->settings : none);
+    }
 }
 
 engine::GameObject* SkillPanel::OpeningButton() const {
@@ -190,14 +189,17 @@ void SkillPanel::SetImageSkill(int idPlayer) {
     (void)idPlayer; // the shown hero's settings
     const SkillPlayerSettings* settings = Shown();
     const int sold = settings != nullptr ? settings->SoldCount() : 0;
+    const int bought = Bought();
     for (size_t j = 0; j < skillsImage.size(); ++j) {
         engine::GameObject* holder = skillsImage[j].Get();
         if (holder == nullptr) {
             continue;
         }
         const bool known = static_cast<int>(j) < sold;
-        ui::ShowSkillIcon(GetWorld(), *holder, known ? settings->icons[j + FirstSoldSkill] : std::string(),
-                          ShopIconSize);
+        const bool owned = static_cast<int>(j) < bought;
+        ui::ShowSkillIcon(GetWorld(), *holder,
+                          known ? settings->Icon(j + FirstSoldSkill, owned) : std::string(), ShopIconSize,
+                          owned ? ui::SkillIconLook::Light : ui::SkillIconLook::Dark);
         if (engine::Transform* mark = holder->transform().Find("Placeholder")) {
             mark->gameObject().SetActive(!known);
         }
@@ -234,11 +236,10 @@ void SkillPanel::ShowEntry(size_t entry) {
     const SkillPlayerSettings* settings = Shown();
     menu_shared::SetActive(videoSkill, true);
     if (engine::GameObject* window = videoSkill.Get(); window != nullptr && settings != nullptr) {
-        const std::string icon = entry < settings->icons.size() ? settings->icons[entry] : std::string();
         if (engine::Transform* face = window->transform().Find("Fallback/Face")) {
-            ui::ShowSkillIcon(GetWorld(), face->gameObject(), icon, ShopIconSize);
+            ui::ShowSkillIcon(GetWorld(), face->gameObject(), settings->Icon(entry, true), ShopIconSize);
         }
-        SetText(videoSkillName, entry < settings->names.size() ? settings->names[entry] : std::string());
+        SetText(videoSkillName, settings->Name(entry));
         if (SkillPreview* live = livePreview.Get()) {
             live->Play(HeroTemplate(), settings->firstSkillIndex + static_cast<int>(entry));
         }
@@ -249,7 +250,7 @@ void SkillPanel::ShowEntry(size_t entry) {
 
 void SkillPanel::PreviewEntry(int entry) {
     const SkillPlayerSettings* settings = Shown();
-    if (settings == nullptr || entry < 0 || static_cast<size_t>(entry) >= settings->icons.size()) {
+    if (settings == nullptr || entry < 0 || settings->Icon(static_cast<size_t>(entry), true).empty()) {
         return;
     }
     menu_shared::SetActive(btBuy, false);
@@ -387,6 +388,7 @@ void SkillPanel::UnlockSkill() {
     if (static_cast<size_t>(bought - 1) < skillsImageBG.size()) {
         skillsImageBG[static_cast<size_t>(bought - 1)]->SetColor(BoughtColour);
     }
+    SetImageSkill(menuManager ? menuManager->_characterInd : 0); // the bought one in full colour
     if (SkillSettings* loadout = skillSettings.Get()) {
         loadout->OnUnlockSkill(bought - 1);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/menu/skill_player_settings.h"
 
 #include <cstddef>
 #include <string>
@@ -19,30 +20,12 @@ class SkillPreview;
 class SkillSettings;
 class TutorialController;
 
-// What the skill panel knows of one menu hero's skills.
-struct SkillPlayerSettings {
-    int heroId = -1;
-    // The fight's index of the hero's first skill (10 × his skill group): entry i is skill
-    // firstSkillIndex + i.
-    int firstSkillIndex = 0;
-    // Per loadout entry: the skill bar icon and the name the preview shows.
-    std::vector<std::string> icons;
-    std::vector<std::string> names;
-    // Per purchasable skill (loadout entry 3 + k): 100 or more is a price in oranges, less the number of
-    // rewarded videos it takes.
-    std::vector<int> priceSkill;
-
-    // Purchasable skills the shop sells: those with an icon and a price.
-    int SoldCount() const;
-    static SkillPlayerSettings Of(int heroId);
-};
-
 // The shop side of the skill panel: the shown hero's purchasable skills in a row, a preview of the
 // chosen one and the buy button. Skills are bought strictly in order, for oranges or videos.
 class SkillPanel : public engine::Behaviour {
     KA_COMPONENT(SkillPanel)
 public:
-    static constexpr int ShopPlaces = 3;
+    static constexpr int ShopPlaces = SkillPlayerSettings::ShopPlaces;
     static constexpr int FirstVideoPrice = 100; // prices below it count videos
     // Drawn on a shop place without a skill to sell.
     static constexpr const char* Placeholder = "dau hoi";
@@ -53,6 +36,10 @@ public:
     // The menu hands itself over once its heroes stand: builds the panel's widgets and the per-hero
     // settings.
     void Attach(MenuManager& menu);
+
+    // Reads the settings assets for the menu's heroes; an asset made for another hero is a content
+    // error, and that hero then sells nothing.
+    void ReadSettings();
 
     // Button handlers.
     void OnClickSkill(int i);
@@ -75,6 +62,9 @@ public:
     int VideosWatched() const;
     const SkillPlayerSettings* Shown() const;
 
+    // The settings assets in the order of the menu's heroes, and what was read from them for the heroes
+    // standing (a hero whose asset is missing or another hero's has none).
+    std::vector<SkillPlayerSettingsAsset*> skillPlayerAssets;
     std::vector<SkillPlayerSettings> skillPlayers;
     engine::Ref<MenuManager> menuManager;
     engine::Ref<SkillSettings> skillSettings;

@@ -128,8 +128,10 @@ void SkillSettings::UpdateUI() {
             continue; // an entry of another state is left out
         }
         const SkillState& entry = entries[i];
-        const std::string icon = settings != nullptr && i < settings->icons.size() ? settings->icons[i] : "";
-        ui::ShowSkillIcon(GetWorld(), bg->gameObject(), icon, LoadoutIconSize);
+        const bool owned = entry.state != -1;
+        const std::string icon = settings != nullptr ? settings->Icon(i, owned) : std::string();
+        ui::ShowSkillIcon(GetWorld(), bg->gameObject(), icon, LoadoutIconSize,
+                          owned ? ui::SkillIconLook::Light : ui::SkillIconLook::Dark);
         bg->SetColor(SpriteSkillBG[entry.state == 0 ? 1 : 0]);
         menu_shared::SetActive(iconLock[i], entry.state == -1);
         if (entry.state == 1 && free.erase(entry.position) > 0) {

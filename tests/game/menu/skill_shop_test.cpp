@@ -4,6 +4,7 @@
 #include "game/data/skill_loadout.h"
 #include "game/fighter/character_control.h"
 #include "game/menu/skill_panel.h"
+#include "game/menu/skill_player_settings.h"
 #include "game/menu/skill_preview.h"
 #include "game/menu/skill_settings.h"
 #include "game/menu/skill_stage.h"
@@ -52,6 +53,16 @@ public:
         return shown;
     }
     static bool On(const engine::Ref<engine::GameObject>& object) { return object.Get()->ActiveSelf(); }
+    // "dark Strand3": the look and name of the icon `holder` shows.
+    static std::string Icon(const engine::GameObject& holder) {
+        using game::skill_widgets::SkillIconLook;
+        const bool dark = game::skill_widgets::ShownSkillIconLook(holder) == SkillIconLook::Dark;
+        return std::string(dark ? "dark " : "light ") + game::skill_widgets::ShownSkillIcon(holder);
+    }
+    std::string ShopIcon(int j) const { return Icon(*shop->skillsImage[static_cast<size_t>(j)]); }
+    std::string EntryIcon(int i) const {
+        return Icon(loadout->imageSkillBG[static_cast<size_t>(i)]->gameObject());
+    }
 
     SkillPanel* shop = nullptr;
     SkillSettings* loadout = nullptr;
@@ -111,10 +122,15 @@ TEST_F(SkillShop, BuyingByOrangesOwnsTheSkillWithoutEquippingIt) {
     SetOranges(500);
     Restart();
     OpenPanel();
+    EXPECT_EQ(ShopIcon(0), "dark Strand3") << "not bought yet";
+    EXPECT_EQ(EntryIcon(3), "dark Strand3");
+    EXPECT_EQ(EntryIcon(0), "light Strand0");
     InFrame([&] { shop->OnClickUnlockSkill(); });
     InFrame([&] { shop->OnClickUnlockSkill(); });
     world.StepSeconds(1);
     EXPECT_EQ(shop->Bought(), 1);
+    EXPECT_EQ(ShopIcon(0), "light Strand3") << "owned: full colour";
+    EXPECT_EQ(EntryIcon(3), "light Strand3");
     EXPECT_EQ(menu->_orangeCount, 300) << "sold once";
     EXPECT_FALSE(On(shop->btBuy));
     EXPECT_EQ(
@@ -127,7 +143,11 @@ TEST_F(SkillShop, ASkillPricedThreeTakesThreeVideosAndTheCountStartsAgain) {
     Open();
     OpenPanel();
     shop->skillPlayers[0].priceSkill = {3, 2};
-    shop->skillPlayers[0].icons.push_back("Bastion0"); // a second skill to sell
+    // A second skill to sell.
+    for (auto* list : {&shop->skillPlayers[0].skillSpriteBlack, &shop->skillPlayers[0].skillSpriteWhite,
+                       &shop->skillPlayers[0].names}) {
+        list->push_back("Bastion0");
+    }
     InFrame([&] { shop->CheckSkillEnable(shop->Bought()); });
     EXPECT_EQ(TextOf(shop->textPriceSkill), "0 3");
     // Beyond the next skill: the message and no buy button.
@@ -285,6 +305,36 @@ TEST_F(SkillShop, ThePreviewStageLoopsTheSkillInAWorldOfItsOwn) {
     EXPECT_TRUE(ownNumbers) << "the stage draws on its own random numbers";
     stage.reset();
     EXPECT_EQ(engine::World::CurrentOrNull(), &world.world());
+}
+
+TEST_F(SkillShop, SettingsThatDoNotMatchTheirHeroAreAContentErrorNamingFileAndPath) {
+    Open();
+    OpenPanel();
+    {
+        // Brick's settings where Strand's belong: Strand then sells nothing.
+        testing_support::LogCapture log;
+        shop->skillPlayerAssets[0] = engine::Resources::Load<game::SkillPlayerSettingsAsset>("Skills/Brick");
+        shop->ReadSettings();
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_NE(log.Errors()[0].find("content error: "), std::string::npos);
+        EXPECT_NE(log.Errors()[0].find("resources/Skills/Brick.json: /heroId:"), std::string::npos)
+            << log.Errors()[0];
+        EXPECT_EQ(shop->Shown()->SoldCount(), 0);
+    }
+}
+
+TEST(SkillPlayerSettingsAsset, IconsOrNamesOfAnotherCountThanTheHerosSkillsAreAContentError) {
+    game::RegisterSkillPlayerSettingsKind();
+    testing_support::TempContent content;
+    content.WriteResource("Skills/Short", R"({"kind": "SkillPlayerSettings", "fields": {"heroId": 0,
+        "skillSpriteBlack": ["Strand0", "Strand1", "Strand2", "Strand3"], "skillSpriteWhite": ["Strand0"],
+        "names": ["A", "B", "C", "D"], "priceSkill": [200]}})");
+    auto loaded = engine::Resources::TryLoad<game::SkillPlayerSettingsAsset>("Skills/Short");
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.GetError().ToString().find("Skills/Short.json"), std::string::npos);
+    EXPECT_NE(loaded.GetError().ToString().find("skillSpriteWhite: has 1 entries for hero 0's 4 skills"),
+              std::string::npos)
+        << loaded.GetError().ToString();
 }
 
 } // namespace
