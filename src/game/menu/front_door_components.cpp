@@ -1,4 +1,5 @@
 #include "engine/resources/component_registry.h"
+#include "game/menu/controls_panel.h"
 #include "game/menu/exit_game_scr.h"
 #include "game/menu/settings_toggles.h"
 #include "game/menu/splash_scene.h"
@@ -7,7 +8,8 @@
 
 namespace game {
 
-// The splash, the settings toggles and the touch layout editor, the exit popup and the haptics test screen.
+// The splash, the settings toggles, the controls panel and the touch layout editor, the exit popup and the
+// haptics test screen.
 void RegisterFrontDoorComponents() {
     engine::ComponentRegistry::RegisterComponent<SplashScene>();
     engine::ComponentRegistry::RegisterComponent<MusicOnOff>();
@@ -16,6 +18,7 @@ void RegisterFrontDoorComponents() {
     engine::ComponentRegistry::RegisterComponent<TouchLayoutEditor>();
     engine::ComponentRegistry::RegisterComponent<TouchLayoutHandle>();
     engine::ComponentRegistry::RegisterComponent<ExitGameScr>();
+    engine::ComponentRegistry::RegisterComponent<ControlsPanel>();
     engine::ComponentRegistry::RegisterComponent<TestVibrate>();
 }
 
