@@ -7,10 +7,11 @@
 //                         first-time cost), beside the bare step of the same bodies measured in the same run
 //   Brawl8BareStep        Bullet's own tick of the same bodies mid-fight (steps_per_frame scales it)
 //   Brawl8Load            loading and starting the scene again in the same run (resources cached)
-//   Brawl8ColdLoad        loading and starting the scene from nothing but the sound cache
+//   Brawl8ColdLoad        loading and starting the scene from nothing but the sound and animation caches
 //   Brawl8DrawnFrame      the simulated frame drawn at 1280x720 on the offscreen driver without vsync
 //                         or a frame-rate hold, finished on the GPU before the clock stops
 #include "app/registration.h"
+#include "engine/anim/animation_clip.h"
 #include "engine/anim/animation_system.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
@@ -50,6 +51,12 @@ std::string SoundCache() {
     return folder;
 }
 
+std::string AnimationCache() {
+    static const std::string folder =
+        (std::filesystem::temp_directory_path() / "knuckle-alley-bench-anim-cache").string();
+    return folder;
+}
+
 // One autoplayed run of the scene in an engine of its own, set up as the headless game does.
 class FightRun {
 public:
@@ -59,6 +66,7 @@ public:
         engine::Random::Global().Seed(3);
         app::RegisterEverything();
         engine::SetClipCacheFolder(SoundCache());
+        engine::SetAnimationCacheFolder(AnimationCache());
         _world = std::make_unique<engine::World>();
         _world->AddSystem<engine::InputSystem>();
         _physics = &engine::InstallPhysics(*_world);
@@ -276,7 +284,7 @@ void Brawl8Load(benchmark::State& state) {
 
 // The first start of the scene in a fresh engine: every template and clip read and checked.
 void Brawl8ColdLoad(benchmark::State& state) {
-    { FightRun warm; } // fills the sound cache, as any earlier start of the game would have
+    { FightRun warm; } // fills the caches, as any earlier start of the game would have
     for (auto _ : state) {
         auto run = std::make_unique<FightRun>();
         run->Frame();
