@@ -2,16 +2,16 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/prefs/player_prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/control/player_control.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/data/data_keys.h"
+#include "game/data/skill_loadout.h"
 #include "game/data/weapon_flags.h"
 #include "game/level/game_play_manager.h"
-#include "engine/prefs/player_prefs.h"
-#include "game/data/skill_loadout.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/skill_panel.h"
 #include "game/menu/skill_settings.h"
@@ -59,8 +59,8 @@ int SkillPanelState(const MenuManager& menu) {
     }
     const SkillSettings* loadout = shop->skillSettings.Get();
     int equipped = 0;
-    for (const SkillState& entry : loadout != nullptr ? loadout->_listSkillState.listSkillStates
-                                                      : std::vector<SkillState>{}) {
+    for (const SkillState& entry :
+         loadout != nullptr ? loadout->_listSkillState.listSkillStates : std::vector<SkillState>{}) {
         equipped += entry.state == 1 ? 1 : 0;
     }
     const bool choosing = loadout != nullptr && loadout->isSelecting;
@@ -308,28 +308,66 @@ bool MenuBot::ShopSkill(HeroBot& bot, MenuManager& menu, int frame) {
         if (ButtonOn(shop->btBuy) == nullptr) {
             // The next skill chosen in the row shows its buy button.
             const size_t next = static_cast<size_t>(bought);
-            return TapAgainLater(
-                bot, menu, next < shop->skillsImageBG.size() ? ButtonOn(&shop->skillsImageBG[next]->gameObject()) : nullptr,
-                frame);
+            return TapAgainLater(bot, menu,
+                                 next < shop->skillsImageBG.size()
+                                     ? ButtonOn(&shop->skillsImageBG[next]->gameObject())
+                                     : nullptr,
+                                 frame);
         }
-        if (TapMenu(bot, menu, ButtonOn(shop->btBuy), frame)) {
-            _visit.pending = CampaignPurchase{
-                "skill " + settings->Name(static_cast<size_t>(bought + FirstSoldSkill)) + " for " + hero->_name, price};
-            _visit.balanceAtTap = menu._orangeCount;
-        }
+        (void)Buy(bot, menu, ButtonOn(shop->btBuy),
+                  "skill " + settings->Name(static_cast<size_t>(bought) + FirstSoldSkill) + " for " +
+                      hero->_name,
+                  price, frame);
         return true;
     }
     // A place first, then the owned skill goes into it.
     if (!loadout->isSelecting) {
         return TapAgainLater(bot, menu, ButtonOn(loadout->iconSkillUsing[static_cast<size_t>(place)]), frame);
     }
-    return TapAgainLater(bot, menu, ButtonOn(&loadout->imageSkillBG[static_cast<size_t>(owned)]->gameObject()),
-                         frame);
+    return TapAgainLater(bot, menu,
+                         ButtonOn(&loadout->imageSkillBG[static_cast<size_t>(owned)]->gameObject()), frame);
 }
 
 bool MenuBot::TapAgainLater(HeroBot& bot, MenuManager& menu, engine::Button* button, int frame) {
     // A button not there to be tapped yet (a screen still fading in) is tried again later.
     (void)TapMenu(bot, menu, button, frame);
+    return true;
+}
+
+bool MenuBot::Buy(HeroBot& bot, MenuManager& menu, engine::Button* button, std::string what, int price,
+                  int frame) {
+    if (!TapMenu(bot, menu, button, frame)) {
+        return false;
+    }
+    _visit.pending = CampaignPurchase{std::move(what), price};
+    _visit.balanceAtTap = menu._orangeCount;
+    return true;
+}
+
+bool MenuBot::ShopUpgrade(HeroBot& bot, MenuManager& menu, int frame) {
+    const engine::World& world = bot.GetWorld();
+    if (_visit.upgradeDone) {
+        return false;
+    }
+    const auto offers = menu.UpgradeOffers();
+    size_t cheapest = 0;
+    for (size_t i = 1; i < offers.size(); ++i) {
+        if (offers[i].second < offers[cheapest].second) {
+            cheapest = i;
+        }
+    }
+    if (offers.empty() || offers[cheapest].second > menu._orangeCount) {
+        _visit.upgradeDone = true;
+        return false;
+    }
+    if (!Shown(menu.upgradePanel)) {
+        return TapAgainLater(bot, menu, ActionButton(world, "OpenCloseUpgradePanel"), frame);
+    }
+    const std::string step = std::to_string(DataFunctions::GetIntData(offers[cheapest].first) + 1);
+    _visit.upgradeDone =
+        Buy(bot, menu, ActionButton(world, UpgradeActions[cheapest]),
+            menu._playerControl.Get()->_name + " " + std::string(StatNames[cheapest]) + " " + step,
+            offers[cheapest].second, frame);
     return true;
 }
 
@@ -346,14 +384,6 @@ bool MenuBot::Shop(HeroBot& bot, MenuManager& menu, int frame) {
     if (Shown(menu.popupFreeCoins)) {
         return tap(ActionButton(world, "CloseFreeCoin"));
     }
-    const auto buy = [&](engine::Button* button, std::string what, int price) {
-        if (!TapMenu(bot, menu, button, frame)) {
-            return false;
-        }
-        _visit.pending = CampaignPurchase{std::move(what), price};
-        _visit.balanceAtTap = menu._orangeCount;
-        return true;
-    };
     // The next hero in line, as soon as the balance pays for him.
     if (!_visit.unlockTried) {
         for (int i = 0; i < menu.HeroCount(); ++i) {
@@ -367,8 +397,8 @@ bool MenuBot::Shop(HeroBot& bot, MenuManager& menu, int frame) {
             if (menu._playerControl.Get() != hero) {
                 return tap(ActionButton(world, "SelectChar", 1));
             }
-            _visit.unlockTried =
-                buy(ActionButton(world, "UnlockCharacter"), "unlock " + hero->_name, hero->_price);
+            _visit.unlockTried = Buy(bot, menu, ActionButton(world, "UnlockCharacter"),
+                                     "unlock " + hero->_name, hero->_price, frame);
             return true;
         }
         _visit.unlockTried = true;
@@ -378,26 +408,8 @@ bool MenuBot::Shop(HeroBot& bot, MenuManager& menu, int frame) {
         return tap(ActionButton(world, "SelectChar", 1));
     }
     // Then the cheapest step of the shown hero.
-    if (!_visit.upgradeDone) {
-        const auto offers = menu.UpgradeOffers();
-        size_t cheapest = 0;
-        for (size_t i = 1; i < offers.size(); ++i) {
-            if (offers[i].second < offers[cheapest].second) {
-                cheapest = i;
-            }
-        }
-        if (offers.empty() || offers[cheapest].second > menu._orangeCount) {
-            _visit.upgradeDone = true;
-        } else if (!Shown(menu.upgradePanel)) {
-            return tap(ActionButton(world, "OpenCloseUpgradePanel"));
-        } else {
-            const std::string step = std::to_string(DataFunctions::GetIntData(offers[cheapest].first) + 1);
-            _visit.upgradeDone =
-                buy(ActionButton(world, UpgradeActions[cheapest]),
-                    menu._playerControl.Get()->_name + " " + std::string(StatNames[cheapest]) + " " + step,
-                    offers[cheapest].second);
-            return true;
-        }
+    if (ShopUpgrade(bot, menu, frame)) {
+        return true;
     }
     if (Shown(menu.upgradePanel)) {
         return tap(ActionButton(world, "OpenCloseUpgradePanel"));

@@ -5,6 +5,7 @@
 #include "game/menu/bot_campaign.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -32,6 +33,10 @@ private:
     void FollowCampaign(HeroBot& bot, MenuManager* menu);
     // The campaign's shopping after a level; true while it still has something to tap.
     bool Shop(HeroBot& bot, MenuManager& menu, int frame);
+    // One step of the shown hero's cheapest upgrade; true while it still has something to tap.
+    bool ShopUpgrade(HeroBot& bot, MenuManager& menu, int frame);
+    // A tap on a purchase: it counts once the balance shows it paid.
+    bool Buy(HeroBot& bot, MenuManager& menu, engine::Button* button, std::string what, int price, int frame);
     // The shown hero's first weapon; true while it still has something to tap.
     bool ShopWeapon(HeroBot& bot, MenuManager& menu, int frame);
     // The shown skill hero's next skill for sale when the balance pays for it in oranges, and a
