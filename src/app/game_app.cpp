@@ -518,7 +518,9 @@ int RunGame(const Options& given) {
     if (!options.reportFile.empty() && !std::ofstream(options.reportFile, std::ios::trunc)) {
         return FailBadCommandLine("cannot write the report " + options.reportFile);
     }
-    if (engine::Result<std::unique_ptr<ScreenSession>> opened = ScreenSession::Open(options, world); opened) {
+    if (engine::Result<std::unique_ptr<ScreenSession>> opened =
+            ScreenSession::Open(options, world, folders.data);
+        opened) {
         screen = std::move(*opened);
     } else {
         return Fail(opened.GetError(), ExitBadCommandLine);
