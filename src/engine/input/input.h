@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/world.h"
+#include "engine/input/input_bindings.h"
 #include "engine/input/key_codes.h"
 #include "engine/input/pointer_event.h"
 
@@ -19,8 +20,9 @@ namespace engine {
 // an axis set, a pointer event queued, every held pointer let go.
 struct InputWrite {
     // UiPointer: a pointer event handed to the UI directly rather than through the input state.
-    // ApplicationPause: `key` 1 to the background, 0 back.
-    enum class Kind { Down, Up, Axis, Pointer, UiPointer, CancelPointers, ApplicationPause };
+    // ApplicationPause: `key` 1 to the background, 0 back. Capture: a press a wait for a binding took,
+    // `key` the key code or button, `value` 0 from the keyboard, 1 from a controller.
+    enum class Kind { Down, Up, Axis, Pointer, UiPointer, CancelPointers, ApplicationPause, Capture };
     Kind kind = Kind::Down;
     int key = 0;
     std::string axis;
@@ -59,6 +61,10 @@ public:
     void RequestApplicationPause(bool paused);
     std::optional<bool> ApplicationPauseRequest() const { return _pauseRequest; }
 
+    // A press taken by a wait for a binding (InputBindings::BeginCapture) this frame; the first counts.
+    void Capture(InputDevice device, int input);
+    std::optional<InputCapture> Captured() const { return _captured; }
+
     // While set, every write is also appended to `log` (a recording); null stops it. Not owned.
     void SetWriteLog(std::vector<InputWrite>* log) { _log = log; }
     // Makes a logged write again (a replay).
@@ -80,6 +86,7 @@ private:
     std::vector<PointerEvent> _pointers;
     bool _pointersCancelled = false;
     std::optional<bool> _pauseRequest;
+    std::optional<InputCapture> _captured;
     std::vector<InputWrite>* _log = nullptr;
 };
 
@@ -109,10 +116,14 @@ public:
     void BeginFrame(World& world) override;
     InputState& State() { return _state; }
     const InputState& State() const { return _state; }
+    // What the keyboard and controllers press for each action; the sources read it as they poll.
+    InputBindings& Bindings() { return _bindings; }
+    const InputBindings& Bindings() const { return _bindings; }
 
 private:
     std::vector<std::unique_ptr<InputSource>> _sources;
     InputState _state;
+    InputBindings _bindings;
 };
 
 // Static access to the current world's input, as game code expects of an engine. Reads as

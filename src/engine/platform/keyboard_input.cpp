@@ -45,36 +45,4 @@ int KeyCodeFromSdl(int32_t sdlKey) {
     }
 }
 
-void KeyboardInput::OnKey(int code, bool down) {
-    if (code > 0 && code < KeyCode::MaxCode) {
-        _events.emplace_back(code, down);
-    }
-}
-
-void KeyboardInput::Emit(InputState& state) {
-    for (const auto& [code, down] : _events) {
-        if (down && !_held[code]) {
-            _held[code] = true;
-            state.PressKey(code);
-        } else if (!down && _held[code]) {
-            _held[code] = false;
-            state.ReleaseKey(code);
-        }
-    }
-    _events.clear();
-    const auto held = [&](int a, int b) { return _held[a] || _held[b] ? 1.0f : 0.0f; };
-    state.SetAxis(Axis::LeftRight, held(KeyCode::RightArrow, 'd') - held(KeyCode::LeftArrow, 'a'));
-    state.SetAxis(Axis::UpDown, held(KeyCode::UpArrow, 'w') - held(KeyCode::DownArrow, 's'));
-}
-
-void KeyboardInput::ReleaseAll(InputState& state) {
-    _events.clear();
-    for (int code = 1; code < KeyCode::MaxCode; ++code) {
-        if (_held[code]) {
-            _held[code] = false;
-            state.ReleaseKey(code);
-        }
-    }
-}
-
 } // namespace engine

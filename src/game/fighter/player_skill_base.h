@@ -7,6 +7,7 @@
 #include "game/fighter/character_control.h"
 #include "game/fighter/fighter_assets.h"
 
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -16,7 +17,7 @@ class Image;
 namespace game {
 
 class EnemyControl;
-class GamePlayManager;
+class FightStage;
 
 // One skill slot's editor data.
 struct SkillInfor {
@@ -28,6 +29,14 @@ struct SkillInfor {
         v.Field("AttackInfor", AttackInfor);
         v.Field("countSkillAnimation", countSkillAnimation);
     }
+};
+
+// How far along the level (in z) a skill strikes from the hero: enemies from `nearest` to `farthest`
+// away, on the side he faces only when `aheadOnly`, and always only those on screen.
+struct SkillReach {
+    float nearest = 0;
+    float farthest = std::numeric_limits<float>::infinity();
+    bool aheadOnly = false;
 };
 
 // Base of a hero's skill component, next to the hero's fighter. The fighter's gate (OnSkill) starts a
@@ -63,8 +72,14 @@ public:
     virtual void OnStart() {}
     // 7. Every frame.
     virtual void OnUpdate() {}
-    // 8. The level is activating this hero: the skill takes the manager and its cooldown overlays.
-    virtual void GetDataForSkill(GamePlayManager& manager);
+    // Who skill `indexSkill` can strike (everyone on screen unless a skill set says less): for a
+    // player, or a bot, choosing when to use it.
+    virtual SkillReach ReachOf(int indexSkill) const {
+        (void)indexSkill;
+        return {};
+    }
+    // 8. The level is activating this hero: the skill takes the stage and its cooldown overlays.
+    virtual void GetDataForSkill(FightStage& stage);
 
     // A skill's blow on `victim`, dealt by `hero` (who is credited with it in the fight log): no
     // weapon, no slow motion. It drives the victim along `side` (+1 towards +z, -1 back), or the way
@@ -75,7 +90,7 @@ public:
     // The skill's slot of a skill index.
     static int Slot(int indexSkill) { return ((indexSkill % 10) + 10) % 10; }
 
-    engine::Ref<GamePlayManager> _gamePlayManager;
+    engine::Ref<FightStage> _gamePlayManager;
     std::vector<engine::Ref<EnemyControl>> _listEnemy;
     engine::Ref<CharacterControl> _playerCharacterControl;
     std::vector<SkillInfor> _skillInfor;
@@ -84,7 +99,7 @@ public:
     std::vector<float> timeCountdown;
 
 protected:
-    void StoreManager(GamePlayManager& manager);
+    void StoreStage(FightStage& stage);
     // The start every skill shares once its target checks passed: the controller's parameters, then
     // the cooldown overlay of the slot filling down over `timeCountdown` seconds.
     void CommonStart(int indexSkill);
@@ -94,8 +109,8 @@ protected:
     AttackO& SlotAttack(int slot);
 };
 
-inline void PlayerSkillBase::GetDataForSkill(GamePlayManager& manager) {
-    StoreManager(manager);
+inline void PlayerSkillBase::GetDataForSkill(FightStage& stage) {
+    StoreStage(stage);
 }
 
 } // namespace game

@@ -4,12 +4,12 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/key_codes.h"
-#include "game/control/enemy_control.h"
-#include "game/control/player_control.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/fight_stage.h"
+#include "game/fighter/fighter_drivers.h"
 #include "game/fighter/orange.h"
+#include "game/fighter/player_skill_base.h"
 #include "game/fighter/weapons.h"
-#include "game/level/game_play_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +44,7 @@ constexpr int PushFrames = 20;
 constexpr float PushMoved = 0.05f;
 constexpr int BlockedFrames = 90;
 // Skills: used on an enemy on screen this near, and not again for a while after one.
-constexpr float SkillReach = 6;
+constexpr float SkillRange = 6;
 constexpr int SkillPause = 150;
 constexpr int SkillPlaces = 4;
 // The web pull lands the hero beside the farthest enemy: worth it only to close in on a fight that
@@ -61,21 +61,30 @@ int Sign(float v) {
 } // namespace
 
 bool HeroBot::UseSkill(const CharacterControl& hero, const CharacterControl& enemy, int frame) {
-    const auto* manager = dynamic_cast<const GamePlayManager*>(hero._gamePlayManager.Get());
-    const auto* driver = dynamic_cast<const EnemyControl*>(enemy._enemyControl.Get());
-    if (!_useSkills || manager == nullptr || driver == nullptr || hero._state != AnimStates::IDLE ||
+    const FightStage* stage = hero._gamePlayManager.Get();
+    const EnemyDriver* driver = enemy._enemyControl.Get();
+    if (!_useSkills || stage == nullptr || driver == nullptr || hero._state != AnimStates::IDLE ||
         frame < _nextSkill || frame < _nextAction || !driver->isVisitAble() ||
-        glm::length(enemy.transform().Position() - hero.transform().Position()) > SkillReach ||
+        glm::length(enemy.transform().Position() - hero.transform().Position()) > SkillRange ||
         enemy._state == AnimStates::KNOCKDOWN || enemy._state == AnimStates::STANDINGUP ||
         enemy._state == AnimStates::DEATH) {
         return false;
     }
     const float distance = glm::length(enemy.transform().Position() - hero.transform().Position());
+    const float along = enemy.transform().Position().z - hero.transform().Position().z;
+    const PlayerSkillBase* skills = hero._playerSkillBase.Get();
+    // Only a skill that can strike him where he stands.
+    const auto reaches = [&](int skill) {
+        const SkillReach reach = skills != nullptr ? skills->ReachOf(skill) : SkillReach{};
+        const bool ahead = along * static_cast<float>(hero._direction) >= 0;
+        return std::fabs(along) >= reach.nearest && std::fabs(along) <= reach.farthest &&
+               (ahead || !reach.aheadOnly);
+    };
     // The places in turn, so every equipped skill gets its go.
     for (int i = 0; i < SkillPlaces; ++i) {
         const int place = (_nextPlace + i) % SkillPlaces;
-        const int skill = manager->ReadySkillAt(place);
-        if (skill >= 0 && (skill != WebPull || distance > PullFrom)) {
+        const int skill = stage->ReadySkillAt(place);
+        if (skill >= 0 && reaches(skill) && (skill != WebPull || distance > PullFrom)) {
             Tap(engine::KeyCode::Alpha0 + 1 + place, frame);
             _nextPlace = place + 1;
             _nextSkill = frame + SkillPause;
@@ -158,8 +167,8 @@ void HeroBot::Poll(engine::InputState& state, int frame) {
 }
 
 void HeroBot::EndWaitForInput(const CharacterControl& hero, int toward, int frame) {
-    const auto* driver = dynamic_cast<const PlayerControl*>(hero._playerControl.Get());
-    const bool waiting = driver != nullptr && driver->_waitForInput && hero._state != AnimStates::DEATH;
+    const HeroDriver* driver = hero._playerControl.Get();
+    const bool waiting = driver != nullptr && driver->WaitsForInput() && hero._state != AnimStates::DEATH;
     if (!waiting) {
         _nextWakeTap = -1;
         return;
@@ -174,12 +183,12 @@ void HeroBot::EndWaitForInput(const CharacterControl& hero, int toward, int fram
 }
 
 float HeroBot::ReachableZ(const CharacterControl& hero, float z) const {
-    const auto* manager = dynamic_cast<const GamePlayManager*>(hero._gamePlayManager.Get());
-    if (manager == nullptr || !manager->_clampCharacterPositions || !hero._stayInStage) {
+    const FightStage* stage = hero._gamePlayManager.Get();
+    if (stage == nullptr || !stage->_clampCharacterPositions || !hero._stayInStage) {
         return z;
     }
-    const float left = std::min(manager->_left, manager->_right) + BoundMargin;
-    const float right = std::max(manager->_left, manager->_right) - BoundMargin;
+    const float left = std::min(stage->_left, stage->_right) + BoundMargin;
+    const float right = std::max(stage->_left, stage->_right) - BoundMargin;
     return left <= right ? std::clamp(z, left, right) : (left + right) * 0.5f;
 }
 
@@ -222,13 +231,13 @@ void HeroBot::Steer(engine::InputState& state, const CharacterControl& hero, flo
 }
 
 Weapons* HeroBot::WeaponWorthTaking(const CharacterControl& hero, float enemyDistance) const {
-    const auto* manager = dynamic_cast<const GamePlayManager*>(hero._gamePlayManager.Get());
-    if (manager == nullptr || !hero._holdedWeaopons.empty()) {
+    const FightStage* stage = hero._gamePlayManager.Get();
+    if (stage == nullptr || !hero._holdedWeaopons.empty()) {
         return nullptr;
     }
     Weapons* best = nullptr;
     float bestDistance = enemyDistance - WeaponDetour;
-    for (const auto& ref : manager->_availableWeapons) {
+    for (const auto& ref : stage->_availableWeapons) {
         Weapons* weapon = ref.Get();
         if (weapon == nullptr || weapon == _skippedWeapon || weapon->_picked ||
             !weapon->gameObject().ActiveInHierarchy()) {
@@ -269,8 +278,8 @@ void HeroBot::Wander(engine::InputState& state, const CharacterControl* hero, in
     }
     // Nobody in sight and the level not over: on to the right, where the next enemies wait (the
     // go-right hint points there too).
-    const auto* manager = dynamic_cast<const GamePlayManager*>(hero->_gamePlayManager.Get());
-    if (manager != nullptr && !manager->_gameOver) {
+    const FightStage* stage = hero->_gamePlayManager.Get();
+    if (stage != nullptr && !stage->_gameOver) {
         Steer(state, *hero, 1, 0, frame);
     }
 }
@@ -335,8 +344,8 @@ void HeroBot::Fight(engine::InputState& state, CharacterControl& hero, Character
         return;
     }
 
-    const auto* driver = dynamic_cast<const PlayerControl*>(hero._playerControl.Get());
-    if (driver != nullptr && driver->_powerUpCharacter && hero._state == AnimStates::IDLE) {
+    const HeroDriver* driver = hero._playerControl.Get();
+    if (driver != nullptr && driver->PowerUpReady() && hero._state == AnimStates::IDLE) {
         Tap(engine::KeyCode::P, frame);
     }
     if (UseSkill(hero, enemy, frame)) {
