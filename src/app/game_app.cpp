@@ -6,6 +6,7 @@
 #include "app/registration.h"
 #include "app/replay_session.h"
 #include "app/screen_session.h"
+#include "engine/anim/animation_clip.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -460,6 +461,9 @@ void PrepareProcess(const Options& options, const Folders& folders) {
     // Rendering every sound would hold up the start by a few hundred milliseconds: clips heard
     // before come from the data folder.
     engine::SetClipCacheFolder(folders.data + "/sound-cache");
+    // Parsing the animation clips' JSON is most of a first scene's load: a start after the first
+    // reads them in their binary form.
+    engine::SetAnimationCacheFolder(folders.data + "/anim-cache");
 }
 
 } // namespace
@@ -518,7 +522,9 @@ int RunGame(const Options& given) {
     if (!options.reportFile.empty() && !std::ofstream(options.reportFile, std::ios::trunc)) {
         return FailBadCommandLine("cannot write the report " + options.reportFile);
     }
-    if (engine::Result<std::unique_ptr<ScreenSession>> opened = ScreenSession::Open(options, world); opened) {
+    if (engine::Result<std::unique_ptr<ScreenSession>> opened =
+            ScreenSession::Open(options, world, folders.data);
+        opened) {
         screen = std::move(*opened);
     } else {
         return Fail(opened.GetError(), ExitBadCommandLine);

@@ -1,6 +1,7 @@
 #include "engine/input/scripted_input.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <fstream>
@@ -35,6 +36,27 @@ bool ParseFloat(std::string_view text, float& out) {
     // from_chars for float is available in g++ 12.
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+// "<id> down|move|up|cancel <x> <y>": the pointer's id (the mouse is -1, fingers 0 and up) and where
+// it is in screen pixels, origin bottom-left.
+bool ParsePointer(std::string_view rest, PointerEvent& out) {
+    const std::string_view idText = NextWord(rest);
+    const std::string_view phase = NextWord(rest);
+    float x = 0, y = 0;
+    auto [end, ec] = std::from_chars(idText.data(), idText.data() + idText.size(), out.pointerId);
+    if (ec != std::errc() || end != idText.data() + idText.size() || !ParseFloat(NextWord(rest), x) ||
+        !ParseFloat(NextWord(rest), y) || !Trim(rest).empty()) {
+        return false;
+    }
+    constexpr std::array<std::string_view, 4> Phases = {"down", "move", "up", "cancel"};
+    const auto found = std::find(Phases.begin(), Phases.end(), phase);
+    if (found == Phases.end()) {
+        return false;
+    }
+    out.phase = static_cast<PointerPhase>(found - Phases.begin());
+    out.position = Vec2(x, y);
+    return true;
 }
 
 } // namespace
@@ -121,9 +143,15 @@ Result<ScriptedInput> ScriptedInput::Parse(const std::string& text) {
             }
             script._events.push_back(
                 {frame, verb == "background" ? EventType::Background : EventType::Foreground, 0, {}, 0});
+        } else if (verb == "pointer") {
+            PointerEvent pointer;
+            if (!ParsePointer(rest, pointer)) {
+                return fail("expected pointer <id> down|move|up|cancel <x> <y>");
+            }
+            script._events.push_back({frame, EventType::Pointer, 0, {}, 0, pointer});
         } else {
             return fail("unknown event '" + std::string(verb) +
-                        "' (down, up, tap, axis, background or foreground)");
+                        "' (down, up, tap, axis, pointer, background or foreground)");
         }
     }
     std::stable_sort(script._events.begin(), script._events.end(),
@@ -161,6 +189,9 @@ void ScriptedInput::Poll(InputState& state, int frame) {
         case EventType::Background:
         case EventType::Foreground:
             state.RequestApplicationPause(e.type == EventType::Background);
+            break;
+        case EventType::Pointer:
+            state.QueuePointer(e.pointer);
             break;
         }
     }

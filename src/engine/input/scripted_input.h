@@ -14,16 +14,18 @@ namespace engine {
 //     @<frame> down <key>      @<frame> up <key>      @<frame> tap <key>
 //     @<frame> axis "<axis name>" <value>
 //     @<frame> background      @<frame> foreground      (the app leaves and comes back)
+//     @<frame> pointer <id> down|move|up|cancel <x> <y>   (a finger or the mouse, screen pixels)
 // Frames count from 0 at 60 frames per second; a tap is down at its frame and up at the next.
 class ScriptedInput : public InputSource {
 public:
-    enum class EventType { Down, Up, Axis, Background, Foreground };
+    enum class EventType { Down, Up, Axis, Background, Foreground, Pointer };
     struct Event {
         int frame = 0;
         EventType type = EventType::Down;
         int key = 0;
         std::string axis;
         float value = 0;
+        PointerEvent pointer;
     };
 
     // A malformed line is a BadInput error naming its line number ("line 3: unknown key 'Banana' ...").

@@ -49,6 +49,27 @@ public:
     std::vector<bool> seen;
 };
 
+TEST(ScriptedInput, PointersArriveOnTheirFramesInScriptOrder) {
+    auto script = engine::ScriptedInput::Parse("@1 pointer 3 down 640 360\n@1 pointer 3 move 700.5 380\n"
+                                               "@2 pointer -1 up 10 20\n@3 pointer 3 cancel 0 0\n");
+    ASSERT_TRUE(script) << script.GetError().message;
+    TestWorld t;
+    auto& input = t->AddSystem<engine::InputSystem>();
+    input.AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
+    t.Step(2);
+    const std::vector<engine::PointerEvent>& events = input.State().PointerEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].pointerId, 3);
+    EXPECT_EQ(events[0].phase, engine::PointerPhase::Down);
+    EXPECT_EQ(events[1].phase, engine::PointerPhase::Move);
+    EXPECT_EQ(events[1].position, engine::Vec2(700.5f, 380));
+    t.Step();
+    ASSERT_EQ(input.State().PointerEvents().size(), 1u);
+    EXPECT_EQ(input.State().PointerEvents()[0].pointerId, engine::MousePointerId);
+    EXPECT_EQ(input.State().PointerEvents()[0].phase, engine::PointerPhase::Up);
+    EXPECT_EQ(input.State().PointerEvents()[0].position, engine::Vec2(10, 20));
+}
+
 TEST(ScriptedInput, ABackgroundTripReachesTheComponentsOnItsFrames) {
     auto script = engine::ScriptedInput::Parse("@2 background\n@3 background\n@4 foreground\n");
     ASSERT_TRUE(script) << script.GetError().message;
@@ -79,6 +100,10 @@ TEST(ScriptedInput, MalformedLinesAreErrorsNamingTheLine) {
         {"@1 axis \"\" 0", "unknown axis"},
         {"@1 axis \"Keyboard Left-Right\" 1.5", "outside -1 to 1"},
         {"@1 axis \"Keyboard Up-Down\" -1.01", "outside -1 to 1"},
+        {"@1 pointer 0 press 10 10", "expected pointer <id>"},
+        {"@1 pointer finger down 10 10", "expected pointer <id>"},
+        {"@1 pointer 0 down 10", "expected pointer <id>"},
+        {"@1 pointer 0 down 10 10 10", "expected pointer <id>"},
     };
     for (const auto& [text, fragment] : cases) {
         const auto script = engine::ScriptedInput::Parse(text);
