@@ -243,6 +243,7 @@ std::optional<int> AddInput(const Options& options, engine::World& world,
         if (!script) {
             return Fail(script.GetError(), ExitBadCommandLine);
         }
+        script->UseBindings(&input.Bindings());
         input.AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
     }
     campaign = game::PrepareRun(world, RequestOf(options));

@@ -72,6 +72,16 @@ void BruteSkill::GetDataForSkill(FightStage& stage) {
     countdownSkill = stage.SkillCooldowns(2);
 }
 
+SkillReach BruteSkill::ReachOf(int indexSkill) const {
+    SkillReach reach;
+    if (Slot(indexSkill) == 0) {
+        reach.aheadOnly = true;
+    } else {
+        reach.farthest = distanceDamage;
+    }
+    return reach;
+}
+
 void BruteSkill::OnStart() {
     engine::ParticleSystem* wave = skill2_Fx.Get();
     if (wave == nullptr) {

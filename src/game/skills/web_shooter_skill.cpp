@@ -95,6 +95,17 @@ void WebShooterSkill::GetDataForSkill(FightStage& stage) {
     countdownSkill = stage.SkillCooldowns(0);
 }
 
+SkillReach WebShooterSkill::ReachOf(int indexSkill) const {
+    SkillReach reach;
+    const engine::GameObject* box = box_Skill3.Get();
+    const Box_Skill3* sweep = box != nullptr ? box->GetComponent<Box_Skill3>() : nullptr;
+    if (indexSkill == 2 && sweep != nullptr) {
+        reach.farthest = sweep->_offset.z + sweep->_halfExtents.z;
+        reach.aheadOnly = true;
+    }
+    return reach;
+}
+
 void WebShooterSkill::OnStart() {
     // The skill clips and states are the controller's: a skill it cannot play is a content error.
     const engine::Animator* animator = gameObject().GetComponentInChildren<engine::Animator>();
