@@ -115,12 +115,23 @@ std::string ReadEvent(const std::vector<std::string>& words, ReplayFrame& frame)
     } else if ((what == "background" || what == "foreground") && words.size() == 2) {
         write.kind = InputWrite::Kind::ApplicationPause;
         write.key = what == "background" ? 1 : 0;
+    } else if (what == "capture" && words.size() == 4 && (words[2] == "key" || words[2] == "button")) {
+        write.kind = InputWrite::Kind::Capture;
+        const bool button = words[2] == "button";
+        write.value = button ? 1.0f : 0.0f;
+        const int limit = button ? PadButtonCount : KeyCode::MaxCode;
+        if (!ReadNumber(words[3], write.key) || write.key < (button ? 0 : 1) || write.key >= limit) {
+            return "no " + words[2] + " '" + words[3] + "' to capture";
+        }
     } else if (what == "dt" && words.size() == 3) {
         float delta = 0;
         if (!ReadNumber(words[2], delta) || delta < 0 || delta > 1) {
             return "a time step must be from 0 to 1 s, not '" + words[2] + "'";
         }
         frame.delta = delta;
+        return {};
+    } else if (what == "clock" && words.size() == 3) {
+        frame.clockReadings.push_back(words[2]);
         return {};
     } else if (what == "digest" && words.size() == 3) {
         uint64_t digest = 0;
@@ -130,9 +141,8 @@ std::string ReadEvent(const std::vector<std::string>& words, ReplayFrame& frame)
         frame.digest = digest;
         return {};
     } else {
-        return "expected down, up, axis, pointer, finger, cancel-pointers, background, foreground, dt or "
-               "digest "
-               "after the frame";
+        return "expected down, up, axis, pointer, finger, cancel-pointers, background, foreground, capture, "
+               "dt, clock or digest after the frame";
     }
     frame.writes.push_back(std::move(write));
     return {};
@@ -180,7 +190,7 @@ struct Reader {
                    std::to_string(file.frames.back().frame);
         }
         if (file.frames.empty() || file.frames.back().frame != frame) {
-            file.frames.push_back(ReplayFrame{frame, {}, {}, {}});
+            file.frames.push_back(ReplayFrame{frame, {}, {}, {}, {}});
         }
         return ReadEvent(words, file.frames.back());
     }
@@ -290,12 +300,19 @@ void ReplayWriter::Write(int frame, const InputWrite& write) {
     case InputWrite::Kind::ApplicationPause:
         _out << (write.key != 0 ? "background" : "foreground");
         break;
+    case InputWrite::Kind::Capture:
+        _out << "capture " << (write.value != 0 ? "button " : "key ") << write.key;
+        break;
     }
     _out << '\n';
 }
 
 void ReplayWriter::Delta(int frame, float delta) {
     _out << '@' << frame << " dt " << FloatText(delta) << '\n';
+}
+
+void ReplayWriter::ClockReading(int frame, const std::string& reading) {
+    _out << '@' << frame << " clock " << reading << '\n';
 }
 
 void ReplayWriter::Digest(int frame, uint64_t digest) {

@@ -92,7 +92,15 @@ Result<ScriptedInput> ScriptedInput::Parse(const std::string& text) {
         if (ec != std::errc() || end != at.data() + at.size() || frame < 0 || frame == INT_MAX) {
             return fail("bad frame number");
         }
-        const std::string_view verb = NextWord(rest);
+        std::string_view verb = NextWord(rest);
+        const bool keyboard = verb == "keyboard";
+        if (keyboard) {
+            verb = NextWord(rest);
+            if (verb != "down" && verb != "up" && verb != "tap") {
+                return fail("expected down, up or tap after keyboard");
+            }
+            script._usesKeyboard = true;
+        }
         if (verb == "down" || verb == "up" || verb == "tap") {
             const std::string_view keyText = NextWord(rest);
             const std::optional<int> key = ParseKey(keyText);
@@ -102,12 +110,14 @@ Result<ScriptedInput> ScriptedInput::Parse(const std::string& text) {
             if (!Trim(rest).empty()) {
                 return fail("unexpected text after the key");
             }
+            const EventType down = keyboard ? EventType::KeyboardDown : EventType::Down;
+            const EventType up = keyboard ? EventType::KeyboardUp : EventType::Up;
             if (verb == "up") {
-                script._events.push_back({frame, EventType::Up, *key, {}, 0});
+                script._events.push_back({frame, up, *key, {}, 0});
             } else {
-                script._events.push_back({frame, EventType::Down, *key, {}, 0});
+                script._events.push_back({frame, down, *key, {}, 0});
                 if (verb == "tap") {
-                    script._events.push_back({frame + 1, EventType::Up, *key, {}, 0});
+                    script._events.push_back({frame + 1, up, *key, {}, 0});
                 }
             }
         } else if (verb == "axis") {
@@ -151,7 +161,7 @@ Result<ScriptedInput> ScriptedInput::Parse(const std::string& text) {
             script._events.push_back({frame, EventType::Pointer, 0, {}, 0, pointer});
         } else {
             return fail("unknown event '" + std::string(verb) +
-                        "' (down, up, tap, axis, pointer, background or foreground)");
+                        "' (down, up, tap, axis, pointer, background, foreground or keyboard)");
         }
     }
     std::stable_sort(script._events.begin(), script._events.end(),
@@ -190,10 +200,17 @@ void ScriptedInput::Poll(InputState& state, int frame) {
         case EventType::Foreground:
             state.RequestApplicationPause(e.type == EventType::Background);
             break;
+        case EventType::KeyboardDown:
+        case EventType::KeyboardUp:
+            _keyboard.OnKey(e.key, e.type == EventType::KeyboardDown);
+            break;
         case EventType::Pointer:
             state.QueuePointer(e.pointer);
             break;
         }
+    }
+    if (_usesKeyboard) {
+        _keyboard.Emit(state, _bindings != nullptr ? *_bindings : _defaults);
     }
     // A script holds its axes like a stick held still, so it keeps up with sources that write every frame.
     for (const auto& [axis, value] : _axisValues) {

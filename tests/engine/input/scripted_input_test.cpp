@@ -136,4 +136,36 @@ TEST(InputState, SeveralSourcesOnOneAxisTakeTheStrongerPerFrame) {
     EXPECT_FLOAT_EQ(s.GetAxis("A"), 1) << "clamped";
 }
 
+// Keyboard events are keys of a keyboard: the bindings make codes of them, and a wait takes them.
+TEST(ScriptedInput, KeyboardEventsGoThroughTheBindings) {
+    auto script =
+        engine::ScriptedInput::Parse("@0 keyboard tap J\n@0 tap J\n@2 keyboard down z\n@3 keyboard up Z\n");
+    ASSERT_TRUE(script) << script.GetError().message;
+    engine::InputBindings bindings;
+    bindings.Bind(engine::InputDevice::Keyboard, engine::InputAction::Punch, 'j');
+    script->UseBindings(&bindings);
+    engine::InputState state;
+    std::vector<std::vector<int>> downs;
+    for (int frame = 0; frame < 4; ++frame) {
+        if (frame == 2) {
+            bindings.BeginCapture();
+        }
+        state.BeginFrame();
+        script->Poll(state, frame);
+        downs.emplace_back();
+        for (const int code : {static_cast<int>('j'), engine::KeyCode::Z}) {
+            if (state.GetKeyDown(code)) {
+                downs.back().push_back(code);
+            }
+        }
+        if (frame == 2) {
+            ASSERT_TRUE(state.Captured());
+            EXPECT_EQ(state.Captured()->input, engine::KeyCode::Z);
+        }
+    }
+    EXPECT_EQ(downs, (std::vector<std::vector<int>>{{'j', engine::KeyCode::Z}, {}, {}, {}}))
+        << "J pressed the punch's code and, as a plain event, its own; the wait took Z";
+    EXPECT_FALSE(engine::ScriptedInput::Parse("@0 keyboard press J\n"));
+}
+
 } // namespace
