@@ -43,6 +43,24 @@ constexpr std::array<PrimitiveMesh, 7> OpaqueOrder{
     PrimitiveMesh::Capsule, PrimitiveMesh::Sphere, PrimitiveMesh::Cylinder, PrimitiveMesh::Cone,
     PrimitiveMesh::Box,     PrimitiveMesh::Plane,  PrimitiveMesh::Quad};
 
+// The UI programs built on first use: one outline each, with or without the radial fill.
+struct OutlineProgram {
+    UiShader shader;
+    UiShape shape;
+    bool radial;
+};
+constexpr std::array<OutlineProgram, 11> Outlines{{{UiShader::Circle, UiShape::Circle, false},
+                                                   {UiShader::Ring, UiShape::Ring, false},
+                                                   {UiShader::Rounded, UiShape::Rounded, false},
+                                                   {UiShader::Arrow, UiShape::Arrow, false},
+                                                   {UiShader::Triangle, UiShape::Triangle, false},
+                                                   {UiShader::RectRadial, UiShape::Rect, true},
+                                                   {UiShader::CircleRadial, UiShape::Circle, true},
+                                                   {UiShader::RingRadial, UiShape::Ring, true},
+                                                   {UiShader::RoundedRadial, UiShape::Rounded, true},
+                                                   {UiShader::ArrowRadial, UiShape::Arrow, true},
+                                                   {UiShader::TriangleRadial, UiShape::Triangle, true}}};
+
 } // namespace
 
 Renderer::Renderer() : _gl(std::make_unique<gl::Api>()) {}
@@ -52,8 +70,11 @@ Renderer::~Renderer() {
     if (_gl->DeleteProgram == nullptr) {
         return;
     }
-    for (Program* p : {&_lit, &_litFlat, &_billboard, &_shadow, &_ui[0], &_ui[1], &_ui[2]}) {
+    for (Program* p : {&_lit, &_litFlat, &_billboard, &_shadow}) {
         _gl->DeleteProgram(p->id);
+    }
+    for (UiProgram& p : _ui) {
+        _gl->DeleteProgram(p.program.id);
     }
     _gl->DeleteVertexArrays(MeshCount, _meshVao.data());
     _gl->DeleteBuffers(MeshCount, _meshVbo.data());
@@ -140,11 +161,12 @@ Result<void> Renderer::Init(GlProcLoader loader, bool gles, const std::string& f
     KA_TRY(BuildProgram(_billboard, shaders::BillboardVertex, shaders::BillboardFragment));
     KA_TRY(BuildProgram(_shadow, shaders::BillboardVertex, shaders::BillboardFragment,
                         shaders::ShadowOnlyDefine));
-    KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Plain)], shaders::UiVertex, shaders::UiFragment,
-                        shaders::PlainQuadsDefine));
-    KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Vignette)], shaders::UiVertex, shaders::UiFragment,
-                        shaders::VignetteOnlyDefine));
-    KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Full)], shaders::UiVertex, shaders::UiFragment));
+    KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Plain)].program, shaders::UiVertex,
+                        shaders::UiFragment, shaders::PlainQuadsDefine));
+    KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Vignette)].program, shaders::UiVertex,
+                        shaders::UiFragment, shaders::VignetteOnlyDefine));
+    KA_TRY(
+        BuildProgram(_ui[static_cast<int>(UiShader::Full)].program, shaders::UiVertex, shaders::UiFragment));
     CreateMeshBuffers();
     CreateBillboardBuffers();
     CreateUiBuffers();
@@ -442,12 +464,6 @@ void Renderer::DrawUi(int width, int height) {
     _gl->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     _gl->ActiveTexture(GL_TEXTURE0);
     _gl->BindTexture(GL_TEXTURE_2D, _fontTexture);
-    for (const Program& p : _ui) {
-        _gl->UseProgram(p.id);
-        _gl->Uniform2f(p.screen, static_cast<float>(width), static_cast<float>(height));
-        _gl->Uniform1i(p.font, 0);
-        _gl->Uniform1i(p.image, 1);
-    }
     _gl->BindVertexArray(_uiVao);
     Upload(_uiBuffer, vertices.data(), vertices.size() * sizeof(UiVertex));
     // Runs of quads in draw order, each within one picture's range and with the cheapest program that
@@ -466,13 +482,48 @@ void Renderer::DrawUi(int width, int height) {
                 end += QuadVertices;
             }
             end = std::min(end, last);
-            _gl->UseProgram(_ui[static_cast<int>(shader)].id);
+            UseUiProgram(shader, static_cast<float>(width), static_cast<float>(height));
             _gl->DrawArrays(GL_TRIANGLES, start, end - start);
             ++_stats.drawCalls;
             start = end;
         }
     }
     _gl->ActiveTexture(GL_TEXTURE0);
+}
+
+const Renderer::Program& Renderer::UseUiProgram(UiShader shader, float width, float height) {
+    UiProgram* ui = &_ui[static_cast<size_t>(shader)];
+    if (ui->program.id == 0 && !ui->failed) {
+        const auto outline = std::find_if(Outlines.begin(), Outlines.end(),
+                                          [shader](const OutlineProgram& o) { return o.shader == shader; });
+        if (outline == Outlines.end()) {
+            ui->failed = true; // built at set-up, or not at all
+            return UseUiProgram(UiShader::Full, width, height);
+        }
+        std::string defines = "#define SHAPE " + std::to_string(static_cast<int>(outline->shape)) + "\n";
+        if (outline->radial) {
+            defines += shaders::RadialFillDefine;
+        }
+        if (Result<void> built =
+                BuildProgram(ui->program, shaders::UiVertex, shaders::UiFragment, defines.c_str());
+            !built) {
+            Log::Error("renderer: " + built.GetError().ToString() + "; the full UI program draws its quads");
+            _gl->DeleteProgram(ui->program.id);
+            ui->program = Program{};
+            ui->failed = true;
+        }
+    }
+    if (ui->failed) {
+        ui = &_ui[static_cast<size_t>(UiShader::Full)];
+    }
+    _gl->UseProgram(ui->program.id);
+    if (ui->screen != Vec2(width, height)) {
+        _gl->Uniform2f(ui->program.screen, width, height);
+        _gl->Uniform1i(ui->program.font, 0);
+        _gl->Uniform1i(ui->program.image, 1);
+        ui->screen = Vec2(width, height);
+    }
+    return ui->program;
 }
 
 void Renderer::BeginScene(const Camera* camera) {

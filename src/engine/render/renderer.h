@@ -115,13 +115,23 @@ private:
     void DrawBillboards(const Program& program, const std::vector<Billboard>& list, const Vec3& axisX,
                         const Vec3& axisY, BlendMode blend);
     void DrawUi(int width, int height);
+    // The program for `shader`, built now when it is an outline's first use, with uScreen set to the
+    // screen's size.
+    const Program& UseUiProgram(UiShader shader, float width, float height);
     // Reads the bound framebuffer, bottom row first.
     void ReadBound(int width, int height, std::vector<uint8_t>& rgba) const;
 
     std::unique_ptr<gl::Api> _gl;
     bool _gles = false;
     Program _lit, _litFlat, _billboard, _shadow;
-    std::array<Program, 3> _ui; // by UiShader
+    // By UiShader: the plain, vignette and full ones are built at set-up, an outline's own on the first
+    // frame that draws it (a failed one leaves its quads to the full program).
+    struct UiProgram {
+        Program program;
+        Vec2 screen{0, 0}; // uScreen as last set
+        bool failed = false;
+    };
+    std::array<UiProgram, UiShaderCount> _ui;
     std::array<unsigned, MeshCount> _meshVao{}, _meshVbo{}, _meshIbo{};
     std::array<int, MeshCount> _meshIndexCount{};
     std::array<DynamicBuffer, MeshCount> _instanceBuffers;

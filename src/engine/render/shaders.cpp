@@ -6,6 +6,7 @@ const char* const FlatFacesDefine = "#define FLAT_FACES 1\n";
 const char* const ShadowOnlyDefine = "#define SHADOW_ONLY 1\n";
 const char* const PlainQuadsDefine = "#define PLAIN_QUADS 1\n";
 const char* const VignetteOnlyDefine = "#define VIGNETTE_ONLY 1\n";
+const char* const RadialFillDefine = "#define RADIAL_FILL 1\n";
 
 const char* const LitVertex = R"(
 layout(location = 0) in vec4 aPosition;
@@ -168,11 +169,16 @@ void main() {
 #elif defined(VIGNETTE_ONLY)
     float a = smoothstep((1.0 - 0.9 * vParams.w) * 0.6, 1.42, length(vUv));
 #else
+#ifdef SHAPE
+    // One outline's program: the shape is known here, so only its own branch is left to run.
+    shape = float(SHAPE);
+#else
     if (shape > 6.5 && shape < 7.5) {
         // A rendered picture, cut to the outline its image's sprite names.
         base *= texture(uImage, vTexcoord);
         shape = vParams.w;
     }
+#endif
     float a = 1.0;
     float r = length(vUv);
     float edge = max(fwidth(r), 1e-3);
@@ -203,6 +209,7 @@ void main() {
         float inner = 1.0 - 0.9 * vParams.w;
         a = smoothstep(inner * 0.6, 1.42, r);
     }
+#if !defined(SHAPE) || defined(RADIAL_FILL)
     if (vParams.y < 1.0) {
         // Radial fill from the top, clockwise unless the direction says otherwise.
         float angle = atan(vUv.x, vUv.y);
@@ -214,6 +221,7 @@ void main() {
             a = 0.0;
         }
     }
+#endif
 #endif
     fragColor = vec4(base.rgb, base.a * a);
 }

@@ -21,5 +21,8 @@ extern const char* const ShadowOnlyDefine;
 // (see UiShaderFor).
 extern const char* const PlainQuadsDefine;
 extern const char* const VignetteOnlyDefine;
+// Before UiFragment, one outline's program: "#define SHAPE n" (a UiShape) and, when its quads have a
+// radial fill, RadialFillDefine after it.
+extern const char* const RadialFillDefine;
 
 } // namespace engine::shaders
