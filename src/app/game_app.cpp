@@ -24,8 +24,6 @@
 #include "engine/scene/scene_manager.h"
 #include "game/fighter/fight_log.h"
 #include "game/level/game_play_manager.h"
-#include "game/level/level_design_script.h"
-#include "game/level/level_end_screens.h"
 #include "game/menu/game_run.h"
 #include "game/services/ad_overlay.h"
 #include "game/services/simulated_mediation.h"
@@ -97,7 +95,7 @@ public:
             if (_seen) {
                 // The first level left for another one: that is where the watch ends.
                 if (!_summary.nextLevel) {
-                    _summary.nextLevel = found->_currentLevel;
+                    _summary.nextLevel = found->Progress().level;
                     _nextLevelAtFrame = frame;
                     _summary.fighters = std::move(_fightersOnLastScreen);
                 }
@@ -106,17 +104,16 @@ public:
             _seen = true;
             _manager = manager = found;
         }
-        _summary.level = manager->_currentLevel;
-        _summary.wavesCleared = manager->WavesCleared();
-        const game::LevelDesignScript* design = manager->_levelDesignScript.Get();
-        _summary.waves = design != nullptr ? static_cast<int>(design->_waves.size()) : 0;
-        _summary.orangesCollected = manager->_collectedOranges;
-        const game::GamePlayMenu* menu = manager->_gamePlayMenu.Get();
-        if (menu != nullptr && menu->Doubled()) {
+        const game::GamePlayManager::LevelProgress progress = manager->Progress();
+        _summary.level = progress.level;
+        _summary.wavesCleared = progress.wavesCleared;
+        _summary.waves = progress.waves;
+        _summary.orangesCollected = progress.orangesCollected;
+        if (progress.rewardDoubled) {
             _summary.doubleVideo = true;
         }
         using Outcome = game::GamePlayManager::Outcome;
-        const Outcome outcome = manager->GetOutcome();
+        const Outcome outcome = progress.outcome;
         if (_lastOutcome == Outcome::GameOver && outcome == Outcome::None) {
             ++_summary.revives;
         }
@@ -130,7 +127,7 @@ public:
             _summary.decidedAtFrame.reset();
         }
         // The fighters are taken once, as the level's screen starts the load that replaces them.
-        if (log != nullptr && outcome != Outcome::None && !_fightersOnLastScreen && LeavingLevel(menu)) {
+        if (log != nullptr && outcome != Outcome::None && !_fightersOnLastScreen && progress.leaving) {
             _fightersOnLastScreen = SummariseFighters(*log);
         }
     }
@@ -149,10 +146,6 @@ public:
     }
 
 private:
-    // The level's screen has started what replaces the level: a scene load, or the wait for the next level.
-    static bool LeavingLevel(const game::GamePlayMenu* menu) {
-        return menu != nullptr && (menu->Loading() || menu->NextLevelPending());
-    }
     // Something on the way that may still change the outcome: an advertisement on screen (a video
     // for a revive or the doubled reward), the wait for the next level, or a scene load.
     bool Busy(engine::World& world) const {
@@ -163,8 +156,7 @@ private:
         if (_seen && manager == nullptr) {
             return true;
         }
-        const game::GamePlayMenu* menu = manager != nullptr ? manager->_gamePlayMenu.Get() : nullptr;
-        if (LeavingLevel(menu)) {
+        if (manager != nullptr && manager->Progress().leaving) {
             return true;
         }
         return game::ShownAdvertisement(world) != nullptr;
@@ -526,7 +518,9 @@ int RunGame(const Options& given) {
     if (!options.reportFile.empty() && !std::ofstream(options.reportFile, std::ios::trunc)) {
         return FailBadCommandLine("cannot write the report " + options.reportFile);
     }
-    if (engine::Result<std::unique_ptr<ScreenSession>> opened = ScreenSession::Open(options, world); opened) {
+    if (engine::Result<std::unique_ptr<ScreenSession>> opened =
+            ScreenSession::Open(options, world, folders.data);
+        opened) {
         screen = std::move(*opened);
     } else {
         return Fail(opened.GetError(), ExitBadCommandLine);

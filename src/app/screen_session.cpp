@@ -26,8 +26,8 @@ bool HasDisplay() {
 
 ScreenSession::~ScreenSession() = default;
 
-engine::Result<std::unique_ptr<ScreenSession>> ScreenSession::Open(const Options& options,
-                                                                   engine::World& world) {
+engine::Result<std::unique_ptr<ScreenSession>>
+ScreenSession::Open(const Options& options, engine::World& world, const std::string& dataFolder) {
     auto session = std::unique_ptr<ScreenSession>(new ScreenSession());
     const bool wantsScreenshot = !options.screenshotFile.empty();
     if (!options.headless || wantsScreenshot) {
@@ -36,6 +36,7 @@ engine::Result<std::unique_ptr<ScreenSession>> ScreenSession::Open(const Options
         platformOptions.width = options.width;
         platformOptions.height = options.height;
         platformOptions.vsync = !options.headless && !options.uncapped;
+        platformOptions.controllerMappings = dataFolder + "/gamecontrollerdb.txt";
         // Headless pictures need no X server: Mesa renders through EGL on the offscreen driver.
         if (options.headless && !HasDisplay()) {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);

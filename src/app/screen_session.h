@@ -26,7 +26,9 @@ public:
     // Installs the UI always; the platform and renderer when a window is wanted (window mode, or a
     // headless run with --screenshot). An error only when a headless screenshot cannot get a GL
     // context; window mode without a display falls back to headless with a log line.
-    static engine::Result<std::unique_ptr<ScreenSession>> Open(const Options& options, engine::World& world);
+    // `dataFolder` may hold a gamecontrollerdb.txt of extra controller mappings.
+    static engine::Result<std::unique_ptr<ScreenSession>> Open(const Options& options, engine::World& world,
+                                                               const std::string& dataFolder);
 
     bool Windowed() const { return _windowed; }
     // False once the player closed the window.

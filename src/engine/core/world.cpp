@@ -77,6 +77,21 @@ World::~World() {
     g_current = LiveWorlds().empty() ? nullptr : LiveWorlds().back();
 }
 
+CurrentWorldScope::CurrentWorldScope() : _previous(g_current) {}
+
+CurrentWorldScope::CurrentWorldScope(World& world) : _previous(g_current) {
+    g_current = &world;
+}
+
+CurrentWorldScope::~CurrentWorldScope() {
+    const bool alive = std::find(LiveWorlds().begin(), LiveWorlds().end(), _previous) != LiveWorlds().end();
+    if (alive) {
+        g_current = _previous;
+    } else {
+        g_current = LiveWorlds().empty() ? nullptr : LiveWorlds().back();
+    }
+}
+
 World& World::Current() {
     KA_ASSERT(g_current != nullptr, "no world exists");
     return *g_current;

@@ -35,6 +35,23 @@ public:
     virtual void SceneChanged(World& world) { (void)world; }
 };
 
+// Keeps the current world (World::Current, which the static facades and Camera::Main resolve
+// through) for the life of the scope and gives it back at its end; given a world, makes that one
+// current meanwhile. For a world of its own (a preview stage) built, stepped or destroyed in the
+// middle of another world's frame: creating a world makes it current, destroying one hands the slot
+// to the newest survivor, and neither may leak into the frame that runs around it.
+class CurrentWorldScope {
+public:
+    CurrentWorldScope();
+    explicit CurrentWorldScope(World& world);
+    ~CurrentWorldScope();
+    CurrentWorldScope(const CurrentWorldScope&) = delete;
+    CurrentWorldScope& operator=(const CurrentWorldScope&) = delete;
+
+private:
+    World* _previous;
+};
+
 // The running game: every game object, the clock, delayed calls, sequences and engine systems.
 // One frame runs in this order:
 //   1. systems' BeginFrame (platform events, input); Start for components due to start;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/world.h"
+#include "engine/input/input_bindings.h"
 #include "engine/input/key_codes.h"
 #include "engine/input/pointer_event.h"
 
@@ -109,10 +110,14 @@ public:
     void BeginFrame(World& world) override;
     InputState& State() { return _state; }
     const InputState& State() const { return _state; }
+    // What the keyboard and controllers press for each action; the sources read it as they poll.
+    InputBindings& Bindings() { return _bindings; }
+    const InputBindings& Bindings() const { return _bindings; }
 
 private:
     std::vector<std::unique_ptr<InputSource>> _sources;
     InputState _state;
+    InputBindings _bindings;
 };
 
 // Static access to the current world's input, as game code expects of an engine. Reads as

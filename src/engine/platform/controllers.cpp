@@ -4,25 +4,32 @@
 
 #include <SDL2/SDL.h>
 
+#include <array>
+#include <filesystem>
 #include <vector>
 
 namespace engine {
 namespace {
 
-constexpr SDL_GameControllerButton PadButtons[PadSdlButtonCount] = {SDL_CONTROLLER_BUTTON_A,
-                                                                    SDL_CONTROLLER_BUTTON_B,
-                                                                    SDL_CONTROLLER_BUTTON_X,
-                                                                    SDL_CONTROLLER_BUTTON_Y,
-                                                                    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-                                                                    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-                                                                    SDL_CONTROLLER_BUTTON_START,
-                                                                    SDL_CONTROLLER_BUTTON_DPAD_UP,
-                                                                    SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-                                                                    SDL_CONTROLLER_BUTTON_DPAD_LEFT,
-                                                                    SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
-                                                                    SDL_CONTROLLER_BUTTON_LEFTSTICK,
-                                                                    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
-                                                                    SDL_CONTROLLER_BUTTON_BACK};
+// SDL's button for each of the pad's buttons, in PadButton order; the count is checked, so a button
+// added to PadButton cannot be left out here (it would silently read as A).
+constexpr auto PadButtons = std::to_array<SDL_GameControllerButton>({
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_DPAD_UP,
+    SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+    SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+    SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_BACK,
+});
+static_assert(PadButtons.size() == PadSdlButtonCount, "one SDL button per PadButton before the triggers");
 // Past half its travel a trigger counts as pressed.
 constexpr float TriggerPressed = 0.5f;
 
@@ -74,6 +81,20 @@ Controllers::~Controllers() {
     }
 }
 
+void Controllers::AddMappings(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        return;
+    }
+    const std::string file = std::filesystem::path(path).filename().string();
+    const int added = SDL_GameControllerAddMappingsFromFile(path.c_str());
+    if (added < 0) {
+        Log::Line("game controller mappings of " + file + " not read: " + SDL_GetError());
+    } else {
+        Log::Line("game controller mappings: " + std::to_string(added) + " from " + file);
+    }
+}
+
 void Controllers::Open(int deviceIndex) {
     SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
     if (pad == nullptr) {
@@ -108,7 +129,7 @@ int Controllers::Count() const {
     return static_cast<int>(_impl->pads.size());
 }
 
-void Controllers::Poll(InputState& state) {
+void Controllers::Poll(InputState& state, InputBindings& bindings) {
     if (_impl->pads.empty()) {
         return;
     }
@@ -118,12 +139,12 @@ void Controllers::Poll(InputState& state) {
     };
     // SDL's stick y grows downwards; the game's "up" is positive.
     _gamepad.SetStick(Vec2(axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)));
-    for (int i = 0; i < PadSdlButtonCount; ++i) {
+    for (size_t i = 0; i < PadButtons.size(); ++i) {
         _gamepad.SetButton(static_cast<PadButton>(i), SDL_GameControllerGetButton(pad, PadButtons[i]) != 0);
     }
     _gamepad.SetButton(PadButton::LeftTrigger, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > TriggerPressed);
     _gamepad.SetButton(PadButton::RightTrigger, axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > TriggerPressed);
-    _gamepad.Emit(state);
+    _gamepad.Emit(state, bindings);
 }
 
 Haptics& Controllers::Rumble() {

@@ -2,41 +2,38 @@
 
 namespace engine {
 
-int GamepadInput::KeyFor(PadButton button) {
-    switch (button) {
-    case PadButton::West:
-        return KeyCode::Z;
-    case PadButton::North:
-        return KeyCode::X;
-    case PadButton::East:
-        return KeyCode::C;
-    case PadButton::South:
-        return KeyCode::Space;
-    case PadButton::RightShoulder:
-        return KeyCode::V;
-    case PadButton::LeftShoulder:
-        return KeyCode::P;
-    case PadButton::Start:
-    case PadButton::Back:
-        return KeyCode::Escape;
-    case PadButton::LeftTrigger:
-        return KeyCode::Alpha0 + 1;
-    case PadButton::RightTrigger:
-        return KeyCode::Alpha0 + 2;
-    case PadButton::LeftStick:
-        return KeyCode::Alpha0 + 3;
-    case PadButton::RightStick:
-        return KeyCode::Alpha0 + 4;
-    default:
-        return KeyCode::None; // the pad moves like the stick instead
+void GamepadInput::Press(int button, InputState& state, const InputBindings& bindings) {
+    Codes& codes = _pressed[static_cast<size_t>(button)];
+    int& count = _pressedCount[static_cast<size_t>(button)];
+    count = bindings.ButtonCodes(static_cast<PadButton>(button), codes);
+    for (int i = 0; i < count; ++i) {
+        state.PressKey(codes[static_cast<size_t>(i)]);
     }
+    // Each button also presses its own code, which menus read (A presses, B goes back).
+    state.PressKey(PadKey(static_cast<PadButton>(button)));
 }
 
-void GamepadInput::Emit(InputState& state) {
-    const auto pressed = [&](PadButton b) { return _buttons[static_cast<int>(b)] ? 1.0f : 0.0f; };
-    Vec2 value(pressed(PadButton::DpadRight) - pressed(PadButton::DpadLeft),
-               pressed(PadButton::DpadUp) - pressed(PadButton::DpadDown));
-    if (value == Vec2(0, 0)) {
+void GamepadInput::Release(int button, InputState& state) {
+    const Codes& codes = _pressed[static_cast<size_t>(button)];
+    int& count = _pressedCount[static_cast<size_t>(button)];
+    for (int i = 0; i < count; ++i) {
+        state.ReleaseKey(codes[static_cast<size_t>(i)]);
+    }
+    count = 0;
+    state.ReleaseKey(PadKey(static_cast<PadButton>(button)));
+}
+
+void GamepadInput::Emit(InputState& state, InputBindings& bindings) {
+    const auto walking = [&](InputAction action) {
+        const int button = bindings.Bound(InputDevice::Controller, action);
+        const bool held = button != InputBindings::None && _buttons[static_cast<size_t>(button)] &&
+                          !_swallowed[static_cast<size_t>(button)];
+        return held ? 1.0f : 0.0f;
+    };
+    Vec2 value(walking(InputAction::WalkRight) - walking(InputAction::WalkLeft),
+               walking(InputAction::WalkUp) - walking(InputAction::WalkDown));
+    const bool walkButtons = value != Vec2(0, 0);
+    if (!walkButtons) {
         const float length = glm::length(_stick);
         if (length > DeadZone) {
             const Vec2 direction = _stick / length;
@@ -49,37 +46,40 @@ void GamepadInput::Emit(InputState& state) {
         state.SetAxis(Axis::UpDown, value.y);
         _wroteAxes = value != Vec2(0, 0);
     }
-    _arrows.Update(value, state);
-    for (int i = 0; i < static_cast<int>(PadButton::Count); ++i) {
-        if (_buttons[i] == _emitted[i]) {
+    // The walk buttons press their arrows themselves (they may be bound to any button).
+    _arrows.Update(walkButtons ? Vec2(0, 0) : value, state);
+    for (int i = 0; i < PadButtonCount; ++i) {
+        const auto index = static_cast<size_t>(i);
+        if (_buttons[index] == (_emitted[index] || _swallowed[index])) {
             continue;
         }
-        _emitted[i] = _buttons[i];
-        // Each button also presses its own joystick code, which menus read (A presses, B goes back).
-        for (const int code : {KeyFor(static_cast<PadButton>(i)), KeyCode::JoystickButton0 + i}) {
-            if (code == KeyCode::None) {
-                continue;
-            }
-            if (_buttons[i]) {
-                state.PressKey(code);
+        if (_buttons[index]) {
+            if (bindings.Capturing()) {
+                bindings.Capture(InputDevice::Controller, i);
+                _swallowed[index] = true;
             } else {
-                state.ReleaseKey(code);
+                _emitted[index] = true;
+                Press(i, state, bindings);
             }
+        } else if (_swallowed[index]) {
+            _swallowed[index] = false;
+        } else {
+            _emitted[index] = false;
+            Release(i, state);
         }
     }
 }
 
 void GamepadInput::ReleaseAll(InputState& state) {
     _arrows.ReleaseAll(state);
-    for (int i = 0; i < static_cast<int>(PadButton::Count); ++i) {
-        if (_emitted[i]) {
-            if (const int code = KeyFor(static_cast<PadButton>(i)); code != KeyCode::None) {
-                state.ReleaseKey(code);
-            }
-            state.ReleaseKey(KeyCode::JoystickButton0 + i);
+    for (int i = 0; i < PadButtonCount; ++i) {
+        const auto index = static_cast<size_t>(i);
+        if (_emitted[index]) {
+            Release(i, state);
         }
-        _emitted[i] = false;
-        _buttons[i] = false;
+        _emitted[index] = false;
+        _swallowed[index] = false;
+        _buttons[index] = false;
     }
     _stick = Vec2(0, 0);
 }

@@ -113,6 +113,9 @@ Result<std::unique_ptr<Platform>> Platform::Create(const PlatformOptions& option
     }
     auto platform = std::unique_ptr<Platform>(new Platform());
     Impl& impl = *platform->_impl;
+    if (!options.controllerMappings.empty()) {
+        Controllers::AddMappings(options.controllerMappings);
+    }
     const int width = std::clamp(options.width, 64, 16384);
     const int height = std::clamp(options.height, 64, 16384);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -306,8 +309,12 @@ void Platform::PumpEvents(World& world, InputState& state) {
             break;
         }
     }
-    _keyboard.Emit(state);
-    _impl->controllers.Poll(state);
+    InputSystem* input = world.GetSystem<InputSystem>();
+    if (input == nullptr) {
+        return;
+    }
+    _keyboard.Emit(state, input->Bindings());
+    _impl->controllers.Poll(state, input->Bindings());
 }
 
 void InstallPlatform(World& world, Platform& platform) {

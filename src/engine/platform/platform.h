@@ -22,6 +22,9 @@ struct PlatformOptions {
     bool vsync = true;
     // No visible window (screenshots, benchmarks); with SDL_VIDEODRIVER=offscreen no X server is needed.
     bool hidden = false;
+    // An optional file of controller mappings in SDL's database form (gamecontrollerdb.txt), read
+    // on top of SDL's built-in database, so a pad SDL does not know plays once the file maps it.
+    std::string controllerMappings;
 };
 
 // The desktop platform on SDL2: a resizable, high-DPI window with a GL 3.3 core context (GLES 3.0

@@ -52,8 +52,7 @@ public:
     // A hurt enemy allowed to eat bananas walks to the nearest one lying nearer to it than the hero is,
     // and eats it once within its reach; true when the frame went into that instead of the fight.
     bool GoForBanana();
-    // On screen: the enemy's position projects into the main camera's viewport.
-    bool isVisitAble() const;
+    bool isVisitAble() const override;
     // May a skill strike this enemy now.
     bool CanBeAttack(const AttackO& attack) const;
     void CombatLock();

@@ -38,6 +38,8 @@ public:
     void HeroDied() override { _inactive = true; }
     bool PoweredUp() const override { return _poweredUp; }
     void PowerUpEnded() override { _poweredUp = false; }
+    bool WaitsForInput() const override { return _waitForInput; }
+    bool PowerUpReady() const override { return _powerUpCharacter; }
     // The revive: full health, standing and idle; the invulnerability window is left as it is.
     void Reset();
     // One frame of input handling, called from inside the fighter's frame.

@@ -8,12 +8,14 @@
 #include <vector>
 
 namespace engine {
+class Image;
 class Transform;
-}
+} // namespace engine
 
 namespace game {
 
 class CharacterControl;
+class EnemyControl;
 class EnemyDriver;
 class Orange;
 class Weapons;
@@ -52,6 +54,16 @@ public:
     virtual bool HeroPowerUpOn() const = 0;
     // The hero who may collect a pickup now, or null (no hero, or the level is won).
     virtual const engine::Transform* CollectingHero() const = 0;
+
+    // --- What a hero's skills and whoever plays the hero ask of the level.
+    // The running wave's enemies in play: a skill picks its targets among them.
+    virtual const std::vector<engine::Ref<EnemyControl>>& ActiveEnemies() const = 0;
+    // The cooldown overlays of skill group `group` (0 web shooter, 1 armoured, 2 brute), one per slot;
+    // empty for any other group.
+    virtual const std::vector<engine::Ref<engine::Image>>& SkillCooldowns(int group) const = 0;
+    // The skill index shown at skill bar place `place`, or -1 (no button there, or its cooldown is
+    // running).
+    virtual int ReadySkillAt(int place) const = 0;
 
     // --- Reports.
     virtual void PlayerDie() = 0;

@@ -35,6 +35,10 @@ public:
     virtual bool PoweredUp() const = 0;
     // The power-up's time ran out.
     virtual void PowerUpEnded() = 0;
+    // What whoever plays the hero sees: the hero waits for the player's first touch (after the
+    // activation, a revive or a screen), and the power-up bar is full.
+    virtual bool WaitsForInput() const = 0;
+    virtual bool PowerUpReady() const = 0;
 };
 
 // What an enemy's fighter asks of the driver next to it (the enemy's decisions). A switched-off
@@ -62,6 +66,8 @@ public:
     virtual void Interrupted() = 0;
     // The fighter is idle again: decisions resume, re-seeded, if a hit had stopped them.
     virtual void Resume() = 0;
+    // On screen: the enemy's position projects into the main camera's viewport.
+    virtual bool isVisitAble() const = 0;
 };
 
 } // namespace game

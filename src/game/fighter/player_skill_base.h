@@ -16,7 +16,7 @@ class Image;
 namespace game {
 
 class EnemyControl;
-class GamePlayManager;
+class FightStage;
 
 // One skill slot's editor data.
 struct SkillInfor {
@@ -63,8 +63,8 @@ public:
     virtual void OnStart() {}
     // 7. Every frame.
     virtual void OnUpdate() {}
-    // 8. The level is activating this hero: the skill takes the manager and its cooldown overlays.
-    virtual void GetDataForSkill(GamePlayManager& manager);
+    // 8. The level is activating this hero: the skill takes the stage and its cooldown overlays.
+    virtual void GetDataForSkill(FightStage& stage);
 
     // A skill's blow on `victim`, dealt by `hero` (who is credited with it in the fight log): no
     // weapon, no slow motion. It drives the victim along `side` (+1 towards +z, -1 back), or the way
@@ -75,7 +75,7 @@ public:
     // The skill's slot of a skill index.
     static int Slot(int indexSkill) { return ((indexSkill % 10) + 10) % 10; }
 
-    engine::Ref<GamePlayManager> _gamePlayManager;
+    engine::Ref<FightStage> _gamePlayManager;
     std::vector<engine::Ref<EnemyControl>> _listEnemy;
     engine::Ref<CharacterControl> _playerCharacterControl;
     std::vector<SkillInfor> _skillInfor;
@@ -84,7 +84,7 @@ public:
     std::vector<float> timeCountdown;
 
 protected:
-    void StoreManager(GamePlayManager& manager);
+    void StoreStage(FightStage& stage);
     // The start every skill shares once its target checks passed: the controller's parameters, then
     // the cooldown overlay of the slot filling down over `timeCountdown` seconds.
     void CommonStart(int indexSkill);
@@ -94,8 +94,8 @@ protected:
     AttackO& SlotAttack(int slot);
 };
 
-inline void PlayerSkillBase::GetDataForSkill(GamePlayManager& manager) {
-    StoreManager(manager);
+inline void PlayerSkillBase::GetDataForSkill(FightStage& stage) {
+    StoreStage(stage);
 }
 
 } // namespace game

@@ -24,24 +24,48 @@ namespace Key = engine::KeyCode;
 constexpr float WalkDistance = 1.5f;
 constexpr double ComboGap = 0.6;
 
-struct Binding {
+using engine::InputAction;
+using engine::InputBindings;
+using engine::InputDevice;
+
+struct Prompt {
     const char* action;
-    const char* keyboard;
-    const char* controller;
+    // The action the step asks for, and how it is asked: "hold V", "Z Z Z quickly".
+    InputAction input;
+    const char* before;
+    bool thrice;
     const char* touch;
 };
-constexpr std::array<Binding, 7> Bindings{{
-    {"Walk", "arrows or WASD", "left stick", "the joystick"},
-    {"Punch", "Z", "X", "PUNCH"},
-    {"Kick", "X", "Y", "KICK"},
-    {"Three-punch combo", "Z Z Z quickly", "X X X quickly", "PUNCH three times quickly"},
-    {"Grab an enemy", "C", "B", "GRAB"},
-    {"Defend", "hold V", "hold the right shoulder", "hold DEFEND"},
-    {"Jump", "Space", "A", "JUMP"},
+constexpr std::array<Prompt, 7> Prompts{{
+    {"Walk", InputAction::WalkLeft, "", false, "the joystick"},
+    {"Punch", InputAction::Punch, "", false, "PUNCH"},
+    {"Kick", InputAction::Kick, "", false, "KICK"},
+    {"Three-punch combo", InputAction::Punch, "", true, "PUNCH three times quickly"},
+    {"Grab an enemy", InputAction::Grab, "", false, "GRAB"},
+    {"Defend", InputAction::Defence, "hold ", false, "hold DEFEND"},
+    {"Jump", InputAction::Jump, "", false, "JUMP"},
 }};
 
+constexpr InputAction Walks[] = {InputAction::WalkLeft, InputAction::WalkRight, InputAction::WalkUp,
+                                 InputAction::WalkDown};
+
+// The keys or buttons of the walk: the defaults by their usual names, rebound ones each by name.
+std::string WalkInputs(InputDevice device, const InputBindings& bindings) {
+    bool defaults = true;
+    std::string names;
+    for (const InputAction walk : Walks) {
+        const int bound = bindings.Bound(device, walk);
+        defaults = defaults && bound == InputBindings::Default(device, walk);
+        names += (names.empty() ? "" : " ") + InputBindings::Label(device, bound);
+    }
+    if (device == InputDevice::Controller) {
+        return defaults ? "left stick" : "left stick or " + names;
+    }
+    return defaults ? "arrows or WASD" : names;
+}
+
 bool AnyJoystickButtonDown(const engine::InputState& state) {
-    for (int code = Key::JoystickButton0; code < Key::JoystickButton0 + 20; ++code) {
+    for (int code = Key::JoystickButton0; code < Key::JoystickButton0 + engine::PadButtonCount; ++code) {
         if (state.GetKeyDown(code)) {
             return true;
         }
@@ -58,15 +82,27 @@ void ControlsPrompts::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("_skipButton", _skipButton);
 }
 
-std::string ControlsPrompts::PromptText(Step step, Device device) {
+std::string ControlsPrompts::PromptText(Step step, Device device, const InputBindings& bindings) {
     if (step == Step::Done) {
         return {};
     }
-    const Binding& binding = Bindings[static_cast<size_t>(step)];
-    const char* keys = device == Device::Keyboard     ? binding.keyboard
-                       : device == Device::Controller ? binding.controller
-                                                      : binding.touch;
-    return std::string(binding.action) + ": " + keys;
+    const Prompt& prompt = Prompts[static_cast<size_t>(step)];
+    if (device == Device::Touch) {
+        return std::string(prompt.action) + ": " + prompt.touch;
+    }
+    const InputDevice kind = device == Device::Keyboard ? InputDevice::Keyboard : InputDevice::Controller;
+    if (step == Step::Walk) {
+        return std::string(prompt.action) + ": " + WalkInputs(kind, bindings);
+    }
+    const std::string name = InputBindings::Label(kind, bindings.Bound(kind, prompt.input));
+    const std::string inputs = prompt.thrice ? name + " " + name + " " + name + " quickly" : name;
+    return std::string(prompt.action) + ": " + prompt.before + inputs;
+}
+
+bool ControlsPrompts::TakesBackButton() const {
+    const engine::GameObject* panel = _panel.Get();
+    const bool showing = _step != Step::Done && panel != nullptr && panel->ActiveSelf();
+    return showing || _skippedFrame == GetWorld().CurrentFrame();
 }
 
 void ControlsPrompts::Start() {
@@ -84,6 +120,7 @@ void ControlsPrompts::Start() {
 
 void ControlsPrompts::Skip() {
     if (_step != Step::Done) {
+        _skippedFrame = GetWorld().CurrentFrame();
         Finish();
     }
 }
@@ -165,7 +202,8 @@ void ControlsPrompts::Update() {
     if (!fighting) {
         return;
     }
-    if (engine::Input::GetKeyDown(Key::Return)) {
+    if (engine::Input::GetKeyDown(Key::Return) ||
+        engine::Input::GetKeyDown(engine::PadKey(engine::PadButton::Back))) {
         Skip();
         return;
     }
@@ -174,10 +212,15 @@ void ControlsPrompts::Update() {
         Advance();
     }
     engine::Text* text = _prompt.Get();
-    if (text != nullptr && _step != Step::Done && (_step != _shownStep || _device != _shownDevice)) {
-        text->SetText(PromptText(_step, _device));
+    const auto* input = GetWorld().GetSystem<engine::InputSystem>();
+    static const InputBindings Defaults;
+    const InputBindings& bindings = input != nullptr ? input->Bindings() : Defaults;
+    if (text != nullptr && _step != Step::Done &&
+        (_step != _shownStep || _device != _shownDevice || bindings.Version() != _shownBindings)) {
+        text->SetText(PromptText(_step, _device, bindings));
         _shownStep = _step;
         _shownDevice = _device;
+        _shownBindings = bindings.Version();
     }
 }
 

@@ -602,6 +602,21 @@ void GamePlayManager::RevivePlayer() {
     LogLevelEvent("Revival_Level");
 }
 
+GamePlayManager::LevelProgress GamePlayManager::Progress() const {
+    LevelProgress progress;
+    progress.level = _currentLevel;
+    progress.wavesCleared = _wavesCleared;
+    const LevelDesignScript* design = _levelDesignScript.Get();
+    progress.waves = design != nullptr ? static_cast<int>(design->_waves.size()) : 0;
+    progress.orangesCollected = _collectedOranges;
+    progress.outcome = _outcome;
+    if (const GamePlayMenu* menu = _gamePlayMenu.Get()) {
+        progress.rewardDoubled = menu->Doubled();
+        progress.leaving = menu->Loading() || menu->NextLevelPending();
+    }
+    return progress;
+}
+
 bool GamePlayManager::RatingShown() const {
     const engine::GameObject* popup = popupRate.Get();
     return popup != nullptr && popup->ActiveInHierarchy();

@@ -85,8 +85,7 @@ public:
     // A press of skill bar place `place` (0..3) from the keyboard, a controller or the hero bot: the
     // button shown there is pressed, unless its cooldown overlay covers it. False when nothing fired.
     bool PressSkillPlace(int place);
-    // The skill index shown at `place`, or -1 (no button there, or its cooldown is running).
-    int ReadySkillAt(int place) const;
+    int ReadySkillAt(int place) const override;
 
     // Waves.
     void SetWave();
@@ -124,11 +123,28 @@ public:
     bool OfferShown() const;
     // The rating request is waiting for an answer.
     bool RatingShown() const;
+    // How the level stands, for whoever follows a run from outside (the run's report).
+    struct LevelProgress {
+        int level = 0;
+        int wavesCleared = 0;
+        // The design's waves (0 until the design is in).
+        int waves = 0;
+        int orangesCollected = 0;
+        Outcome outcome = Outcome::None;
+        // The reward screen's doubled reward was paid (by a video).
+        bool rewardDoubled = false;
+        // The level's screen has started what replaces the level: a scene load, or the wait for the
+        // next level.
+        bool leaving = false;
+    };
+    LevelProgress Progress() const;
 
     // What the fight asks of its stage.
     bool SpecialBossScene() const override;
     bool HeroPowerUpOn() const override;
     const engine::Transform* CollectingHero() const override;
+    const std::vector<engine::Ref<EnemyControl>>& ActiveEnemies() const override { return _activeEnemies; }
+    const std::vector<engine::Ref<engine::Image>>& SkillCooldowns(int group) const override;
     void PowerUpStarted() override;
     void PowerUpEnded() override;
     void PlaySFX(const std::string& name) override;

@@ -15,6 +15,7 @@
 #include "game/data/global_variables.h"
 #include "game/effects/fade_effects.h"
 #include "game/effects/sound_player.h"
+#include "game/level/controls_prompts.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/hud_script.h"
 #include "game/level/level_end_screens.h"
@@ -129,6 +130,13 @@ void GamePlayMenu::Update() {
     // Escape, and a controller's Start (which the platform reports as Escape), is the pause button.
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
         return;
+    }
+    // A controller's Back is also Escape: while the controls prompts show, it skips them instead.
+    if (engine::Input::GetKeyDown(engine::PadKey(engine::PadButton::Back))) {
+        const auto* prompts = GetWorld().FindObjectOfType<ControlsPrompts>();
+        if (prompts != nullptr && prompts->TakesBackButton()) {
+            return;
+        }
     }
     if (MenuIsAlreadyOpen(Pause)) {
         ResumeGame();

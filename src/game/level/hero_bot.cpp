@@ -4,12 +4,11 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/key_codes.h"
-#include "game/control/enemy_control.h"
-#include "game/control/player_control.h"
 #include "game/fighter/character_control.h"
+#include "game/fighter/fight_stage.h"
+#include "game/fighter/fighter_drivers.h"
 #include "game/fighter/orange.h"
 #include "game/fighter/weapons.h"
-#include "game/level/game_play_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,9 +60,9 @@ int Sign(float v) {
 } // namespace
 
 bool HeroBot::UseSkill(const CharacterControl& hero, const CharacterControl& enemy, int frame) {
-    const auto* manager = dynamic_cast<const GamePlayManager*>(hero._gamePlayManager.Get());
-    const auto* driver = dynamic_cast<const EnemyControl*>(enemy._enemyControl.Get());
-    if (!_useSkills || manager == nullptr || driver == nullptr || hero._state != AnimStates::IDLE ||
+    const FightStage* stage = hero._gamePlayManager.Get();
+    const EnemyDriver* driver = enemy._enemyControl.Get();
+    if (!_useSkills || stage == nullptr || driver == nullptr || hero._state != AnimStates::IDLE ||
         frame < _nextSkill || frame < _nextAction || !driver->isVisitAble() ||
         glm::length(enemy.transform().Position() - hero.transform().Position()) > SkillReach ||
         enemy._state == AnimStates::KNOCKDOWN || enemy._state == AnimStates::STANDINGUP ||
@@ -74,7 +73,7 @@ bool HeroBot::UseSkill(const CharacterControl& hero, const CharacterControl& ene
     // The places in turn, so every equipped skill gets its go.
     for (int i = 0; i < SkillPlaces; ++i) {
         const int place = (_nextPlace + i) % SkillPlaces;
-        const int skill = manager->ReadySkillAt(place);
+        const int skill = stage->ReadySkillAt(place);
         if (skill >= 0 && (skill != WebPull || distance > PullFrom)) {
             Tap(engine::KeyCode::Alpha0 + 1 + place, frame);
             _nextPlace = place + 1;
@@ -158,8 +157,8 @@ void HeroBot::Poll(engine::InputState& state, int frame) {
 }
 
 void HeroBot::EndWaitForInput(const CharacterControl& hero, int toward, int frame) {
-    const auto* driver = dynamic_cast<const PlayerControl*>(hero._playerControl.Get());
-    const bool waiting = driver != nullptr && driver->_waitForInput && hero._state != AnimStates::DEATH;
+    const HeroDriver* driver = hero._playerControl.Get();
+    const bool waiting = driver != nullptr && driver->WaitsForInput() && hero._state != AnimStates::DEATH;
     if (!waiting) {
         _nextWakeTap = -1;
         return;
@@ -174,12 +173,12 @@ void HeroBot::EndWaitForInput(const CharacterControl& hero, int toward, int fram
 }
 
 float HeroBot::ReachableZ(const CharacterControl& hero, float z) const {
-    const auto* manager = dynamic_cast<const GamePlayManager*>(hero._gamePlayManager.Get());
-    if (manager == nullptr || !manager->_clampCharacterPositions || !hero._stayInStage) {
+    const FightStage* stage = hero._gamePlayManager.Get();
+    if (stage == nullptr || !stage->_clampCharacterPositions || !hero._stayInStage) {
         return z;
     }
-    const float left = std::min(manager->_left, manager->_right) + BoundMargin;
-    const float right = std::max(manager->_left, manager->_right) - BoundMargin;
+    const float left = std::min(stage->_left, stage->_right) + BoundMargin;
+    const float right = std::max(stage->_left, stage->_right) - BoundMargin;
     return left <= right ? std::clamp(z, left, right) : (left + right) * 0.5f;
 }
 
@@ -222,13 +221,13 @@ void HeroBot::Steer(engine::InputState& state, const CharacterControl& hero, flo
 }
 
 Weapons* HeroBot::WeaponWorthTaking(const CharacterControl& hero, float enemyDistance) const {
-    const auto* manager = dynamic_cast<const GamePlayManager*>(hero._gamePlayManager.Get());
-    if (manager == nullptr || !hero._holdedWeaopons.empty()) {
+    const FightStage* stage = hero._gamePlayManager.Get();
+    if (stage == nullptr || !hero._holdedWeaopons.empty()) {
         return nullptr;
     }
     Weapons* best = nullptr;
     float bestDistance = enemyDistance - WeaponDetour;
-    for (const auto& ref : manager->_availableWeapons) {
+    for (const auto& ref : stage->_availableWeapons) {
         Weapons* weapon = ref.Get();
         if (weapon == nullptr || weapon == _skippedWeapon || weapon->_picked ||
             !weapon->gameObject().ActiveInHierarchy()) {
@@ -269,8 +268,8 @@ void HeroBot::Wander(engine::InputState& state, const CharacterControl* hero, in
     }
     // Nobody in sight and the level not over: on to the right, where the next enemies wait (the
     // go-right hint points there too).
-    const auto* manager = dynamic_cast<const GamePlayManager*>(hero->_gamePlayManager.Get());
-    if (manager != nullptr && !manager->_gameOver) {
+    const FightStage* stage = hero->_gamePlayManager.Get();
+    if (stage != nullptr && !stage->_gameOver) {
         Steer(state, *hero, 1, 0, frame);
     }
 }
@@ -335,8 +334,8 @@ void HeroBot::Fight(engine::InputState& state, CharacterControl& hero, Character
         return;
     }
 
-    const auto* driver = dynamic_cast<const PlayerControl*>(hero._playerControl.Get());
-    if (driver != nullptr && driver->_powerUpCharacter && hero._state == AnimStates::IDLE) {
+    const HeroDriver* driver = hero._playerControl.Get();
+    if (driver != nullptr && driver->PowerUpReady() && hero._state == AnimStates::IDLE) {
         Tap(engine::KeyCode::P, frame);
     }
     if (UseSkill(hero, enemy, frame)) {

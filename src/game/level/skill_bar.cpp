@@ -151,6 +151,20 @@ void GamePlayManager::PlayerSkill(int index) {
     }
 }
 
+const std::vector<engine::Ref<engine::Image>>& GamePlayManager::SkillCooldowns(int group) const {
+    static const std::vector<engine::Ref<engine::Image>> none;
+    switch (group) {
+    case 0:
+        return buttonSkill1;
+    case 1:
+        return buttonSkill2;
+    case 2:
+        return buttonSkill3;
+    default:
+        return none;
+    }
+}
+
 int GamePlayManager::ReadySkillAt(int place) const {
     if (place < 0 || place >= static_cast<int>(_skillPlaces.size()) || _skillGroup < 0) {
         return -1;
@@ -159,9 +173,7 @@ int GamePlayManager::ReadySkillAt(int place) const {
     if (spot.slot < 0 || !spot.button || !spot.button->ActiveInHierarchy()) {
         return -1;
     }
-    const std::vector<engine::Ref<engine::Image>>& overlays = _skillGroup == 0   ? buttonSkill1
-                                                              : _skillGroup == 1 ? buttonSkill2
-                                                                                 : buttonSkill3;
+    const std::vector<engine::Ref<engine::Image>>& overlays = SkillCooldowns(_skillGroup);
     // The running cooldown's overlay lies over the button and takes its presses.
     if (static_cast<size_t>(spot.slot) < overlays.size() && Shown(overlays[static_cast<size_t>(spot.slot)])) {
         return -1;

@@ -1,4 +1,5 @@
 #include "engine/resources/component_registry.h"
+#include "game/menu/controls_panel.h"
 #include "game/menu/exit_game_scr.h"
 #include "game/menu/settings_toggles.h"
 #include "game/menu/splash_scene.h"
@@ -6,13 +7,14 @@
 
 namespace game {
 
-// The splash, the settings toggles, the exit popup and the haptics test screen.
+// The splash, the settings toggles and the controls panel, the exit popup and the haptics test screen.
 void RegisterFrontDoorComponents() {
     engine::ComponentRegistry::RegisterComponent<SplashScene>();
     engine::ComponentRegistry::RegisterComponent<MusicOnOff>();
     engine::ComponentRegistry::RegisterComponent<SoundOnOff>();
     engine::ComponentRegistry::RegisterComponent<DynmJoyOnOff>();
     engine::ComponentRegistry::RegisterComponent<ExitGameScr>();
+    engine::ComponentRegistry::RegisterComponent<ControlsPanel>();
     engine::ComponentRegistry::RegisterComponent<TestVibrate>();
 }
 

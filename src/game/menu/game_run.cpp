@@ -7,6 +7,7 @@
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene_manager.h"
+#include "game/control/input_binding_store.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/data/global_variables.h"
@@ -101,6 +102,10 @@ engine::Result<void> StartLevel(engine::World& world, const LevelStart& start) {
 }
 
 engine::Result<void> StartRun(engine::World& world, const RunRequest& request) {
+    // The player's own keys and buttons, from the save the run plays on.
+    if (auto* input = world.GetSystem<engine::InputSystem>()) {
+        LoadInputBindings(input->Bindings());
+    }
     // Every levelled enemy the run creates takes it, in the scene and in every wave and level.
     GlobalVariables::_enemyLevel = request.enemyLevel;
     // A run for a level or for the bot is not a player's first minute, unless asked to be.

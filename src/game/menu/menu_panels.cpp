@@ -18,6 +18,8 @@
 #include "game/menu/menu_manager.h"
 #include "game/menu/menu_shared.h"
 #include "game/menu/skill_panel.h"
+#include "game/menu/skill_player_settings.h"
+#include "game/menu/skill_preview.h"
 #include "game/menu/skill_settings.h"
 #include "game/menu/super_bonus_control.h"
 #include "game/menu/tutorial_controller.h"
@@ -398,6 +400,8 @@ void RegisterMenuComponents() {
     engine::ComponentRegistry::RegisterComponent<WeaponPanel>();
     engine::ComponentRegistry::RegisterComponent<SkillPanel>();
     engine::ComponentRegistry::RegisterComponent<SkillSettings>();
+    engine::ComponentRegistry::RegisterComponent<SkillPreview>();
+    RegisterSkillPlayerSettingsKind();
     engine::ComponentRegistry::RegisterComponent<TutorialController>();
     engine::ComponentRegistry::RegisterComponent<DailyRewardControl>();
     engine::ComponentRegistry::RegisterComponent<SuperBonusControl>();

@@ -1,9 +1,11 @@
 #include "game/menu/skill_panel.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -12,6 +14,7 @@
 #include "game/data/skill_loadout.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/menu_shared.h"
+#include "game/menu/skill_preview.h"
 #include "game/menu/skill_settings.h"
 #include "game/menu/skill_widgets.h"
 #include "game/menu/tutorial_controller.h"
@@ -30,7 +33,8 @@ const Color NotBoughtColour{0.2f, 0.2f, 0.25f, 0.95f};
 const Color BoughtColour{0.2f, 0.55f, 0.3f, 0.95f};
 const Color OrangeColour{1.0f, 0.55f, 0.1f, 1};
 const Color VideoColour{0.85f, 0.15f, 0.2f, 1};
-constexpr float ShopIconSize = 88;
+constexpr float ShopIconSize = 104;
+constexpr float ShopBoxSize = 120;
 const Vec2 MarkerPlace{48.5f, 39};
 
 void SetParentAt(const engine::Ref<engine::GameObject>& object, engine::GameObject* parent, const Vec2& at) {
@@ -52,28 +56,8 @@ void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
 
 } // namespace
 
-int SkillPlayerSettings::SoldCount() const {
-    const int withIcon = std::max(0, static_cast<int>(icons.size()) - FirstSoldSkill);
-    return std::min({withIcon, static_cast<int>(priceSkill.size()), SkillPanel::ShopPlaces});
-}
-
-SkillPlayerSettings SkillPlayerSettings::Of(int heroId) {
-    switch (heroId) {
-    case 0:
-        return {0,
-                {"Strand0", "Strand1", "Strand2", "Strand3"},
-                {"WEB PULL", "WEB SHOTS", "WEB SWING", "WEB SPIN"},
-                {200}};
-    case 1:
-        return {1, {"Bastion0", "Bastion1"}, {"SLUG", "BEAM"}, {}};
-    case 4:
-        return {4, {"Brick0", "Brick1"}, {"GROUND STRIKE", "SHOCK WAVE"}, {}};
-    default:
-        return {heroId, {}, {}, {}};
-    }
-}
-
 void SkillPanel::Fields(engine::FieldVisitor& visitor) {
+    visitor.Field("skillPlayers", skillPlayerAssets);
     visitor.Field("menuManager", menuManager);
     visitor.Field("skillSettings", skillSettings);
     visitor.Field("tutorial", tutorial);
@@ -81,11 +65,7 @@ void SkillPanel::Fields(engine::FieldVisitor& visitor) {
 
 void SkillPanel::Attach(MenuManager& menu) {
     menuManager = &menu;
-    skillPlayers.clear();
-    for (int i = 0; i < menu.HeroCount(); ++i) {
-        const PlayerControl* hero = menu.Hero(i);
-        skillPlayers.push_back(SkillPlayerSettings::Of(hero != nullptr ? hero->_id : -1));
-    }
+    ReadSettings();
     BuildWidgets();
     if (!skillSettings) {
         skillSettings = gameObject().GetComponent<SkillSettings>();
@@ -114,6 +94,28 @@ void SkillPanel::Attach(MenuManager& menu) {
                      at(loadout->imageSkillBG, FirstSoldSkill)});
 }
 
+void SkillPanel::ReadSettings() {
+    skillPlayers.clear();
+    const MenuManager* menu = menuManager.Get();
+    for (int i = 0; menu != nullptr && i < menu->HeroCount(); ++i) {
+        const PlayerControl* hero = menu->Hero(i);
+        SkillPlayerSettings none;
+        none.heroId = hero != nullptr ? hero->_id : -1;
+        const SkillPlayerSettingsAsset* asset = static_cast<size_t>(i) < skillPlayerAssets.size()
+                                                    ? skillPlayerAssets[static_cast<size_t>(i)]
+                                                    : nullptr;
+        if (asset != nullptr && asset->settings.heroId != none.heroId) {
+            engine::Log::Error("content error: " + engine::Resources::ContentRoot() + "/resources/" +
+                               asset->ResourcePath() + ".json: /heroId: the settings of hero " +
+                               std::to_string(asset->settings.heroId) + " stand at the menu's hero " +
+                               std::to_string(i) + ", who is hero " + std::to_string(none.heroId) +
+                               "; he sells no skills");
+            asset = nullptr;
+        }
+        skillPlayers.push_back(asset != nullptr ? asset->settings : none);
+    }
+}
+
 engine::GameObject* SkillPanel::OpeningButton() const {
     for (MenuAction* action : GetWorld().FindObjectsOfType<MenuAction>(true)) {
         if (action->action == "OpenCloseSkillPanel" && !action->transform().IsChildOf(transform())) {
@@ -131,6 +133,12 @@ const SkillPlayerSettings* SkillPanel::Shown() const {
         }
     }
     return nullptr;
+}
+
+std::string SkillPanel::HeroTemplate() const {
+    const MenuManager* menu = menuManager.Get();
+    const PlayerControl* hero = menu != nullptr ? menu->_playerControl.Get() : nullptr;
+    return hero != nullptr ? hero->gameObject().SourceTemplate() : std::string();
 }
 
 int SkillPanel::HeroId() const {
@@ -181,14 +189,17 @@ void SkillPanel::SetImageSkill(int idPlayer) {
     (void)idPlayer; // the shown hero's settings
     const SkillPlayerSettings* settings = Shown();
     const int sold = settings != nullptr ? settings->SoldCount() : 0;
+    const int bought = Bought();
     for (size_t j = 0; j < skillsImage.size(); ++j) {
         engine::GameObject* holder = skillsImage[j].Get();
         if (holder == nullptr) {
             continue;
         }
         const bool known = static_cast<int>(j) < sold;
-        ui::ShowSkillIcon(GetWorld(), *holder, known ? settings->icons[j + FirstSoldSkill] : std::string(),
-                          ShopIconSize);
+        const bool owned = static_cast<int>(j) < bought;
+        ui::ShowSkillIcon(GetWorld(), *holder,
+                          known ? settings->Icon(j + FirstSoldSkill, owned) : std::string(), ShopIconSize,
+                          owned ? ui::SkillIconLook::Light : ui::SkillIconLook::Dark);
         if (engine::Transform* mark = holder->transform().Find("Placeholder")) {
             mark->gameObject().SetActive(!known);
         }
@@ -218,17 +229,32 @@ void SkillPanel::ActiveEffectButton(int a) {
 }
 
 void SkillPanel::ShowPreview(int i) {
+    ShowEntry(static_cast<size_t>(i) + FirstSoldSkill);
+}
+
+void SkillPanel::ShowEntry(size_t entry) {
     const SkillPlayerSettings* settings = Shown();
     menu_shared::SetActive(videoSkill, true);
     if (engine::GameObject* window = videoSkill.Get(); window != nullptr && settings != nullptr) {
-        const size_t entry = static_cast<size_t>(i) + FirstSoldSkill;
-        if (engine::Transform* face = window->transform().Find("Face")) {
-            ui::ShowSkillIcon(GetWorld(), face->gameObject(), settings->icons[entry], ShopIconSize);
+        if (engine::Transform* face = window->transform().Find("Fallback/Face")) {
+            ui::ShowSkillIcon(GetWorld(), face->gameObject(), settings->Icon(entry, true), ShopIconSize);
         }
-        SetText(videoSkillName, entry < settings->names.size() ? settings->names[entry] : std::string());
+        SetText(videoSkillName, settings->Name(entry));
+        if (SkillPreview* live = livePreview.Get()) {
+            live->Play(HeroTemplate(), settings->firstSkillIndex + static_cast<int>(entry));
+        }
     }
     menu_shared::SetActive(comingsoonText, false);
     menu_shared::SetActive(unlockPreviousSkill, false);
+}
+
+void SkillPanel::PreviewEntry(int entry) {
+    const SkillPlayerSettings* settings = Shown();
+    if (settings == nullptr || entry < 0 || settings->Icon(static_cast<size_t>(entry), true).empty()) {
+        return;
+    }
+    menu_shared::SetActive(btBuy, false);
+    ShowEntry(static_cast<size_t>(entry));
 }
 
 void SkillPanel::ActiveButton(int i) {
@@ -362,6 +388,7 @@ void SkillPanel::UnlockSkill() {
     if (static_cast<size_t>(bought - 1) < skillsImageBG.size()) {
         skillsImageBG[static_cast<size_t>(bought - 1)]->SetColor(BoughtColour);
     }
+    SetImageSkill(menuManager ? menuManager->_characterInd : 0); // the bought one in full colour
     if (SkillSettings* loadout = skillSettings.Get()) {
         loadout->OnUnlockSkill(bought - 1);
     }
@@ -379,10 +406,11 @@ void SkillPanel::BuildWidgets() {
     }
     engine::World& world = GetWorld();
     engine::GameObject* root = &gameObject();
-    ui::Label(world, root, "ShopTitle", Vec2(0, 232), Vec2(400, 48), 34, "SKILL SHOP");
+    ui::Label(world, root, "ShopTitle", Vec2(0, 310), Vec2(400, 40), 32, "SKILL SHOP");
     for (int j = 0; j < ShopPlaces; ++j) {
         engine::Image* bg = ui::Box(world, root, "ShopSkill" + std::to_string(j),
-                                    Vec2(-130.0f + 130.0f * j, 150), Vec2(104), "Rounded", NotBoughtColour);
+                                    Vec2(-140.0f + 140.0f * static_cast<float>(j), 225), Vec2(ShopBoxSize),
+                                    "Rounded", NotBoughtColour);
         engine::Ref<SkillPanel> self = this;
         ui::Clickable(bg->gameObject(), [self, j] {
             if (SkillPanel* panel = self.Get()) {
@@ -391,28 +419,39 @@ void SkillPanel::BuildWidgets() {
         });
         skillsImageBG.emplace_back(bg);
         skillsImage.emplace_back(&bg->gameObject());
-        ui::Label(world, &bg->gameObject(), "Placeholder", Vec2(0), Vec2(90), 56, "?");
+        ui::Label(world, &bg->gameObject(), "Placeholder", Vec2(0), Vec2(100), 64, "?");
     }
     choosingSkill =
-        &ui::Box(world, root, "Choosing", Vec2(0), Vec2(122), "Ring", Color{1, 0.9f, 0.4f, 1})->gameObject();
+        &ui::Box(world, root, "Choosing", Vec2(0), Vec2(ShopBoxSize + 18), "Ring", Color{1, 0.9f, 0.4f, 1})
+             ->gameObject();
     engine::Image* marker =
         ui::Box(world, root, "NextToBuy", Vec2(0), Vec2(30), "Circle", Color{0.9f, 0.1f, 0.1f, 1});
     ui::Label(world, &marker->gameObject(), "Mark", Vec2(0), Vec2(30), 24, "!");
     waringSkill = &marker->gameObject();
 
-    engine::Image* window = ui::Box(world, root, "Preview", Vec2(0, 30), Vec2(390, 130), "Rounded",
+    // The preview window: the live picture of the skill, or its icon and name where nothing is drawn
+    // into textures; the name stays as the picture's caption.
+    engine::Image* window = ui::Box(world, root, "Preview", Vec2(0, 55), Vec2(412, 232), "Rounded",
                                     Color{0.02f, 0.02f, 0.04f, 0.9f});
-    ui::Box(world, &window->gameObject(), "Face", Vec2(-125, 0), Vec2(104), "Rounded", Color{0, 0, 0, 0});
-    videoSkillName = ui::Label(world, &window->gameObject(), "Name", Vec2(60, 0), Vec2(250, 60), 30, "");
+    engine::Image* picture = ui::Box(world, &window->gameObject(), "Picture", Vec2(0),
+                                     Vec2(SkillPreview::Width, SkillPreview::Height), "", Color{1, 1, 1, 1});
+    engine::GameObject* fallback = world.CreateGameObject("Fallback", &window->gameObject());
+    fallback->AddComponent<engine::RectTransform>();
+    ui::Box(world, fallback, "Face", Vec2(0, 24), Vec2(ShopIconSize), "Rounded", Color{0, 0, 0, 0});
+    videoSkillName = ui::Label(world, &window->gameObject(), "Name", Vec2(0, -88), Vec2(384, 40), 30, "");
+    auto* preview = window->gameObject().AddComponent<SkillPreview>();
+    preview->picture = picture;
+    preview->fallback = fallback;
+    livePreview = preview;
     videoSkill = &window->gameObject();
     comingsoonText =
-        &ui::Label(world, root, "ComingSoon", Vec2(0, 30), Vec2(390, 60), 34, "COMING SOON")->gameObject();
-    unlockPreviousSkill = &ui::Label(world, root, "BuyEarlierFirst", Vec2(0, 30), Vec2(390, 90), 26,
+        &ui::Label(world, root, "ComingSoon", Vec2(0, 55), Vec2(390, 60), 34, "COMING SOON")->gameObject();
+    unlockPreviousSkill = &ui::Label(world, root, "BuyEarlierFirst", Vec2(0, 55), Vec2(390, 90), 26,
                                      "BUY THE EARLIER SKILL FIRST")
                                ->gameObject();
 
     engine::Image* buy =
-        ui::Box(world, root, "Buy", Vec2(0, -62), Vec2(280, 76), "Rounded", Color{0.15f, 0.6f, 0.25f, 1});
+        ui::Box(world, root, "Buy", Vec2(0, -105), Vec2(300, 84), "Rounded", Color{0.15f, 0.6f, 0.25f, 1});
     engine::Ref<SkillPanel> self = this;
     ui::Clickable(buy->gameObject(), [self] {
         if (SkillPanel* panel = self.Get()) {

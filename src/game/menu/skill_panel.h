@@ -2,7 +2,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/menu/skill_player_settings.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,30 +16,16 @@ class Text;
 namespace game {
 
 class MenuManager;
+class SkillPreview;
 class SkillSettings;
 class TutorialController;
-
-// What the skill panel knows of one menu hero's skills.
-struct SkillPlayerSettings {
-    int heroId = -1;
-    // Per loadout entry: the skill bar icon and the name the preview shows.
-    std::vector<std::string> icons;
-    std::vector<std::string> names;
-    // Per purchasable skill (loadout entry 3 + k): 100 or more is a price in oranges, less the number of
-    // rewarded videos it takes.
-    std::vector<int> priceSkill;
-
-    // Purchasable skills the shop sells: those with an icon and a price.
-    int SoldCount() const;
-    static SkillPlayerSettings Of(int heroId);
-};
 
 // The shop side of the skill panel: the shown hero's purchasable skills in a row, a preview of the
 // chosen one and the buy button. Skills are bought strictly in order, for oranges or videos.
 class SkillPanel : public engine::Behaviour {
     KA_COMPONENT(SkillPanel)
 public:
-    static constexpr int ShopPlaces = 3;
+    static constexpr int ShopPlaces = SkillPlayerSettings::ShopPlaces;
     static constexpr int FirstVideoPrice = 100; // prices below it count videos
     // Drawn on a shop place without a skill to sell.
     static constexpr const char* Placeholder = "dau hoi";
@@ -48,6 +36,10 @@ public:
     // The menu hands itself over once its heroes stand: builds the panel's widgets and the per-hero
     // settings.
     void Attach(MenuManager& menu);
+
+    // Reads the settings assets for the menu's heroes; an asset made for another hero is a content
+    // error, and that hero then sells nothing.
+    void ReadSettings();
 
     // Button handlers.
     void OnClickSkill(int i);
@@ -61,12 +53,18 @@ public:
     void UnlockSkillByCoin();
     void UnlockSkillByVideo();
     void UnlockSkill();
+    // Shows loadout entry `entry` of the shown hero in the preview window (a tap on one of his skills
+    // on the loadout side); the buy button waits for the next tap on the shop row.
+    void PreviewEntry(int entry);
 
     // Purchasable skills the shown hero has bought, 0 to the number sold.
     int Bought() const;
     int VideosWatched() const;
     const SkillPlayerSettings* Shown() const;
 
+    // The settings assets in the order of the menu's heroes, and what was read from them for the heroes
+    // standing (a hero whose asset is missing or another hero's has none).
+    std::vector<SkillPlayerSettingsAsset*> skillPlayerAssets;
     std::vector<SkillPlayerSettings> skillPlayers;
     engine::Ref<MenuManager> menuManager;
     engine::Ref<SkillSettings> skillSettings;
@@ -76,6 +74,7 @@ public:
     engine::Ref<engine::GameObject> choosingSkill;
     engine::Ref<engine::GameObject> videoSkill;
     engine::Ref<engine::Text> videoSkillName;
+    engine::Ref<SkillPreview> livePreview;
     engine::Ref<engine::GameObject> btBuy;
     engine::Ref<engine::Text> textPriceSkill;
     engine::Ref<engine::GameObject> textPriceObject;
@@ -89,9 +88,11 @@ private:
     // The menu's button that opens the panel.
     engine::GameObject* OpeningButton() const;
     void ShowPreview(int i);
+    void ShowEntry(size_t entry);
     void MoveFrameTo(int i);
     void MarkNext(int a);
     int HeroId() const;
+    std::string HeroTemplate() const;
     int Price(int i) const;
 };
 

@@ -25,11 +25,13 @@ using engine::Vec2;
 // [0] equipped or locked, [1] owned and free to put into the bar.
 const Color SpriteSkillBG[2] = {{0.14f, 0.14f, 0.18f, 0.95f}, {0.2f, 0.55f, 0.3f, 0.95f}};
 const Color PlaceColour{0.08f, 0.08f, 0.11f, 0.95f};
-constexpr float LoadoutIconSize = 76;
+constexpr float LoadoutIconSize = 100;
+// Large enough for a thumb on a phone.
+constexpr float LoadoutBoxSize = 120;
 constexpr int LoadoutColumns = 4;
 
 float Column(int i) {
-    return -156.0f + 104.0f * static_cast<float>(i);
+    return -195.0f + 130.0f * static_cast<float>(i);
 }
 
 } // namespace
@@ -126,8 +128,10 @@ void SkillSettings::UpdateUI() {
             continue; // an entry of another state is left out
         }
         const SkillState& entry = entries[i];
-        const std::string icon = settings != nullptr && i < settings->icons.size() ? settings->icons[i] : "";
-        ui::ShowSkillIcon(GetWorld(), bg->gameObject(), icon, LoadoutIconSize);
+        const bool owned = entry.state != -1;
+        const std::string icon = settings != nullptr ? settings->Icon(i, owned) : std::string();
+        ui::ShowSkillIcon(GetWorld(), bg->gameObject(), icon, LoadoutIconSize,
+                          owned ? ui::SkillIconLook::Light : ui::SkillIconLook::Dark);
         bg->SetColor(SpriteSkillBG[entry.state == 0 ? 1 : 0]);
         menu_shared::SetActive(iconLock[i], entry.state == -1);
         if (entry.state == 1 && free.erase(entry.position) > 0) {
@@ -196,8 +200,14 @@ void SkillSettings::OnClickSkillAvaiable(int i) {
         menu->PlaySfx("CharSelect");
     }
     auto& entries = _listSkillState.listSkillStates;
-    if (!isSelecting || i < 0 || static_cast<size_t>(i) >= entries.size() ||
-        entries[static_cast<size_t>(i)].state != 0) {
+    if (!isSelecting) {
+        // Outside a choice a tap only shows the skill moving, so each of his skills can be seen.
+        if (SkillPanel* shop = _shop.Get(); shop != nullptr && !SkillSettingsRunningTutorial(tutorial)) {
+            shop->PreviewEntry(i);
+        }
+        return;
+    }
+    if (i < 0 || static_cast<size_t>(i) >= entries.size() || entries[static_cast<size_t>(i)].state != 0) {
         return;
     }
     const int held = EntryAt(positionSkillSelecting);
@@ -236,35 +246,35 @@ void SkillSettings::BuildWidgets() {
     }
     engine::World& world = GetWorld();
     engine::GameObject* root = &gameObject();
-    ui::Label(world, root, "BarTitle", Vec2(0, -130), Vec2(400, 44), 30, "SKILL BAR");
-    ui::Label(world, root, "SkillsTitle", Vec2(0, -262), Vec2(400, 44), 30, "SKILLS");
+    ui::Label(world, root, "BarTitle", Vec2(0, -172), Vec2(400, 40), 30, "SKILL BAR");
+    ui::Label(world, root, "SkillsTitle", Vec2(0, -318), Vec2(400, 40), 30, "SKILLS");
     engine::Ref<SkillSettings> self = this;
     for (int i = 0; i < LoadoutColumns; ++i) {
-        engine::Image* place = ui::Box(world, root, "BarPlace" + std::to_string(i), Vec2(Column(i), -196),
-                                       Vec2(88), "Rounded", PlaceColour);
+        engine::Image* place = ui::Box(world, root, "BarPlace" + std::to_string(i), Vec2(Column(i), -240),
+                                       Vec2(LoadoutBoxSize), "Rounded", PlaceColour);
         ui::Clickable(place->gameObject(), [self, i] {
             if (SkillSettings* loadout = self.Get()) {
                 loadout->OnClickSkillUsing(i);
             }
         });
-        ui::Label(world, &place->gameObject(), QuestionMark, Vec2(0), Vec2(80), 52, "?")
+        ui::Label(world, &place->gameObject(), QuestionMark, Vec2(0), Vec2(100), 64, "?")
             ->gameObject()
             .SetActive(false);
-        engine::Image* ring = ui::Box(world, &place->gameObject(), "Choosing", Vec2(0), Vec2(104), "Ring",
-                                      Color{1, 0.9f, 0.4f, 1});
+        engine::Image* ring = ui::Box(world, &place->gameObject(), "Choosing", Vec2(0),
+                                      Vec2(LoadoutBoxSize + 18), "Ring", Color{1, 0.9f, 0.4f, 1});
         ring->gameObject().SetActive(false);
         iconSkillUsing.emplace_back(&place->gameObject());
         changeButtons.emplace_back(&ring->gameObject());
 
-        engine::Image* bg = ui::Box(world, root, "Skill" + std::to_string(i), Vec2(Column(i), -324), Vec2(88),
-                                    "Rounded", SpriteSkillBG[0]);
+        engine::Image* bg = ui::Box(world, root, "Skill" + std::to_string(i), Vec2(Column(i), -378),
+                                    Vec2(LoadoutBoxSize), "Rounded", SpriteSkillBG[0]);
         ui::Clickable(bg->gameObject(), [self, i] {
             if (SkillSettings* loadout = self.Get()) {
                 loadout->OnClickSkillAvaiable(i);
             }
         });
         // A padlock: its shackle over a body.
-        engine::Image* lock = ui::Box(world, &bg->gameObject(), "Lock", Vec2(26, -24), Vec2(34, 26),
+        engine::Image* lock = ui::Box(world, &bg->gameObject(), "Lock", Vec2(36, -34), Vec2(38, 30),
                                       "Rounded", Color{0.75f, 0.75f, 0.8f, 1});
         ui::Box(world, &lock->gameObject(), "Shackle", Vec2(0, 16), Vec2(24), "Ring",
                 Color{0.75f, 0.75f, 0.8f, 1});

@@ -21,10 +21,21 @@ namespace {
 
 constexpr float SkillBarButtonSize = 130;
 constexpr std::string_view IconPrefix = "Icon_";
+constexpr std::string_view DarkIconPrefix = "IconDark_";
+
+std::string_view PrefixOf(SkillIconLook look) {
+    return look == SkillIconLook::Dark ? DarkIconPrefix : IconPrefix;
+}
+
+// The templates the icons are taken from: the fight's skill bar itself for the light ones.
+const char* SourceOf(SkillIconLook look) {
+    return look == SkillIconLook::Dark ? "UI/DarkSkillIcons" : "UI/SkillBar";
+}
 
 engine::Transform* IconIn(const engine::GameObject& holder) {
     for (engine::Transform* child : holder.transform().Children()) {
-        if (child->gameObject().Name().starts_with(IconPrefix)) {
+        const std::string& name = child->gameObject().Name();
+        if (name.starts_with(IconPrefix) || name.starts_with(DarkIconPrefix)) {
             return child;
         }
     }
@@ -90,9 +101,9 @@ engine::Button* Clickable(engine::GameObject& box, std::function<void()> click) 
     return button;
 }
 
-void ShowSkillIcon(engine::World& world, engine::GameObject& holder, const std::string& iconName,
-                   float size) {
-    if (ShownSkillIcon(holder) == iconName) {
+void ShowSkillIcon(engine::World& world, engine::GameObject& holder, const std::string& iconName, float size,
+                   SkillIconLook look) {
+    if (ShownSkillIcon(holder) == iconName && (iconName.empty() || ShownSkillIconLook(holder) == look)) {
         return;
     }
     if (engine::Transform* old = IconIn(holder)) {
@@ -102,18 +113,18 @@ void ShowSkillIcon(engine::World& world, engine::GameObject& holder, const std::
     if (iconName.empty()) {
         return;
     }
-    const auto* bar = engine::Resources::Load<engine::ObjectTemplate>("UI/SkillBar");
+    const auto* bar = engine::Resources::Load<engine::ObjectTemplate>(SourceOf(look));
     engine::GameObject* shelf = world.CreateGameObject("IconShelf");
     shelf->SetActive(false); // nothing of the bar wakes while it is taken apart
     engine::GameObject* copy = bar != nullptr ? engine::Instantiate(*bar, shelf) : nullptr;
     engine::Transform* icon = copy != nullptr ? copy->transform().Find("Buttons/" + iconName) : nullptr;
     if (icon == nullptr) {
-        engine::Log::Error("skill panel: the skill bar has no icon '" + iconName + "'");
+        engine::Log::Error("skill panel: " + std::string(SourceOf(look)) + " has no icon '" + iconName + "'");
     } else {
         engine::GameObject& object = icon->gameObject();
         Disarm(world, object);
         icon->SetParent(&holder.transform(), false);
-        object.SetName(std::string(IconPrefix) + iconName);
+        object.SetName(std::string(PrefixOf(look)) + iconName);
         if (auto* rect = object.GetComponent<engine::RectTransform>()) {
             Centre(*rect, engine::Vec2(0), engine::Vec2(SkillBarButtonSize));
         }
@@ -134,7 +145,14 @@ void ShowSkillIcon(engine::World& world, engine::GameObject& holder, const std::
 
 std::string ShownSkillIcon(const engine::GameObject& holder) {
     const engine::Transform* icon = IconIn(holder);
-    return icon != nullptr ? icon->gameObject().Name().substr(IconPrefix.size()) : std::string();
+    return icon != nullptr ? icon->gameObject().Name().substr(PrefixOf(ShownSkillIconLook(holder)).size())
+                           : std::string();
+}
+
+SkillIconLook ShownSkillIconLook(const engine::GameObject& holder) {
+    const engine::Transform* icon = IconIn(holder);
+    return icon != nullptr && icon->gameObject().Name().starts_with(DarkIconPrefix) ? SkillIconLook::Dark
+                                                                                    : SkillIconLook::Light;
 }
 
 } // namespace game::skill_widgets

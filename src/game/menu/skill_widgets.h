@@ -25,10 +25,17 @@ engine::Text* Label(engine::World& world, engine::GameObject* parent, const std:
                     const std::string& text);
 // Makes `box` a button (touch, keyboard and controller focus) that runs `click`.
 engine::Button* Clickable(engine::GameObject& box, std::function<void()> click);
-// Shows the skill bar's icon `iconName` ("Strand0", "Brick1", ...) in `holder`, `size` across, in
-// place of the one shown there; an empty name clears it.
-void ShowSkillIcon(engine::World& world, engine::GameObject& holder, const std::string& iconName, float size);
+// The light icon is the fight's skill bar button (a symbol in white on the hero's colour: owned
+// skills); the dark one the same drawing in the hero's colour on charcoal (skills not bought yet).
+enum class SkillIconLook { Light, Dark };
+
+// Shows icon `iconName` ("Strand0", "Brick1", ...) in its look in `holder`, `size` across, in place of
+// the one shown there; an empty name clears it.
+void ShowSkillIcon(engine::World& world, engine::GameObject& holder, const std::string& iconName, float size,
+                   SkillIconLook look = SkillIconLook::Light);
 // The name of the icon shown in `holder`; empty when none.
 std::string ShownSkillIcon(const engine::GameObject& holder);
+// The look of the icon shown in `holder` (Light when none).
+SkillIconLook ShownSkillIconLook(const engine::GameObject& holder);
 
 } // namespace game::skill_widgets

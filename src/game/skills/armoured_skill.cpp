@@ -6,7 +6,7 @@
 #include "engine/core/transform.h"
 #include "engine/platform/haptics.h"
 #include "game/control/enemy_control.h"
-#include "game/level/game_play_manager.h"
+#include "game/fighter/fight_stage.h"
 #include "game/skills/skill_line.h"
 
 #include <algorithm>
@@ -67,9 +67,9 @@ void ArmouredSkill::Fields(engine::FieldVisitor& visitor) {
     }
 }
 
-void ArmouredSkill::GetDataForSkill(GamePlayManager& manager) {
-    StoreManager(manager);
-    countdownSkill = manager.buttonSkill2;
+void ArmouredSkill::GetDataForSkill(FightStage& stage) {
+    StoreStage(stage);
+    countdownSkill = stage.SkillCooldowns(1);
 }
 
 void ArmouredSkill::OnUpdate() {

@@ -30,7 +30,7 @@ public:
     // beam clip without an action frame.
     void Fields(engine::FieldVisitor& visitor) override;
 
-    void GetDataForSkill(GamePlayManager& manager) override;
+    void GetDataForSkill(FightStage& stage) override;
     void OnUpdate() override;
     void OnSkillStart(int indexSkill) override;
     void OnSkillAction() override;

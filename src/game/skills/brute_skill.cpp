@@ -5,8 +5,7 @@
 #include "engine/graphics/particle_system.h"
 #include "engine/platform/haptics.h"
 #include "game/control/enemy_control.h"
-#include "game/level/cam_shake.h"
-#include "game/level/game_play_manager.h"
+#include "game/fighter/fight_stage.h"
 #include "game/skills/skill_line.h"
 
 #include <string>
@@ -68,9 +67,9 @@ void BruteSkill::Fields(engine::FieldVisitor& visitor) {
     require("skill2_position", static_cast<bool>(skill2_position), "the point the shock wave starts at");
 }
 
-void BruteSkill::GetDataForSkill(GamePlayManager& manager) {
-    StoreManager(manager);
-    countdownSkill = manager.buttonSkill3;
+void BruteSkill::GetDataForSkill(FightStage& stage) {
+    StoreStage(stage);
+    countdownSkill = stage.SkillCooldowns(2);
 }
 
 void BruteSkill::OnStart() {
@@ -173,9 +172,8 @@ void BruteSkill::Strike(EnemyControl& enemy, int side) {
 }
 
 void BruteSkill::Shake(float scale) const {
-    const GamePlayManager* manager = _gamePlayManager.Get();
-    if (manager != nullptr && manager->_camShake) {
-        manager->_camShake->Shake(scale);
+    if (FightStage* stage = _gamePlayManager.Get()) {
+        stage->CameraShake(scale);
     }
 }
 

@@ -24,7 +24,7 @@ public:
     // or the point the effect is put at.
     void Fields(engine::FieldVisitor& visitor) override;
 
-    void GetDataForSkill(GamePlayManager& manager) override;
+    void GetDataForSkill(FightStage& stage) override;
     // The shock wave's front is laid out to the reach, so the player sees who it can strike.
     void OnStart() override;
     void OnSkillStart(int indexSkill) override;

@@ -6,26 +6,26 @@
 #include "engine/ui/image.h"
 #include "game/control/enemy_control.h"
 #include "game/fighter/fight_log.h"
-#include "game/level/game_play_manager.h"
+#include "game/fighter/fight_stage.h"
 #include "game/level/skill_bar.h"
 
 #include <string>
 
 namespace game {
 
-void PlayerSkillBase::StoreManager(GamePlayManager& manager) {
-    _gamePlayManager = &manager;
+void PlayerSkillBase::StoreStage(FightStage& stage) {
+    _gamePlayManager = &stage;
 }
 
 void PlayerSkillBase::GetListEnemy(int indexSkill) {
     (void)indexSkill; // the stored index decides, as it does for every skill set
     _listEnemy.clear();
-    const GamePlayManager* manager = _gamePlayManager.Get();
-    if (manager == nullptr) {
+    const FightStage* stage = _gamePlayManager.Get();
+    if (stage == nullptr) {
         return;
     }
     const AttackO& attack = SlotAttack(Slot(_indexSkill));
-    for (const engine::Ref<EnemyControl>& ref : manager->_activeEnemies) {
+    for (const engine::Ref<EnemyControl>& ref : stage->ActiveEnemies()) {
         const EnemyControl* enemy = ref.Get();
         if (enemy != nullptr && enemy->gameObject().ActiveInHierarchy() && enemy->CanBeAttack(attack) &&
             enemy->isVisitAble()) {

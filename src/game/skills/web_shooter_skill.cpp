@@ -15,7 +15,7 @@
 #include "engine/tween/tween.h"
 #include "game/control/enemy_control.h"
 #include "game/data/config.h"
-#include "game/level/game_play_manager.h"
+#include "game/fighter/fight_stage.h"
 #include "game/skills/skill_states.h"
 
 #include <algorithm>
@@ -90,9 +90,9 @@ void WebShooterSkill::Fields(engine::FieldVisitor& visitor) {
     visitor.RequireRange("speedBullet", speedBullet, 0.1f, 200.0f);
 }
 
-void WebShooterSkill::GetDataForSkill(GamePlayManager& manager) {
-    StoreManager(manager);
-    countdownSkill = manager.buttonSkill1;
+void WebShooterSkill::GetDataForSkill(FightStage& stage) {
+    StoreStage(stage);
+    countdownSkill = stage.SkillCooldowns(0);
 }
 
 void WebShooterSkill::OnStart() {

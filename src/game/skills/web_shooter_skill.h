@@ -32,7 +32,7 @@ public:
     WebShooterSkill();
     void Fields(engine::FieldVisitor& visitor) override;
 
-    void GetDataForSkill(GamePlayManager& manager) override;
+    void GetDataForSkill(FightStage& stage) override;
     void OnStart() override;
     void OnUpdate() override;
     void OnSkillStart(int indexSkill) override;

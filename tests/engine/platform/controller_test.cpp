@@ -1,7 +1,12 @@
 #include "engine/platform/haptics.h"
+#include "engine/platform/private/controllers.h"
 #include "engine/platform/url_opener.h"
 #include "engine/ui/ui_navigation.h"
 #include "platform_fixture.h"
+#include "support/temp_content.h"
+
+#include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -129,6 +134,95 @@ TEST_F(ControllerTest, UnpluggingReleasesWhatThePadHeld) {
     _world.Step();
     EXPECT_FALSE(Input().GetKey(KeyCode::V));
     EXPECT_FALSE(Input().GetKey(KeyCode::LeftArrow));
+}
+
+TEST_F(ControllerTest, ReboundButtonsPressTheirActionsAndAWaitTakesTheNextPress) {
+    InputBindings& bindings = _world->GetSystem<InputSystem>()->Bindings();
+    // Jump on Y: Kick, whose button that was, takes A in exchange.
+    bindings.Bind(InputDevice::Controller, InputAction::Jump, static_cast<int>(PadButton::North));
+    bindings.Bind(InputDevice::Controller, InputAction::WalkLeft, static_cast<int>(PadButton::LeftShoulder));
+    const std::pair<SDL_GameControllerButton, int> cases[] = {
+        {SDL_CONTROLLER_BUTTON_Y, KeyCode::Space},
+        {SDL_CONTROLLER_BUTTON_A, KeyCode::X},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::LeftArrow},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::P},
+    };
+    for (const auto& [button, code] : cases) {
+        SCOPED_TRACE(SDL_GameControllerGetStringForButton(button));
+        Button(button, true);
+        EXPECT_TRUE(Input().GetKeyDown(code));
+        Button(button, false);
+        EXPECT_TRUE(Input().GetKeyUp(code));
+    }
+    Button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+    EXPECT_EQ(Input().GetAxis(Axis::LeftRight), -1) << "the bound walk button walks";
+    Button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+
+    bindings.BeginCapture();
+    Button(SDL_CONTROLLER_BUTTON_X, true);
+    EXPECT_FALSE(Input().GetKey(KeyCode::Z));
+    EXPECT_FALSE(Input().GetKey(PadKey(PadButton::West))) << "not even the menus see it";
+    const std::optional<InputBindings::Captured> captured = bindings.TakeCaptured();
+    ASSERT_TRUE(captured);
+    EXPECT_EQ(captured->device, InputDevice::Controller);
+    EXPECT_EQ(captured->input, static_cast<int>(PadButton::West));
+    bindings.EndCapture();
+    Button(SDL_CONTROLLER_BUTTON_X, false);
+    EXPECT_FALSE(Input().GetKeyUp(KeyCode::Z));
+    Button(SDL_CONTROLLER_BUTTON_X, true);
+    EXPECT_TRUE(Input().GetKeyDown(KeyCode::Z));
+}
+
+// A pad SDL has no mapping for is only a joystick; a mapping in SDL's database form, read before it
+// connects, makes it a controller whose buttons play like any other's.
+TEST(ControllerMappings, AnUnknownPadPlaysOnceAMappingFileNamesIt) {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    testing_support::TestWorld world;
+    PlatformOptions options;
+    options.hidden = true;
+    options.vsync = false;
+    auto platform = Platform::Create(options);
+    ASSERT_TRUE(platform) << platform.GetError().message;
+    InstallPlatform(world.world(), **platform);
+    const auto& state = world->GetSystem<InputSystem>()->State();
+    // Plugged in: its button 0 is nothing to the game.
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    world.Step();
+    SDL_JoystickSetVirtualButton(stick, 0, 1);
+    world.Step();
+    EXPECT_FALSE(state.GetKey(KeyCode::Z)) << "no mapping: not a controller";
+    char guid[64];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(stick), guid, sizeof guid);
+    std::fill(guid + 4, guid + 8, '0'); // a database entry carries no name checksum
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    world.Step();
+
+    testing_support::TempDir dir;
+    const std::string file = dir.File("gamecontrollerdb.txt");
+    std::ofstream(file) << "# a comment\n"
+                        << guid << ",Alley Test Pad,a:b1,b:b2,x:b0,y:b3,leftx:a0,lefty:a1,platform:Linux,\n";
+    testing_support::LogCapture log;
+    Controllers::AddMappings(file);
+    EXPECT_TRUE(log.Contains("game controller mappings: 1 from gamecontrollerdb.txt"));
+    index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0);
+    stick = SDL_JoystickOpen(index);
+    world.Step();
+    EXPECT_TRUE(log.Contains("game controller connected: Alley Test Pad"));
+    SDL_JoystickSetVirtualButton(stick, 0, 1); // mapped as x: West, the punch
+    world.Step();
+    EXPECT_TRUE(state.GetKeyDown(KeyCode::Z));
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    world.Step();
+
+    // A file with no mappings in it adds none, and a missing one is no file to read: no harm either way.
+    std::ofstream(file, std::ios::trunc) << "\x01\x02 not a mapping";
+    Controllers::AddMappings(file);
+    Controllers::AddMappings(dir.File("missing.txt"));
 }
 
 TEST(PlatformServices, OnlyWellFormedHttpsAddressesAreOpened) {

@@ -87,4 +87,76 @@ TEST_F(KeyboardTest, FocusLossPausesTheGameAndLetsGoOfHeldKeys) {
     EXPECT_FALSE(_world->ApplicationPaused());
 }
 
+// The keyboard through the player's bindings, without a window: what it writes is what a replay keeps.
+TEST(BoundKeyboard, ReboundKeysPressTheActionsCodesAndTheRecordingKeepsThoseCodes) {
+    InputBindings bindings;
+    bindings.Bind(InputDevice::Keyboard, InputAction::Punch, 'j');
+    bindings.Bind(InputDevice::Keyboard, InputAction::WalkLeft, 'a'); // A is no longer a spare walk key
+    bindings.Bind(InputDevice::Keyboard, InputAction::WalkRight, 'l');
+    InputState state;
+    std::vector<InputWrite> recording;
+    state.SetWriteLog(&recording);
+    KeyboardInput keyboard;
+    const auto frame = [&](int key, bool down) {
+        state.BeginFrame();
+        keyboard.OnKey(key, down);
+        keyboard.Emit(state, bindings);
+    };
+    frame('j', true);
+    EXPECT_TRUE(state.GetKeyDown(KeyCode::Z));
+    frame('j', false);
+    EXPECT_TRUE(state.GetKeyUp(KeyCode::Z));
+    frame(KeyCode::Z, true);
+    EXPECT_FALSE(state.GetKey(KeyCode::Z)) << "Z's punch moved to J";
+    frame(KeyCode::Z, false);
+    frame('l', true);
+    EXPECT_EQ(state.GetAxis(Axis::LeftRight), 1);
+    EXPECT_TRUE(state.GetKeyDown(KeyCode::RightArrow)) << "a bound walk key makes moves as the arrows do";
+    frame('l', false);
+    frame('d', true);
+    EXPECT_EQ(state.GetAxis(Axis::LeftRight), 1) << "D bound to nothing still walks";
+    frame('d', false);
+    frame(KeyCode::RightArrow, true);
+    EXPECT_EQ(state.GetAxis(Axis::LeftRight), 0);
+    frame(KeyCode::RightArrow, false);
+    state.SetWriteLog(nullptr);
+
+    // Played back on the default bindings, the recording punches and walks just the same.
+    InputState replayed;
+    std::vector<int> downs;
+    for (const InputWrite& write : recording) {
+        replayed.Apply(write);
+        if (write.kind == InputWrite::Kind::Down) {
+            downs.push_back(write.key);
+        }
+    }
+    EXPECT_EQ(downs, (std::vector<int>{KeyCode::Z, 'j', KeyCode::RightArrow, 'l', 'd'}));
+}
+
+TEST(BoundKeyboard, WaitingForAPressTakesThePressAndItsReleaseAwayFromTheGame) {
+    InputBindings bindings;
+    InputState state;
+    KeyboardInput keyboard;
+    const auto frame = [&](int key, bool down) {
+        state.BeginFrame();
+        keyboard.OnKey(key, down);
+        keyboard.Emit(state, bindings);
+    };
+    frame(KeyCode::Return, true); // the press that opened the wait is the game's, and so is its release
+    bindings.BeginCapture();
+    frame(KeyCode::Escape, true);
+    EXPECT_FALSE(state.GetKey(KeyCode::Escape));
+    const std::optional<InputBindings::Captured> captured = bindings.TakeCaptured();
+    ASSERT_TRUE(captured);
+    EXPECT_EQ(captured->device, InputDevice::Keyboard);
+    EXPECT_EQ(captured->input, KeyCode::Escape);
+    bindings.EndCapture();
+    frame(KeyCode::Escape, false);
+    EXPECT_FALSE(state.GetKeyUp(KeyCode::Escape));
+    frame(KeyCode::Return, false);
+    EXPECT_TRUE(state.GetKeyUp(KeyCode::Return));
+    frame(KeyCode::Escape, true);
+    EXPECT_TRUE(state.GetKeyDown(KeyCode::Escape)) << "after the wait Escape goes back again";
+}
+
 } // namespace

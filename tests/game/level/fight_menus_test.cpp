@@ -350,6 +350,53 @@ TEST_F(FightMenus, TheFirstLevelOfANewSaveTeachesTheControlsOnce) {
     game::GlobalVariables::_controlsPrompts = true;
 }
 
+// The prompts name the player's own bindings, and a controller's Back skips them rather than pausing
+// (the pad presses Escape with it); once they are gone Back pauses as Start does.
+TEST_F(FightMenus, ThePromptsShowTheBindingsAndAControllersBackSkipsThemWithoutPausing) {
+    namespace Key = engine::KeyCode;
+    using engine::InputAction;
+    using engine::InputDevice;
+    game::GlobalVariables::_controlsPrompts = true;
+    engine::InputBindings& bindings = world->GetSystem<engine::InputSystem>()->Bindings();
+    bindings.Bind(InputDevice::Keyboard, InputAction::Punch, 'j');
+    bindings.Bind(InputDevice::Controller, InputAction::Punch, static_cast<int>(engine::PadButton::North));
+    auto taps = std::make_unique<KeyTaps>();
+    KeyTaps* keys = taps.get();
+    world->GetSystem<engine::InputSystem>()->AddSource(std::move(taps));
+    StartLevel();
+    auto* prompts = world->FindObjectOfType<game::ControlsPrompts>();
+    ASSERT_NE(prompts, nullptr);
+    const engine::Text* text = prompts->_prompt.Get();
+    keys->Tap(Key::P);
+    world.Step(2);
+    EXPECT_EQ(text->GetText(), "Walk: arrows or WASD");
+    engine::Transform& hero = Hero()->transform();
+    hero.SetPosition(hero.Position() + engine::Vec3(0, 0, 2));
+    world.Step(2);
+    EXPECT_EQ(text->GetText(), "Punch: J");
+    keys->Tap(engine::PadKey(engine::PadButton::South));
+    world.Step(2);
+    EXPECT_EQ(text->GetText(), "Punch: Y") << "the controller's binding once a button was pressed";
+    bindings.Bind(InputDevice::Controller, InputAction::WalkLeft,
+                  static_cast<int>(engine::PadButton::LeftShoulder));
+    EXPECT_EQ(game::ControlsPrompts::PromptText(game::ControlsPrompts::Step::Walk,
+                                                game::ControlsPrompts::Device::Controller, bindings),
+              "Walk: left stick or LB Pad right Pad up Pad down");
+
+    keys->Tap(Key::Escape);
+    keys->Tap(engine::PadKey(engine::PadButton::Back));
+    world.Step(2);
+    EXPECT_EQ(prompts->CurrentStep(), game::ControlsPrompts::Step::Done);
+    world.StepSeconds(3);
+    EXPECT_TRUE(menu->MenuIsAlreadyOpen(Menu::FightHud));
+    EXPECT_FALSE(menu->MenuIsAlreadyOpen(Menu::Pause));
+    EXPECT_EQ(engine::Time::TimeScale(), 1);
+    keys->Tap(Key::Escape);
+    keys->Tap(engine::PadKey(engine::PadButton::Back));
+    world.StepSeconds(3);
+    EXPECT_TRUE(menu->MenuIsAlreadyOpen(Menu::Pause) || AdShowing()) << "now Back pauses";
+}
+
 // Pause shows its interstitial first (when one is loaded) and then stops time; a slow motion that
 // ends behind the pause screen must not start the fight again; resuming waits for the player.
 TEST_F(FightMenus, PauseDuringASlowMotionStaysPausedUntilResumed) {

@@ -1,14 +1,20 @@
 // The skill panel of the menu: the loadout shown and changed, buying in order by oranges and by
 // videos, the tutorial's steps, and a bought skill found in the fight.
+#include "engine/core/random.h"
 #include "game/data/skill_loadout.h"
+#include "game/fighter/character_control.h"
 #include "game/menu/skill_panel.h"
+#include "game/menu/skill_player_settings.h"
+#include "game/menu/skill_preview.h"
 #include "game/menu/skill_settings.h"
+#include "game/menu/skill_stage.h"
 #include "game/menu/skill_widgets.h"
 #include "game/menu/tutorial_controller.h"
 #include "menu_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -47,6 +53,16 @@ public:
         return shown;
     }
     static bool On(const engine::Ref<engine::GameObject>& object) { return object.Get()->ActiveSelf(); }
+    // "dark Strand3": the look and name of the icon `holder` shows.
+    static std::string Icon(const engine::GameObject& holder) {
+        using game::skill_widgets::SkillIconLook;
+        const bool dark = game::skill_widgets::ShownSkillIconLook(holder) == SkillIconLook::Dark;
+        return std::string(dark ? "dark " : "light ") + game::skill_widgets::ShownSkillIcon(holder);
+    }
+    std::string ShopIcon(int j) const { return Icon(*shop->skillsImage[static_cast<size_t>(j)]); }
+    std::string EntryIcon(int i) const {
+        return Icon(loadout->imageSkillBG[static_cast<size_t>(i)]->gameObject());
+    }
 
     SkillPanel* shop = nullptr;
     SkillSettings* loadout = nullptr;
@@ -106,10 +122,15 @@ TEST_F(SkillShop, BuyingByOrangesOwnsTheSkillWithoutEquippingIt) {
     SetOranges(500);
     Restart();
     OpenPanel();
+    EXPECT_EQ(ShopIcon(0), "dark Strand3") << "not bought yet";
+    EXPECT_EQ(EntryIcon(3), "dark Strand3");
+    EXPECT_EQ(EntryIcon(0), "light Strand0");
     InFrame([&] { shop->OnClickUnlockSkill(); });
     InFrame([&] { shop->OnClickUnlockSkill(); });
     world.StepSeconds(1);
     EXPECT_EQ(shop->Bought(), 1);
+    EXPECT_EQ(ShopIcon(0), "light Strand3") << "owned: full colour";
+    EXPECT_EQ(EntryIcon(3), "light Strand3");
     EXPECT_EQ(menu->_orangeCount, 300) << "sold once";
     EXPECT_FALSE(On(shop->btBuy));
     EXPECT_EQ(
@@ -122,7 +143,11 @@ TEST_F(SkillShop, ASkillPricedThreeTakesThreeVideosAndTheCountStartsAgain) {
     Open();
     OpenPanel();
     shop->skillPlayers[0].priceSkill = {3, 2};
-    shop->skillPlayers[0].icons.push_back("Bastion0"); // a second skill to sell
+    // A second skill to sell.
+    for (auto* list : {&shop->skillPlayers[0].skillSpriteBlack, &shop->skillPlayers[0].skillSpriteWhite,
+                       &shop->skillPlayers[0].names}) {
+        list->push_back("Bastion0");
+    }
     InFrame([&] { shop->CheckSkillEnable(shop->Bought()); });
     EXPECT_EQ(TextOf(shop->textPriceSkill), "0 3");
     // Beyond the next skill: the message and no buy button.
@@ -230,6 +255,86 @@ TEST_F(SkillShop, AnUnknownStateIsLeftOutOfTheDisplay) {
     OpenPanel();
     EXPECT_FALSE(loadout->imageSkillBG[1]->gameObject().ActiveSelf());
     EXPECT_EQ(Places(), "Strand0 ? - - ");
+}
+
+TEST_F(SkillShop, WithoutAPictureThePreviewShowsTheSkillsIconAndNameAndALoadoutTapPicksTheSkill) {
+    Open();
+    OpenPanel();
+    game::SkillPreview* preview = shop->livePreview.Get();
+    ASSERT_NE(preview, nullptr);
+    const auto face = [&] {
+        return game::skill_widgets::ShownSkillIcon(preview->transform().Find("Fallback/Face")->gameObject());
+    };
+    EXPECT_FALSE(preview->Live()) << "nothing is drawn into textures without GL";
+    EXPECT_TRUE(On(preview->fallback));
+    EXPECT_FALSE(preview->picture->gameObject().ActiveSelf());
+    EXPECT_EQ(face(), "Strand3");
+    EXPECT_EQ(shop->videoSkillName->GetText(), "WEB SPIN");
+    EXPECT_TRUE(On(shop->btBuy));
+
+    const std::string saved = Saved();
+    TapEntry(1); // not choosing a place: the tap only shows the skill
+    EXPECT_EQ(face(), "Strand1");
+    EXPECT_EQ(shop->videoSkillName->GetText(), "WEB SHOTS");
+    EXPECT_FALSE(On(shop->btBuy));
+    EXPECT_EQ(Saved(), saved);
+    EXPECT_FALSE(loadout->isSelecting);
+}
+
+TEST_F(SkillShop, ThePreviewStageLoopsTheSkillInAWorldOfItsOwn) {
+    Open();
+    std::string failure;
+    auto stage = game::SkillStage::Build("Stages/SkillPreview", "Fighters/Strand", 1, failure);
+    ASSERT_NE(stage, nullptr) << failure;
+    EXPECT_EQ(engine::World::CurrentOrNull(), &world.world()) << "building the stage leaves the menu current";
+    float lowest = 1e9f;
+    bool ownNumbers = true;
+    for (int frame = 0; frame < 60 * 8; ++frame) {
+        engine::Random before = engine::Random::Global();
+        stage->Step(testing_support::TestWorld::FrameDelta);
+        engine::Random after = engine::Random::Global();
+        ownNumbers = ownNumbers && before.NextU32() == after.NextU32();
+        lowest = std::min(lowest, stage->Thug()->_currentHealth);
+        world.Step();
+    }
+    EXPECT_GE(stage->Performed(), 2) << "the web shots again and again";
+    EXPECT_LT(lowest, stage->Thug()->_maximumHealth) << "the shots strike the thug";
+    EXPECT_GT(stage->Thug()->_currentHealth, 0);
+    EXPECT_NE(&stage->Hero()->GetWorld(), &world.world());
+    EXPECT_EQ(engine::World::CurrentOrNull(), &world.world());
+    EXPECT_TRUE(ownNumbers) << "the stage draws on its own random numbers";
+    stage.reset();
+    EXPECT_EQ(engine::World::CurrentOrNull(), &world.world());
+}
+
+TEST_F(SkillShop, SettingsThatDoNotMatchTheirHeroAreAContentErrorNamingFileAndPath) {
+    Open();
+    OpenPanel();
+    {
+        // Brick's settings where Strand's belong: Strand then sells nothing.
+        testing_support::LogCapture log;
+        shop->skillPlayerAssets[0] = engine::Resources::Load<game::SkillPlayerSettingsAsset>("Skills/Brick");
+        shop->ReadSettings();
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_NE(log.Errors()[0].find("content error: "), std::string::npos);
+        EXPECT_NE(log.Errors()[0].find("resources/Skills/Brick.json: /heroId:"), std::string::npos)
+            << log.Errors()[0];
+        EXPECT_EQ(shop->Shown()->SoldCount(), 0);
+    }
+}
+
+TEST(SkillPlayerSettingsAsset, IconsOrNamesOfAnotherCountThanTheHerosSkillsAreAContentError) {
+    game::RegisterSkillPlayerSettingsKind();
+    testing_support::TempContent content;
+    content.WriteResource("Skills/Short", R"({"kind": "SkillPlayerSettings", "fields": {"heroId": 0,
+        "skillSpriteBlack": ["Strand0", "Strand1", "Strand2", "Strand3"], "skillSpriteWhite": ["Strand0"],
+        "names": ["A", "B", "C", "D"], "priceSkill": [200]}})");
+    auto loaded = engine::Resources::TryLoad<game::SkillPlayerSettingsAsset>("Skills/Short");
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.GetError().ToString().find("Skills/Short.json"), std::string::npos);
+    EXPECT_NE(loaded.GetError().ToString().find("skillSpriteWhite: has 1 entries for hero 0's 4 skills"),
+              std::string::npos)
+        << loaded.GetError().ToString();
 }
 
 } // namespace

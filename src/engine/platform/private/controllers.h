@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -17,13 +18,15 @@ public:
     Controllers(const Controllers&) = delete;
     Controllers& operator=(const Controllers&) = delete;
 
+    // Adds the mappings of a file in SDL's database form when it exists (one log line either way).
+    static void AddMappings(const std::string& path);
     // From the device-added event (a device index) and the removed event (an instance id).
     void Open(int deviceIndex);
     void Close(int32_t instanceId, InputState& state);
     int Count() const;
 
     // Reads the playing controller into the state.
-    void Poll(InputState& state);
+    void Poll(InputState& state, InputBindings& bindings);
     void ReleaseAll(InputState& state) { _gamepad.ReleaseAll(state); }
     // Rumble on every open controller.
     Haptics& Rumble();

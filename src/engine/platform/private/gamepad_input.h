@@ -7,35 +7,15 @@
 
 namespace engine {
 
-// Controller buttons by position (SDL's game-controller layout: South is A on an Xbox pad).
-enum class PadButton {
-    South = 0,
-    East,
-    West,
-    North,
-    LeftShoulder,
-    RightShoulder,
-    Start,
-    DpadUp,
-    DpadDown,
-    DpadLeft,
-    DpadRight,
-    LeftStick,
-    RightStick,
-    Back,
-    // The triggers, pressed past half their travel.
-    LeftTrigger,
-    RightTrigger,
-    Count
-};
 // The buttons SDL reports as buttons (the triggers are axes).
 constexpr int PadSdlButtonCount = static_cast<int>(PadButton::LeftTrigger);
 
-// A game controller as an input source: the left stick (or the pad) drives the two axes and the
-// arrow keys like the touch stick; face buttons punch (West → Z), kick (North → X), grab (East → C)
-// and jump (South → Space), the right shoulder defends (V), the left one powers up (P), Start and
-// Back are Escape; the skill bar's four places are the left and right triggers and the left and right stick
-// clicks (the keys 1 to 4).
+// A game controller as an input source: the left stick drives the two axes and the arrow keys like
+// the touch stick; each button presses the codes of the actions bound to it (by default the pad
+// walks, West punches (Z), North kicks (X), East grabs (C), South jumps (Space), the right shoulder
+// defends (V), the left one powers up (P), Start pauses (Escape), the triggers and stick clicks fire
+// the skill bar's four places (1 to 4)) and its own PadKey; Back is always Escape. While the
+// bindings wait for a press, a new press goes to them instead, and so does its release.
 class GamepadInput {
 public:
     static constexpr float DeadZone = 0.2f;
@@ -43,14 +23,22 @@ public:
     // Stick in -1..1 with y up.
     void SetStick(const Vec2& value) { _stick = value; }
     void SetButton(PadButton button, bool down) { _buttons[static_cast<int>(button)] = down; }
-    void Emit(InputState& state);
+    void Emit(InputState& state, InputBindings& bindings);
     void ReleaseAll(InputState& state);
-    static int KeyFor(PadButton button);
 
 private:
+    using Codes = std::array<int, InputBindings::MaxCodesPerInput>;
+    void Press(int button, InputState& state, const InputBindings& bindings);
+    void Release(int button, InputState& state);
+
     Vec2 _stick{0, 0};
-    std::array<bool, static_cast<int>(PadButton::Count)> _buttons{};
-    std::array<bool, static_cast<int>(PadButton::Count)> _emitted{};
+    std::array<bool, PadButtonCount> _buttons{};
+    std::array<bool, PadButtonCount> _emitted{};
+    // Presses taken by a wait for a binding: their releases are not the game's either.
+    std::array<bool, PadButtonCount> _swallowed{};
+    // What each held button pressed, so a binding changed meanwhile releases the right codes.
+    std::array<Codes, PadButtonCount> _pressed{};
+    std::array<int, PadButtonCount> _pressedCount{};
     StickArrows _arrows;
     bool _wroteAxes = false;
 };

@@ -1,0 +1,86 @@
+#include "game/menu/skill_preview.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/image.h"
+#include "game/menu/menu_shared.h"
+#include "game/menu/skill_stage.h"
+
+namespace game {
+
+SkillPreview::SkillPreview() = default;
+SkillPreview::~SkillPreview() = default;
+
+void SkillPreview::Fields(engine::FieldVisitor& visitor) {
+    visitor.Field("picture", picture);
+    visitor.Field("fallback", fallback);
+    visitor.Field("_stageTemplate", _stageTemplate);
+}
+
+bool SkillPreview::Play(const std::string& heroTemplate, int skillIndex) {
+    const bool same = heroTemplate == _heroTemplate && skillIndex == _skillIndex;
+    if (same && (_stage || _failed)) {
+        ShowPicture(_stage != nullptr);
+        return _stage != nullptr;
+    }
+    Stop();
+    _heroTemplate = heroTemplate;
+    _skillIndex = skillIndex;
+    if (GetWorld().GetSystem<engine::RenderSystem>() == nullptr || heroTemplate.empty()) {
+        ShowPicture(false);
+        return false; // nothing can be drawn here: the icon and the name stand in
+    }
+    std::string failure;
+    _stage = SkillStage::Build(_stageTemplate, heroTemplate, skillIndex, failure);
+    if (!_stage) {
+        _failed = true;
+        engine::Log::Line("skill preview: " + failure + "; the skill's icon stands in");
+    }
+    ShowPicture(_stage != nullptr);
+    return _stage != nullptr;
+}
+
+void SkillPreview::Stop() {
+    _stage.reset();
+    _failed = false;
+    _heroTemplate.clear();
+    _skillIndex = -1;
+}
+
+bool SkillPreview::Live() const {
+    return _stage != nullptr;
+}
+
+void SkillPreview::OnDisable() {
+    // A hidden preview keeps nothing: the stage is built again when the window shows.
+    Stop();
+    ShowPicture(false);
+}
+
+void SkillPreview::LateUpdate() {
+    SkillStage* stage = _stage.get();
+    auto* render = GetWorld().GetSystem<engine::RenderSystem>();
+    if (stage == nullptr || render == nullptr) {
+        return;
+    }
+    // The stage keeps the menu's pace whatever the menu's time scale.
+    stage->Step(GetWorld().GetTime().unscaledDeltaTime);
+    if (auto drawn = stage->Draw(*render, TextureName, Width, Height); !drawn) {
+        engine::Log::Line("skill preview: " + drawn.GetError().message + "; the skill's icon stands in");
+        _stage.reset();
+        _failed = true;
+        ShowPicture(false);
+    }
+}
+
+void SkillPreview::ShowPicture(bool live) {
+    if (engine::Image* image = picture.Get()) {
+        image->SetTexture(live ? TextureName : "");
+        image->gameObject().SetActive(live);
+    }
+    menu_shared::SetActive(fallback, !live);
+}
+
+} // namespace game
