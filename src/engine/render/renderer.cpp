@@ -67,10 +67,11 @@ Renderer::Renderer() : _gl(std::make_unique<gl::Api>()) {}
 
 Renderer::~Renderer() {
     _textures.clear();
+    _sceneTarget.reset();
     if (_gl->DeleteProgram == nullptr) {
         return;
     }
-    for (Program* p : {&_lit, &_litFlat, &_billboard, &_shadow}) {
+    for (Program* p : {&_lit, &_litFlat, &_billboard, &_shadow, &_upscale}) {
         _gl->DeleteProgram(p->id);
     }
     for (UiProgram& p : _ui) {
@@ -161,6 +162,7 @@ Result<void> Renderer::Init(GlProcLoader loader, bool gles, const std::string& f
     KA_TRY(BuildProgram(_billboard, shaders::BillboardVertex, shaders::BillboardFragment));
     KA_TRY(BuildProgram(_shadow, shaders::BillboardVertex, shaders::BillboardFragment,
                         shaders::ShadowOnlyDefine));
+    KA_TRY(BuildProgram(_upscale, shaders::UpscaleVertex, shaders::UpscaleFragment));
     KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Plain)].program, shaders::UiVertex,
                         shaders::UiFragment, shaders::PlainQuadsDefine));
     KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Vignette)].program, shaders::UiVertex,
@@ -549,46 +551,61 @@ void Renderer::BeginScene(const Camera* camera) {
     }
 }
 
+void Renderer::SetSceneScale(float scale) {
+    constexpr float Steps = 20;
+    _sceneScale = std::clamp(std::round(scale * Steps) / Steps, 0.5f, 1.0f);
+}
+
+RenderTexture* Renderer::SceneTarget(int width, int height) {
+    if (_sceneTargetFailed) {
+        return nullptr;
+    }
+    if (_sceneTarget == nullptr || _sceneTarget->Width() != width || _sceneTarget->Height() != height) {
+        _sceneTarget.reset();
+        Result<std::unique_ptr<RenderTexture>> made = RenderTexture::Create(*_gl, width, height);
+        if (!made) {
+            Log::Error("renderer: " + made.GetError().ToString() + "; the scene is drawn at full resolution");
+            _sceneTargetFailed = true;
+            return nullptr;
+        }
+        _sceneTarget = std::move(*made);
+    }
+    return _sceneTarget.get();
+}
+
 void Renderer::Draw(const Camera* camera, const std::vector<Canvas*>& canvases, int width, int height) {
     if (width <= 0 || height <= 0) {
         return;
     }
+    // Only the screen's scene is drawn smaller: a picture for the UI keeps the size it was asked for.
+    RenderTexture* target = nullptr;
+    int sceneWidth = width, sceneHeight = height;
+    if (camera != nullptr && _sceneScale < 1 && !_clearAlpha) {
+        sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * _sceneScale)));
+        sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * _sceneScale)));
+        target = SceneTarget(sceneWidth, sceneHeight);
+    }
     const Color background = camera != nullptr ? camera->BackgroundColor() : Color{0, 0, 0, 1};
-    _gl->Viewport(0, 0, width, height);
-    _gl->DepthMask(GL_TRUE);
-    _gl->ClearColor(background.r, background.g, background.b, _clearAlpha ? background.a : 1);
-    _gl->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (camera != nullptr) {
-        const Vec4& v = camera->ViewportRect();
-        _gl->Viewport(static_cast<GLint>(v.x * static_cast<float>(width)),
-                      static_cast<GLint>(v.y * static_cast<float>(height)),
-                      static_cast<GLsizei>(v.z * static_cast<float>(width)),
-                      static_cast<GLsizei>(v.w * static_cast<float>(height)));
-        const Mat4 viewProj = camera->ViewProjectionMatrix();
-        // The view flips z (the camera looks along +z with +x to the right), which mirrors the
-        // winding on screen: counter-clockwise meshes face the camera as clockwise triangles.
-        _gl->FrontFace(GL_CW);
-        _gl->CullFace(GL_BACK);
-        _gl->Enable(GL_DEPTH_TEST);
-        _gl->DepthFunc(GL_LEQUAL);
-        for (Program* p : {&_lit, &_litFlat, &_billboard, &_shadow}) {
-            _gl->UseProgram(p->id);
-            _gl->UniformMatrix4fv(p->viewProj, 1, GL_FALSE, &viewProj[0][0]);
-        }
-        for (Program* p : {&_lit, &_litFlat}) {
-            _gl->UseProgram(p->id);
-            _gl->Uniform3f(p->lightDir, _lightDirection.x, _lightDirection.y, _lightDirection.z);
-            _gl->Uniform3f(p->lightColor, _lightColor.r, _lightColor.g, _lightColor.b);
-            _gl->Uniform3f(p->ambient, _ambient.r, _ambient.g, _ambient.b);
-        }
-
-        DrawMeshes(_opaque, false);
-        DrawBillboards(_shadow, _shadows, Vec3(1, 0, 0), Vec3(0, 0, 1), BlendMode::Transparent);
-        DrawMeshes(_transparent, true);
-        const Transform& view = camera->transform();
-        DrawBillboards(_billboard, _alphaBillboards, view.Right(), view.Up(), BlendMode::Transparent);
-        DrawBillboards(_billboard, _additiveBillboards, view.Right(), view.Up(), BlendMode::Additive);
+    const auto clear = [&](int w, int h) {
+        _gl->Viewport(0, 0, w, h);
         _gl->DepthMask(GL_TRUE);
+        _gl->ClearColor(background.r, background.g, background.b, _clearAlpha ? background.a : 1);
+        _gl->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    };
+    if (target != nullptr) {
+        const unsigned screen = target->Bind();
+        clear(sceneWidth, sceneHeight);
+        DrawScene(*camera, sceneWidth, sceneHeight);
+        target->Restore(screen);
+        // The stretched picture covers the screen, but a tiled renderer (the software one, a phone's
+        // GPU) would otherwise load the old frame into every tile before drawing over it.
+        clear(width, height);
+        DrawUpscaled(*target, width, height);
+    } else {
+        clear(width, height);
+        if (camera != nullptr) {
+            DrawScene(*camera, width, height);
+        }
     }
 
     if (_vignette != nullptr) {
@@ -599,6 +616,53 @@ void Renderer::Draw(const Camera* camera, const std::vector<Canvas*>& canvases, 
     }
     DrawUi(width, height);
     _gl->BindVertexArray(0);
+}
+
+void Renderer::DrawUpscaled(const RenderTexture& scene, int width, int height) {
+    _gl->Viewport(0, 0, width, height);
+    _gl->Disable(GL_DEPTH_TEST);
+    _gl->Disable(GL_BLEND);
+    _gl->UseProgram(_upscale.id);
+    _gl->Uniform1i(_upscale.image, 1);
+    _gl->ActiveTexture(GL_TEXTURE1);
+    _gl->BindTexture(GL_TEXTURE_2D, scene.Texture());
+    _gl->BindVertexArray(_billboardVao); // any will do: the triangle comes from the vertex numbers
+    _gl->DrawArrays(GL_TRIANGLES, 0, 3);
+    ++_stats.drawCalls;
+    _gl->ActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::DrawScene(const Camera& camera, int width, int height) {
+    const Vec4& v = camera.ViewportRect();
+    _gl->Viewport(static_cast<GLint>(v.x * static_cast<float>(width)),
+                  static_cast<GLint>(v.y * static_cast<float>(height)),
+                  static_cast<GLsizei>(v.z * static_cast<float>(width)),
+                  static_cast<GLsizei>(v.w * static_cast<float>(height)));
+    const Mat4 viewProj = camera.ViewProjectionMatrix();
+    // The view flips z (the camera looks along +z with +x to the right), which mirrors the
+    // winding on screen: counter-clockwise meshes face the camera as clockwise triangles.
+    _gl->FrontFace(GL_CW);
+    _gl->CullFace(GL_BACK);
+    _gl->Enable(GL_DEPTH_TEST);
+    _gl->DepthFunc(GL_LEQUAL);
+    for (Program* p : {&_lit, &_litFlat, &_billboard, &_shadow}) {
+        _gl->UseProgram(p->id);
+        _gl->UniformMatrix4fv(p->viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    }
+    for (Program* p : {&_lit, &_litFlat}) {
+        _gl->UseProgram(p->id);
+        _gl->Uniform3f(p->lightDir, _lightDirection.x, _lightDirection.y, _lightDirection.z);
+        _gl->Uniform3f(p->lightColor, _lightColor.r, _lightColor.g, _lightColor.b);
+        _gl->Uniform3f(p->ambient, _ambient.r, _ambient.g, _ambient.b);
+    }
+
+    DrawMeshes(_opaque, false);
+    DrawBillboards(_shadow, _shadows, Vec3(1, 0, 0), Vec3(0, 0, 1), BlendMode::Transparent);
+    DrawMeshes(_transparent, true);
+    const Transform& view = camera.transform();
+    DrawBillboards(_billboard, _alphaBillboards, view.Right(), view.Up(), BlendMode::Transparent);
+    DrawBillboards(_billboard, _additiveBillboards, view.Right(), view.Up(), BlendMode::Additive);
+    _gl->DepthMask(GL_TRUE);
 }
 
 void Renderer::Finish() const {

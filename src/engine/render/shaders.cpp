@@ -133,6 +133,26 @@ void main() {
 }
 )";
 
+// One triangle over the whole screen, from the vertex number alone: the scene's smaller picture
+// stretched over the screen, filtered.
+const char* const UpscaleVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+    gl_Position = vec4(corner, 0.0, 1.0);
+    vUv = corner * 0.5 + 0.5;
+}
+)";
+
+const char* const UpscaleFragment = R"(
+in vec2 vUv;
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uImage, vUv).rgb, 1.0);
+}
+)";
+
 const char* const UiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;

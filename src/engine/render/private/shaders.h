@@ -10,6 +10,8 @@ extern const char* const LitFlatFragment;
 extern const char* const FlatFacesDefine;
 extern const char* const BillboardVertex;
 extern const char* const BillboardFragment;
+extern const char* const UpscaleVertex;
+extern const char* const UpscaleFragment;
 extern const char* const UiVertex;
 extern const char* const UiFragment;
 
