@@ -49,11 +49,16 @@ with open(os.path.join(out, "economy.dat"), "w") as data:
         completed = sum(1 for l in levels if l["outcome"] == "completed")
         unlocks = sum(1 for l in levels for b in l["bought"] if b["what"].startswith("unlock "))
         weapons = sum(1 for l in levels for b in l["bought"] if b["what"].startswith("weapon "))
-        steps = sum(1 for l in levels for b in l["bought"] if not b["what"].startswith(("unlock ", "weapon ")))
+        skills = [(l["level"], b["what"][len("skill "):]) for l in levels for b in l["bought"]
+                  if b["what"].startswith("skill ")]
+        steps = sum(1 for l in levels for b in l["bought"]
+                    if not b["what"].startswith(("unlock ", "weapon ", "skill ")))
         highest = max((l["level"] for l in levels), default=0)
         per_level = earned / played if played else 0
         print(f"{names[d]:10s}  {played:6d}  {highest:13d}  {completed:9d}  {per_level:17.0f}  {spent:5d}"
-              f"  {rewarded:8d}  {balance:13d}  {1 + unlocks:6d}  {steps} steps, {weapons} weapons")
+              f"  {rewarded:8d}  {balance:13d}  {1 + unlocks:6d}  {steps} steps, {weapons} weapons, {len(skills)} skills")
+        for level, what in skills:
+            print(f"{'':10s}  skill {what} bought after level {level}")
 PY
 gnuplot <<GP
 set terminal pngcairo size 1200,800 font "DejaVu Sans,11"

@@ -6,6 +6,7 @@
 #include "app/registration.h"
 #include "app/replay_session.h"
 #include "app/screen_session.h"
+#include "engine/anim/animation_clip.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -242,6 +243,7 @@ std::optional<int> AddInput(const Options& options, engine::World& world,
         if (!script) {
             return Fail(script.GetError(), ExitBadCommandLine);
         }
+        script->UseBindings(&input.Bindings());
         input.AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
     }
     campaign = game::PrepareRun(world, RequestOf(options));
@@ -460,6 +462,9 @@ void PrepareProcess(const Options& options, const Folders& folders) {
     // Rendering every sound would hold up the start by a few hundred milliseconds: clips heard
     // before come from the data folder.
     engine::SetClipCacheFolder(folders.data + "/sound-cache");
+    // Parsing the animation clips' JSON is most of a first scene's load: a start after the first
+    // reads them in their binary form.
+    engine::SetAnimationCacheFolder(folders.data + "/anim-cache");
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 // The menu through the real binary: what a level played from it leaves in the save for the next
 // start, and a campaign's levels with the shopping between them.
+#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
+#include "game/data/skill_loadout.h"
 #include "support/game_binary.h"
 #include "support/temp_content.h"
 
@@ -100,13 +103,24 @@ TEST(MenuRuns, ACampaignShopsBetweenItsLevelsAndItsBooksAddUp) {
             spent += bought["price"].get<int>();
         }
         EXPECT_EQ(level["oranges_spent"], spent);
-        EXPECT_LE(spent, level["oranges_after"].get<int>()) << "never below zero";
+        EXPECT_LE(spent, level["oranges_after"].get<int>() + level["oranges_rewarded"].get<int>())
+            << "never below zero";
         balance = level["oranges_after"].get<int>() - spent + level["oranges_rewarded"].get<int>();
     }
     // The cheapest step of the shown hero, after the first level: Strand's weapon technique at 15.
     ASSERT_FALSE(levels[0]["bought"].empty());
     EXPECT_EQ(levels[0]["bought"][0]["what"], "Strand weapon technique 1");
     EXPECT_EQ(levels[0]["bought"][0]["price"], 15);
+    // Then his web spin, once the balance pays its 200 oranges, put into the bar's free fourth place.
+    ASSERT_GE(levels[0]["bought"].size(), 2u);
+    EXPECT_EQ(levels[0]["bought"][1]["what"], "skill WEB SPIN for Strand");
+    EXPECT_EQ(levels[0]["bought"][1]["price"], 200);
+    ASSERT_TRUE(engine::Preferences::Open(dir.Path()));
+    EXPECT_EQ(
+        engine::PlayerPrefs::GetString(game::SkillLoadoutKey(0)),
+        R"({"listSkillStates":[{"state":1,"position":0},{"state":1,"position":1},{"state":1,"position":2},{"state":1,"position":3}]})")
+        << "the web spin is equipped at place 3";
+    engine::Preferences::Close();
 }
 
 } // namespace

@@ -1,14 +1,19 @@
 // Replays recorded through the game binary and played back: the shipped demos and autoplayed
 // levels match, an altered replay diverges where it was altered, a bad replay is refused.
+#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "support/temp_content.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,6 +43,20 @@ std::string Record(const std::string& run, const TempDir& dir) {
 
 Ran Replay(const std::string& replay, const TempDir& dir) {
     return RunGame("--replay " + replay + " --data-dir " + dir.File("replayed"), dir);
+}
+
+// Writes plain-store values into a data folder before a run (integers as integers).
+void SavePlain(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& values) {
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(engine::Preferences::Open(folder));
+    for (const auto& [key, value] : values) {
+        if (!value.empty() && value.find_first_not_of("0123456789") == std::string::npos) {
+            engine::PlayerPrefs::SetInt(key, std::stoi(value));
+        } else {
+            engine::PlayerPrefs::SetString(key, value);
+        }
+    }
+    engine::Preferences::Close();
 }
 
 std::string Demo(const std::string& name) {
@@ -71,6 +90,46 @@ INSTANTIATE_TEST_SUITE_P(
                     "--scene SkillYard --hero 1 --frames 200" + Demo("skill_beam.txt"),
                     "--level 2 --hero 1 --difficulty 1 --autoplay --ads simulated --seed 4",
                     "--level 1 --hero 3 --difficulty 0 --autoplay --seed 7"));
+
+// The player's bindings: a rebound key records the code it pressed, so the replay plays the same on
+// the defaults; a key rebound through the controls panel during the run (the wait takes the press)
+// replays too.
+TEST(Replay, ReboundKeysAndARebindingInThePanelPlayBackTheSame) {
+    TempDir dir;
+    SavePlain(dir.File("recorded"), {{"KeyBindings", R"({"Punch":"J"})"}});
+    WriteFileBytes(dir.File("punch.txt"), "@30 keyboard tap J\n@90 keyboard tap Z\n");
+    std::string replay = Record("--scene SkillYard --frames 150 --input " + dir.File("punch.txt"), dir);
+    std::string text = ReadFileBytes(replay);
+    EXPECT_NE(text.find("\n@30 down 122\n"), std::string::npos) << "J pressed the punch";
+    EXPECT_EQ(text.find("\n@90 down 122\n"), std::string::npos) << "Z punches no more";
+    EXPECT_NE(text.find("saved plain string KeyBindings"), std::string::npos);
+    Ran played = Replay(replay, dir);
+    EXPECT_NE(played.output.find("replay matches"), std::string::npos) << played.output;
+
+    // Settings, CONTROLS, Punch's key, then X (Kick's: they swap) and RESET, all by keyboard.
+    TempDir panelDir;
+    // Every daily reward taken, so none comes up over the menu.
+    SavePlain(panelDir.File("recorded"), {{"datetime", "1"}, {"day", "7"}});
+    std::string script;
+    const std::pair<int, const char*> keys[] = {
+        {120, "Return"}, {130, "Up"},     {140, "Up"},     {150, "Up"},   {160, "Left"},  {170, "Left"},
+        {180, "Left"},   {190, "Left"},   {200, "Return"}, {215, "Up"},   {225, "Right"}, {235, "Right"},
+        {245, "Up"},     {255, "Return"}, {270, "Down"},   {280, "Down"}, {290, "Down"},  {300, "Down"},
+        {310, "Left"},   {320, "Left"},   {330, "Return"}, {360, "X"}};
+    for (const auto& [frame, key] : keys) {
+        script += "@" + std::to_string(frame) + " keyboard tap " + key + "\n";
+    }
+    WriteFileBytes(panelDir.File("panel.txt"), script);
+    replay = Record("--scene Level --frames 400 --now 2027-01-01T12:00 --input " + panelDir.File("panel.txt"),
+                    panelDir);
+    EXPECT_NE(ReadFileBytes(replay).find("\n@360 capture key 120\n"), std::string::npos);
+    ASSERT_TRUE(engine::Preferences::Open(panelDir.File("recorded")));
+    const std::string bound = engine::PlayerPrefs::GetString("KeyBindings");
+    engine::Preferences::Close();
+    EXPECT_NE(bound.find(R"("Punch":"X","Kick":"Z")"), std::string::npos) << bound;
+    played = Replay(replay, panelDir);
+    EXPECT_NE(played.output.find("replay matches"), std::string::npos) << played.output;
+}
 
 TEST(Replay, AnAlteredReplayDivergesAtTheFrameOfTheChange) {
     TempDir dir;

@@ -2,12 +2,16 @@
 // Strand's web skills whenever one is ready, so skill starts, web lines, shots and cooldown dials are
 // in the frame) autoplayed at the fixed 1/60 s frame, on one core.
 //   Brawl8SimulatedFrame  one frame of everything but drawing; counters give the 99th percentile
+//   Brawl8WholeFight      whole fights, each frame timed: the median, the 99th percentile and the worst
+//                         frame after the first second, the process's first fight apart (it meets every
+//                         first-time cost), beside the bare step of the same bodies measured in the same run
 //   Brawl8BareStep        Bullet's own tick of the same bodies mid-fight (steps_per_frame scales it)
 //   Brawl8Load            loading and starting the scene again in the same run (resources cached)
-//   Brawl8ColdLoad        loading and starting the scene from nothing but the sound cache
+//   Brawl8ColdLoad        loading and starting the scene from nothing but the sound and animation caches
 //   Brawl8DrawnFrame      the simulated frame drawn at 1280x720 on the offscreen driver without vsync
 //                         or a frame-rate hold, finished on the GPU before the clock stops
 #include "app/registration.h"
+#include "engine/anim/animation_clip.h"
 #include "engine/anim/animation_system.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
@@ -47,6 +51,12 @@ std::string SoundCache() {
     return folder;
 }
 
+std::string AnimationCache() {
+    static const std::string folder =
+        (std::filesystem::temp_directory_path() / "knuckle-alley-bench-anim-cache").string();
+    return folder;
+}
+
 // One autoplayed run of the scene in an engine of its own, set up as the headless game does.
 class FightRun {
 public:
@@ -56,6 +66,7 @@ public:
         engine::Random::Global().Seed(3);
         app::RegisterEverything();
         engine::SetClipCacheFolder(SoundCache());
+        engine::SetAnimationCacheFolder(AnimationCache());
         _world = std::make_unique<engine::World>();
         _world->AddSystem<engine::InputSystem>();
         _physics = &engine::InstallPhysics(*_world);
@@ -141,6 +152,76 @@ void RunFrames(benchmark::State& state, engine::Platform* platform) {
     state.counters["max_us"] = Percentile(frames, 1.0);
 }
 
+// The median of single bare Bullet ticks on the bodies of a fight ten seconds in (in a run of its own,
+// so the fight that is being timed is not pushed off its course).
+double BareStepMicros() {
+    FightRun run;
+    for (int i = 0; i < 600 && !run.Over(); ++i) {
+        run.Frame();
+    }
+    const float step = run.World().GetTime().fixedDeltaTime;
+    std::vector<double> ticks;
+    for (int i = 0; i < 2000; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run.Physics().StepSimulationOnly(step);
+        ticks.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    return Percentile(ticks, 0.5);
+}
+
+struct FightFrames {
+    std::vector<double> all;        // every frame
+    std::vector<double> afterStart; // from the second second on
+};
+
+FightFrames PlayWholeFight() {
+    FightFrames frames;
+    FightRun run;
+    while (!run.Over()) {
+        const int frame = run.World().GetTime().frameCount;
+        const auto start = std::chrono::steady_clock::now();
+        run.Frame();
+        const double micros =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        frames.all.push_back(micros);
+        if (frame >= 60) {
+            frames.afterStart.push_back(micros);
+        }
+    }
+    return frames;
+}
+
+// One iteration is one whole autoplayed fight, loaded untimed. The first fight of the process is kept
+// apart: it is the one a player meets after a start, with every first use (bone mappings, pooled
+// effects, sounds) inside it.
+void Brawl8WholeFight(benchmark::State& state) {
+    static bool firstOfProcess = true;
+    double firstWorst = 0;
+    if (firstOfProcess) {
+        firstOfProcess = false;
+        firstWorst = Percentile(PlayWholeFight().afterStart, 1.0);
+    }
+    std::vector<double> all;
+    std::vector<double> afterStart;
+    for (auto _ : state) {
+        FightFrames fight = PlayWholeFight();
+        all.insert(all.end(), fight.all.begin(), fight.all.end());
+        afterStart.insert(afterStart.end(), fight.afterStart.begin(), fight.afterStart.end());
+    }
+    const double bare = BareStepMicros();
+    const double median = Percentile(all, 0.5);
+    state.counters["frames"] = static_cast<double>(all.size());
+    state.counters["p50_us"] = median;
+    state.counters["p99_us"] = Percentile(all, 0.99);
+    state.counters["worst_after_1s_us"] = Percentile(afterStart, 1.0);
+    if (firstWorst > 0) {
+        state.counters["first_fight_worst_after_1s_us"] = firstWorst;
+    }
+    state.counters["bare_step_us"] = bare;
+    state.counters["p50_over_bare"] = bare > 0 ? median / bare : 0;
+}
+
 void Brawl8SimulatedFrame(benchmark::State& state) {
     RunFrames(state, nullptr);
 }
@@ -203,7 +284,7 @@ void Brawl8Load(benchmark::State& state) {
 
 // The first start of the scene in a fresh engine: every template and clip read and checked.
 void Brawl8ColdLoad(benchmark::State& state) {
-    { FightRun warm; } // fills the sound cache, as any earlier start of the game would have
+    { FightRun warm; } // fills the caches, as any earlier start of the game would have
     for (auto _ : state) {
         auto run = std::make_unique<FightRun>();
         run->Frame();
@@ -217,6 +298,7 @@ void Brawl8ColdLoad(benchmark::State& state) {
 }
 
 BENCHMARK(Brawl8SimulatedFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(Brawl8WholeFight)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(Brawl8BareStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(Brawl8Load)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Brawl8ColdLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);

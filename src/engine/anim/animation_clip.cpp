@@ -1,7 +1,7 @@
 #include "engine/anim/animation_clip.h"
 
-#include "engine/anim/animated_property.h"
 #include "engine/anim/private/anim_json.h"
+#include "engine/anim/private/clip_binary.h"
 #include "engine/anim/private/loaders.h"
 #include "engine/anim/skeleton.h"
 
@@ -139,10 +139,7 @@ bool ReadProperties(anim_json::Reader& read, const json& properties, AnimationCl
             !read.String(p, path, "property", curve.property, true)) {
             return false;
         }
-        const bool known = curve.component == "Transform"
-                               ? AnimatedProperties::IsTransformProperty(curve.property)
-                               : AnimatedProperties::Find(curve.component, curve.property) != nullptr;
-        if (!known) {
+        if (!IsAnimatableProperty(curve)) {
             return read.Fail(path + "/property",
                              "'" + curve.component + "' has no animatable property '" + curve.property + "'");
         }

@@ -62,6 +62,8 @@ public:
     const std::vector<BoneTrack>& BoneTracks() const { return _data.bones; }
     const std::vector<AnimationEvent>& Events() const { return _data.events; }
     const std::vector<PropertyCurve>& Properties() const { return _data.properties; }
+    // Everything the clip was made from (the animation cache writes it down).
+    const Data& GetData() const { return _data; }
     bool HasRootMotion() const { return _hasRootMotion; }
     // Root displacement at clip time `time` (clamped to the clip).
     Vec3 RootPosition(float time) const;
@@ -81,5 +83,11 @@ private:
     bool _hasRootMotion = false;
     mutable std::vector<std::pair<const Skeleton*, std::unique_ptr<BoneMapping>>> _mappings;
 };
+
+// Keeps every clip read from its text in `folder` (made when first written), in a binary form named by
+// a digest of the text, so a later start reads that instead of parsing the JSON: a changed file has
+// another digest and is read from its text again. A damaged entry costs one log line and is made anew.
+// Empty (the default) reads every clip from its text. Set it after the engine has started.
+void SetAnimationCacheFolder(std::string folder);
 
 } // namespace engine

@@ -17,6 +17,9 @@ public:
     virtual void Play(int channel, const AudioClip& clip, float volume, bool loop) = 0;
     virtual void Stop(int channel) = 0;
     virtual void SetVolume(int channel, float volume) = 0;
+    // Once a frame, before the frame's sounds start: an output spreads work of its own (converting a
+    // long clip to the device's format) over frames here instead of holding up one frame.
+    virtual void Update() {}
 };
 
 std::unique_ptr<AudioOutput> MakeSilentAudioOutput();

@@ -69,6 +69,7 @@ AudioVoice AudioSystem::Play(const AudioClip& clip, float volume, bool loop, boo
 void AudioSystem::BeginFrame(World& world) {
     (void)world;
     CollectLoadedClips();
+    _output->Update();
     for (int i = 0; i < ChannelCount; ++i) {
         Channel& channel = _channels[static_cast<size_t>(i)];
         if (!channel.waiting) {

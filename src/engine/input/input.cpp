@@ -59,6 +59,16 @@ void InputState::RequestApplicationPause(bool paused) {
     _pauseRequest = paused;
 }
 
+void InputState::Capture(InputDevice device, int input) {
+    if (_log != nullptr) {
+        _log->push_back(InputWrite{
+            InputWrite::Kind::Capture, input, {}, device == InputDevice::Controller ? 1.0f : 0.0f, {}});
+    }
+    if (!_captured) {
+        _captured = InputCapture{device, input};
+    }
+}
+
 void InputState::Apply(const InputWrite& write) {
     switch (write.kind) {
     case InputWrite::Kind::Down:
@@ -78,6 +88,9 @@ void InputState::Apply(const InputWrite& write) {
         break;
     case InputWrite::Kind::ApplicationPause:
         RequestApplicationPause(write.key != 0);
+        break;
+    case InputWrite::Kind::Capture:
+        Capture(write.value != 0 ? InputDevice::Controller : InputDevice::Keyboard, write.key);
         break;
     case InputWrite::Kind::UiPointer:
         break; // the UI's own queue: whoever replays it hands it there
@@ -116,6 +129,7 @@ void InputState::BeginFrame() {
     _pointers.clear(); // keeps its capacity: no allocation per frame
     _pointersCancelled = false;
     _pauseRequest.reset();
+    _captured.reset();
 }
 
 void InputState::Clear() {

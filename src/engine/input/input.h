@@ -20,8 +20,9 @@ namespace engine {
 // an axis set, a pointer event queued, every held pointer let go.
 struct InputWrite {
     // UiPointer: a pointer event handed to the UI directly rather than through the input state.
-    // ApplicationPause: `key` 1 to the background, 0 back.
-    enum class Kind { Down, Up, Axis, Pointer, UiPointer, CancelPointers, ApplicationPause };
+    // ApplicationPause: `key` 1 to the background, 0 back. Capture: a press a wait for a binding took,
+    // `key` the key code or button, `value` 0 from the keyboard, 1 from a controller.
+    enum class Kind { Down, Up, Axis, Pointer, UiPointer, CancelPointers, ApplicationPause, Capture };
     Kind kind = Kind::Down;
     int key = 0;
     std::string axis;
@@ -60,6 +61,10 @@ public:
     void RequestApplicationPause(bool paused);
     std::optional<bool> ApplicationPauseRequest() const { return _pauseRequest; }
 
+    // A press taken by a wait for a binding (InputBindings::BeginCapture) this frame; the first counts.
+    void Capture(InputDevice device, int input);
+    std::optional<InputCapture> Captured() const { return _captured; }
+
     // While set, every write is also appended to `log` (a recording); null stops it. Not owned.
     void SetWriteLog(std::vector<InputWrite>* log) { _log = log; }
     // Makes a logged write again (a replay).
@@ -81,6 +86,7 @@ private:
     std::vector<PointerEvent> _pointers;
     bool _pointersCancelled = false;
     std::optional<bool> _pauseRequest;
+    std::optional<InputCapture> _captured;
     std::vector<InputWrite>* _log = nullptr;
 };
 

@@ -270,16 +270,4 @@ int InputBindings::ButtonCodes(PadButton button, std::array<int, MaxCodesPerInpu
     return count;
 }
 
-void InputBindings::Capture(InputDevice device, int input) {
-    if (_capturing && !_captured) {
-        _captured = Captured{device, input};
-    }
-}
-
-std::optional<InputBindings::Captured> InputBindings::TakeCaptured() {
-    std::optional<Captured> taken = _captured;
-    _captured.reset();
-    return taken;
-}
-
 } // namespace engine

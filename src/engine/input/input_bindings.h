@@ -118,30 +118,22 @@ public:
     // The same for a controller button (not counting its own PadKey, which it always presses).
     int ButtonCodes(PadButton button, std::array<int, MaxCodesPerInput>& out) const;
 
-    // Waiting for a press: while capturing, the keyboard and controllers hand their next new press
-    // here instead of to the game (its release is swallowed as well).
-    struct Captured {
-        InputDevice device;
-        int input;
-    };
-    void BeginCapture() {
-        _capturing = true;
-        _captured.reset();
-    }
-    void EndCapture() {
-        _capturing = false;
-        _captured.reset();
-    }
+    // Waiting for a press: while capturing, the keyboard and controllers hand each new press to
+    // InputState::Capture instead of pressing its codes (its release is swallowed as well).
+    void BeginCapture() { _capturing = true; }
+    void EndCapture() { _capturing = false; }
     bool Capturing() const { return _capturing; }
-    // A source reports a press; only the first of a wait is kept.
-    void Capture(InputDevice device, int input);
-    std::optional<Captured> TakeCaptured();
 
 private:
     std::array<std::array<int, InputActionCount>, InputDeviceCount> _bound{};
     uint32_t _version = 0;
     bool _capturing = false;
-    std::optional<Captured> _captured;
+};
+
+// A press taken by a wait for a binding: which device, and its key code or PadButton number.
+struct InputCapture {
+    InputDevice device;
+    int input;
 };
 
 } // namespace engine

@@ -115,6 +115,14 @@ std::string ReadEvent(const std::vector<std::string>& words, ReplayFrame& frame)
     } else if ((what == "background" || what == "foreground") && words.size() == 2) {
         write.kind = InputWrite::Kind::ApplicationPause;
         write.key = what == "background" ? 1 : 0;
+    } else if (what == "capture" && words.size() == 4 && (words[2] == "key" || words[2] == "button")) {
+        write.kind = InputWrite::Kind::Capture;
+        const bool button = words[2] == "button";
+        write.value = button ? 1.0f : 0.0f;
+        const int limit = button ? PadButtonCount : KeyCode::MaxCode;
+        if (!ReadNumber(words[3], write.key) || write.key < (button ? 0 : 1) || write.key >= limit) {
+            return "no " + words[2] + " '" + words[3] + "' to capture";
+        }
     } else if (what == "dt" && words.size() == 3) {
         float delta = 0;
         if (!ReadNumber(words[2], delta) || delta < 0 || delta > 1) {
@@ -130,9 +138,9 @@ std::string ReadEvent(const std::vector<std::string>& words, ReplayFrame& frame)
         frame.digest = digest;
         return {};
     } else {
-        return "expected down, up, axis, pointer, finger, cancel-pointers, background, foreground, dt or "
-               "digest "
-               "after the frame";
+        return "expected down, up, axis, pointer, finger, cancel-pointers, background, foreground, capture, "
+               "dt "
+               "or digest after the frame";
     }
     frame.writes.push_back(std::move(write));
     return {};
@@ -289,6 +297,9 @@ void ReplayWriter::Write(int frame, const InputWrite& write) {
         break;
     case InputWrite::Kind::ApplicationPause:
         _out << (write.key != 0 ? "background" : "foreground");
+        break;
+    case InputWrite::Kind::Capture:
+        _out << "capture " << (write.value != 0 ? "button " : "key ") << write.key;
         break;
     }
     _out << '\n';

@@ -1,6 +1,7 @@
 #include "engine/input/scripted_input.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <fstream>
@@ -37,6 +38,27 @@ bool ParseFloat(std::string_view text, float& out) {
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 
+// "<id> down|move|up|cancel <x> <y>": the pointer's id (the mouse is -1, fingers 0 and up) and where
+// it is in screen pixels, origin bottom-left.
+bool ParsePointer(std::string_view rest, PointerEvent& out) {
+    const std::string_view idText = NextWord(rest);
+    const std::string_view phase = NextWord(rest);
+    float x = 0, y = 0;
+    auto [end, ec] = std::from_chars(idText.data(), idText.data() + idText.size(), out.pointerId);
+    if (ec != std::errc() || end != idText.data() + idText.size() || !ParseFloat(NextWord(rest), x) ||
+        !ParseFloat(NextWord(rest), y) || !Trim(rest).empty()) {
+        return false;
+    }
+    constexpr std::array<std::string_view, 4> Phases = {"down", "move", "up", "cancel"};
+    const auto found = std::find(Phases.begin(), Phases.end(), phase);
+    if (found == Phases.end()) {
+        return false;
+    }
+    out.phase = static_cast<PointerPhase>(found - Phases.begin());
+    out.position = Vec2(x, y);
+    return true;
+}
+
 } // namespace
 
 // One case per kind of line of the script format. NOLINTNEXTLINE(readability-function-size)
@@ -70,7 +92,15 @@ Result<ScriptedInput> ScriptedInput::Parse(const std::string& text) {
         if (ec != std::errc() || end != at.data() + at.size() || frame < 0 || frame == INT_MAX) {
             return fail("bad frame number");
         }
-        const std::string_view verb = NextWord(rest);
+        std::string_view verb = NextWord(rest);
+        const bool keyboard = verb == "keyboard";
+        if (keyboard) {
+            verb = NextWord(rest);
+            if (verb != "down" && verb != "up" && verb != "tap") {
+                return fail("expected down, up or tap after keyboard");
+            }
+            script._usesKeyboard = true;
+        }
         if (verb == "down" || verb == "up" || verb == "tap") {
             const std::string_view keyText = NextWord(rest);
             const std::optional<int> key = ParseKey(keyText);
@@ -80,12 +110,14 @@ Result<ScriptedInput> ScriptedInput::Parse(const std::string& text) {
             if (!Trim(rest).empty()) {
                 return fail("unexpected text after the key");
             }
+            const EventType down = keyboard ? EventType::KeyboardDown : EventType::Down;
+            const EventType up = keyboard ? EventType::KeyboardUp : EventType::Up;
             if (verb == "up") {
-                script._events.push_back({frame, EventType::Up, *key, {}, 0});
+                script._events.push_back({frame, up, *key, {}, 0});
             } else {
-                script._events.push_back({frame, EventType::Down, *key, {}, 0});
+                script._events.push_back({frame, down, *key, {}, 0});
                 if (verb == "tap") {
-                    script._events.push_back({frame + 1, EventType::Up, *key, {}, 0});
+                    script._events.push_back({frame + 1, up, *key, {}, 0});
                 }
             }
         } else if (verb == "axis") {
@@ -121,9 +153,15 @@ Result<ScriptedInput> ScriptedInput::Parse(const std::string& text) {
             }
             script._events.push_back(
                 {frame, verb == "background" ? EventType::Background : EventType::Foreground, 0, {}, 0});
+        } else if (verb == "pointer") {
+            PointerEvent pointer;
+            if (!ParsePointer(rest, pointer)) {
+                return fail("expected pointer <id> down|move|up|cancel <x> <y>");
+            }
+            script._events.push_back({frame, EventType::Pointer, 0, {}, 0, pointer});
         } else {
             return fail("unknown event '" + std::string(verb) +
-                        "' (down, up, tap, axis, background or foreground)");
+                        "' (down, up, tap, axis, pointer, background, foreground or keyboard)");
         }
     }
     std::stable_sort(script._events.begin(), script._events.end(),
@@ -162,7 +200,17 @@ void ScriptedInput::Poll(InputState& state, int frame) {
         case EventType::Foreground:
             state.RequestApplicationPause(e.type == EventType::Background);
             break;
+        case EventType::KeyboardDown:
+        case EventType::KeyboardUp:
+            _keyboard.OnKey(e.key, e.type == EventType::KeyboardDown);
+            break;
+        case EventType::Pointer:
+            state.QueuePointer(e.pointer);
+            break;
         }
+    }
+    if (_usesKeyboard) {
+        _keyboard.Emit(state, _bindings != nullptr ? *_bindings : _defaults);
     }
     // A script holds its axes like a stick held still, so it keeps up with sources that write every frame.
     for (const auto& [axis, value] : _axisValues) {

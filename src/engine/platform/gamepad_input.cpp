@@ -55,7 +55,7 @@ void GamepadInput::Emit(InputState& state, InputBindings& bindings) {
         }
         if (_buttons[index]) {
             if (bindings.Capturing()) {
-                bindings.Capture(InputDevice::Controller, i);
+                state.Capture(InputDevice::Controller, i);
                 _swallowed[index] = true;
             } else {
                 _emitted[index] = true;

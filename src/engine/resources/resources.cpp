@@ -1,6 +1,7 @@
 #include "engine/resources/resources.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/hash.h"
 #include "engine/core/log.h"
 #include "engine/resources/json_fields.h"
 #include "engine/resources/object_template.h"
@@ -24,6 +25,7 @@ struct ResourceState {
     // Loads that failed, so each fault is reported once, however many objects name the resource.
     std::map<std::string, Error> failed;
     uint64_t generation = 0;
+    std::unique_ptr<AssetShortcut> shortcut;
 };
 
 ResourceState& State() {
@@ -68,6 +70,10 @@ void Resources::RegisterKind(const std::string& kind, AssetLoader loader) {
     State().loaders[kind] = std::move(loader);
 }
 
+void Resources::SetShortcut(std::unique_ptr<AssetShortcut> shortcut) {
+    State().shortcut = std::move(shortcut);
+}
+
 namespace {
 
 // nlohmann's parse messages carry a library prefix and the parser's state
@@ -99,19 +105,42 @@ std::string DescribeJsonError(const nlohmann::json::exception& e) {
 
 } // namespace
 
-Result<nlohmann::json> Resources::ReadJsonFile(const std::string& file) {
+namespace {
+
+Result<std::string> ReadTextFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return Error{file, "", "cannot read the file"};
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(size));
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    // Whatever the size said (a file growing as it is read), the rest is read too.
+    std::stringstream rest;
+    rest << in.rdbuf();
+    text += rest.str();
+    return text;
+}
+
+Result<nlohmann::json> ParseJsonText(const std::string& file, const std::string& text) {
     try {
-        return nlohmann::json::parse(text.str());
+        return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         // Syntax errors and numbers out of range (1e999) alike.
         return Error{file, "", DescribeJsonError(e)};
     }
+}
+
+} // namespace
+
+Result<nlohmann::json> Resources::ReadJsonFile(const std::string& file) {
+    KA_TRY_ASSIGN(const std::string text, ReadTextFile(file));
+    return ParseJsonText(file, text);
 }
 
 Result<Asset*> Resources::TryLoadAny(const std::string& path) {
@@ -138,7 +167,23 @@ Result<Asset*> Resources::TryLoadAny(const std::string& path) {
         // Not remembered: the outer load of the same path reports the cycle itself.
         return Error{file, "", "the resource refers to itself"};
     }
-    Result<nlohmann::json> document = ReadJsonFile(file);
+    Result<std::string> text = ReadTextFile(file);
+    if (!text) {
+        return fail(std::move(text).TakeError());
+    }
+    const uint64_t digest = s.shortcut ? HashText(*text) : 0;
+    if (s.shortcut) {
+        s.loading.insert(path);
+        std::unique_ptr<Asset> kept = s.shortcut->Find(path, digest);
+        s.loading.erase(path);
+        if (kept != nullptr) {
+            kept->SetResourcePath(path);
+            Asset* raw = kept.get();
+            s.cache[path] = std::move(kept);
+            return raw;
+        }
+    }
+    Result<nlohmann::json> document = ParseJsonText(file, *text);
     if (!document) {
         return fail(std::move(document).TakeError());
     }
@@ -167,6 +212,9 @@ Result<Asset*> Resources::TryLoadAny(const std::string& path) {
         return fail(context.Error().value_or(Error{file, "", "the asset could not be loaded"}));
     }
     asset->SetResourcePath(path);
+    if (s.shortcut) {
+        s.shortcut->Offer(path, digest, *asset);
+    }
     Asset* raw = asset.get();
     s.cache[path] = std::move(asset);
     return raw;

@@ -36,6 +36,19 @@ private:
 using AssetLoader =
     std::function<std::unique_ptr<Asset>(const nlohmann::json& document, AssetLoadContext& context)>;
 
+// Keeps assets in a form quicker to read than their JSON text (a binary cache in the data folder).
+// Resources asks it first for every file, by the digest of the file's text, and offers it every asset
+// it had to read from text; whatever it keeps stays a shortcut: with nothing kept, or with an entry it
+// cannot trust, the text is read as if it were not there.
+class AssetShortcut {
+public:
+    virtual ~AssetShortcut() = default;
+    // The asset of resource `path` whose file text has `digest`, or null to read the text.
+    virtual std::unique_ptr<Asset> Find(const std::string& path, uint64_t digest) = 0;
+    // An asset just read from a text with `digest`.
+    virtual void Offer(const std::string& path, uint64_t digest, const Asset& asset) = 0;
+};
+
 // Loads assets by resource path from the content root: Resources::Load("Levels/Level12") reads
 // <content>/resources/Levels/Level12.json, whose "kind" names the loader ("Template", or a kind a
 // module registered). Assets are cached for the life of the process and shared; a failed load
@@ -46,6 +59,8 @@ public:
     static const std::string& ContentRoot();
 
     static void RegisterKind(const std::string& kind, AssetLoader loader);
+    // Asked before each file is parsed (one at a time, for the life of the engine); null removes it.
+    static void SetShortcut(std::unique_ptr<AssetShortcut> shortcut);
     // A data asset whose content is exactly its registered fields (see FieldVisitor).
     template <typename T> static void RegisterRecordKind() {
         RegisterKind(T::AssetKind, [](const nlohmann::json& document, AssetLoadContext& context) {

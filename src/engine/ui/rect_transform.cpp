@@ -50,6 +50,10 @@ Rect RectTransform::ScreenRect() const {
     return LayOut(*this).rect;
 }
 
+Vec2 RectTransform::PositionScale() const {
+    return LayOut(*this).scale;
+}
+
 Vec2 RectTransform::RectSize() const {
     const Layout layout = LayOut(*this);
     const Vec2 scale = layout.scale * ScaleOf(transform());

@@ -35,6 +35,9 @@ public:
     Vec2 RectSize() const;
     // The canvas this element belongs to (nearest above, itself included), or null.
     Canvas* GetCanvas() const;
+    // Screen pixels per canvas unit of this element's anchored position and size delta: the canvas's
+    // scale with the local scales of every element above applied (its own not included).
+    Vec2 PositionScale() const;
     // Screen pixels → this element's local canvas units around its pivot.
     Vec2 ScreenToLocal(const Vec2& screenPoint) const;
 

@@ -43,10 +43,20 @@ void TouchControl::OnDestroy() {
 
 // --- joystick ---
 
-float TouchJoystick::ScreenRadius() const {
+float TouchJoystick::PartsScale() const {
+    // The stick's own scale counts: the player's layout may have made it larger or smaller.
+    if (const RectTransform* base = _base.Get()) {
+        return base->PositionScale().x;
+    }
+    if (const RectTransform* own = gameObject().GetComponent<RectTransform>()) {
+        return own->PositionScale().x * transform().LocalScale().x;
+    }
     const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();
-    const float scale = canvas != nullptr ? canvas->ScaleFactor() : 1.0f;
-    return std::max(_radius * scale, 1.0f);
+    return canvas != nullptr ? canvas->ScaleFactor() : 1.0f;
+}
+
+float TouchJoystick::ScreenRadius() const {
+    return std::max(_radius * PartsScale(), 1.0f);
 }
 
 Vec2 TouchJoystick::CenterOnScreen() const {
@@ -78,9 +88,8 @@ void TouchJoystick::OnPointerDown(const PointerEventData& data) {
             if (!_baseRest) {
                 _baseRest = base->AnchoredPosition();
             }
-            const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();
-            const float scale = canvas != nullptr ? canvas->ScaleFactor() : 1.0f;
-            base->SetAnchoredPosition(*_baseRest + (data.position - restCenter) / scale);
+            base->SetAnchoredPosition(*_baseRest +
+                                      (data.position - restCenter) / std::max(PartsScale(), 1e-3f));
         }
     } else {
         _center = restCenter;

@@ -34,7 +34,7 @@ protected:
 // and released below `releaseThreshold`, so the arrow's key-down fires once per crossing even when
 // the thumb trembles on the edge. Fixed: the stick stays where it is laid out and a touch must land
 // on it. Floating: a touch anywhere on the control's rectangle moves the stick under the finger, and
-// it returns to its place on release.
+// it returns to its place on release. Scaling the stick's object scales its radius with it.
 class TouchJoystick : public TouchControl {
     KA_COMPONENT(TouchJoystick)
 public:
@@ -77,6 +77,8 @@ private:
     void Track(const Vec2& screenPoint);
     void PlaceParts();
     float ScreenRadius() const;
+    // Screen pixels per canvas unit of the base's and thumb's positions.
+    float PartsScale() const;
 
     Mode _mode = Mode::Fixed;
     float _radius = 100;

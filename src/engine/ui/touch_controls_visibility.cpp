@@ -24,7 +24,7 @@ void TouchControlsVisibility::Update() {
         _hidden = false;
     }
     if (CanvasGroup* group = GetComponent<CanvasGroup>()) {
-        group->SetAlpha(_hidden ? 0.0f : 1.0f);
+        group->SetAlpha(_hidden ? 0.0f : opacity);
     }
 }
 

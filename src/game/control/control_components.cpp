@@ -3,6 +3,8 @@
 #include "game/control/joystick_setup.h"
 #include "game/control/player_control.h"
 #include "game/control/player_controller_platform.h"
+#include "game/control/touch_layout_setup.h"
+#include "game/control/touch_layout_slot.h"
 
 namespace game {
 
@@ -12,6 +14,8 @@ void RegisterControlComponents() {
     engine::ComponentRegistry::RegisterComponent<EnemyLeveler>();
     engine::ComponentRegistry::RegisterComponent<JoystickSetup>();
     engine::ComponentRegistry::RegisterComponent<PlayerController_Platform>();
+    engine::ComponentRegistry::RegisterComponent<TouchLayoutSetup>();
+    engine::ComponentRegistry::RegisterComponent<TouchLayoutSlot>();
 }
 
 } // namespace game

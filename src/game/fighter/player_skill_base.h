@@ -7,6 +7,7 @@
 #include "game/fighter/character_control.h"
 #include "game/fighter/fighter_assets.h"
 
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -28,6 +29,14 @@ struct SkillInfor {
         v.Field("AttackInfor", AttackInfor);
         v.Field("countSkillAnimation", countSkillAnimation);
     }
+};
+
+// How far along the level (in z) a skill strikes from the hero: enemies from `nearest` to `farthest`
+// away, on the side he faces only when `aheadOnly`, and always only those on screen.
+struct SkillReach {
+    float nearest = 0;
+    float farthest = std::numeric_limits<float>::infinity();
+    bool aheadOnly = false;
 };
 
 // Base of a hero's skill component, next to the hero's fighter. The fighter's gate (OnSkill) starts a
@@ -63,6 +72,12 @@ public:
     virtual void OnStart() {}
     // 7. Every frame.
     virtual void OnUpdate() {}
+    // Who skill `indexSkill` can strike (everyone on screen unless a skill set says less): for a
+    // player, or a bot, choosing when to use it.
+    virtual SkillReach ReachOf(int indexSkill) const {
+        (void)indexSkill;
+        return {};
+    }
     // 8. The level is activating this hero: the skill takes the stage and its cooldown overlays.
     virtual void GetDataForSkill(FightStage& stage);
 

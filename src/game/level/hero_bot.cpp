@@ -8,6 +8,7 @@
 #include "game/fighter/fight_stage.h"
 #include "game/fighter/fighter_drivers.h"
 #include "game/fighter/orange.h"
+#include "game/fighter/player_skill_base.h"
 #include "game/fighter/weapons.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ constexpr int PushFrames = 20;
 constexpr float PushMoved = 0.05f;
 constexpr int BlockedFrames = 90;
 // Skills: used on an enemy on screen this near, and not again for a while after one.
-constexpr float SkillReach = 6;
+constexpr float SkillRange = 6;
 constexpr int SkillPause = 150;
 constexpr int SkillPlaces = 4;
 // The web pull lands the hero beside the farthest enemy: worth it only to close in on a fight that
@@ -64,17 +65,26 @@ bool HeroBot::UseSkill(const CharacterControl& hero, const CharacterControl& ene
     const EnemyDriver* driver = enemy._enemyControl.Get();
     if (!_useSkills || stage == nullptr || driver == nullptr || hero._state != AnimStates::IDLE ||
         frame < _nextSkill || frame < _nextAction || !driver->isVisitAble() ||
-        glm::length(enemy.transform().Position() - hero.transform().Position()) > SkillReach ||
+        glm::length(enemy.transform().Position() - hero.transform().Position()) > SkillRange ||
         enemy._state == AnimStates::KNOCKDOWN || enemy._state == AnimStates::STANDINGUP ||
         enemy._state == AnimStates::DEATH) {
         return false;
     }
     const float distance = glm::length(enemy.transform().Position() - hero.transform().Position());
+    const float along = enemy.transform().Position().z - hero.transform().Position().z;
+    const PlayerSkillBase* skills = hero._playerSkillBase.Get();
+    // Only a skill that can strike him where he stands.
+    const auto reaches = [&](int skill) {
+        const SkillReach reach = skills != nullptr ? skills->ReachOf(skill) : SkillReach{};
+        const bool ahead = along * static_cast<float>(hero._direction) >= 0;
+        return std::fabs(along) >= reach.nearest && std::fabs(along) <= reach.farthest &&
+               (ahead || !reach.aheadOnly);
+    };
     // The places in turn, so every equipped skill gets its go.
     for (int i = 0; i < SkillPlaces; ++i) {
         const int place = (_nextPlace + i) % SkillPlaces;
         const int skill = stage->ReadySkillAt(place);
-        if (skill >= 0 && (skill != WebPull || distance > PullFrom)) {
+        if (skill >= 0 && reaches(skill) && (skill != WebPull || distance > PullFrom)) {
             Tap(engine::KeyCode::Alpha0 + 1 + place, frame);
             _nextPlace = place + 1;
             _nextSkill = frame + SkillPause;

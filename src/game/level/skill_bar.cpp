@@ -36,7 +36,7 @@ int SkillGroupOf(int heroId) {
     }
 }
 
-// A UI element takes the place's anchors and anchored position; anything else its local position.
+// A UI element takes the place's anchors, anchored position and scale; anything else its local position.
 void MoveToPlace(engine::GameObject& object, const engine::GameObject& place) {
     engine::RectTransform* rect = object.GetComponent<engine::RectTransform>();
     const engine::RectTransform* spot = place.GetComponent<engine::RectTransform>();
@@ -44,6 +44,8 @@ void MoveToPlace(engine::GameObject& object, const engine::GameObject& place) {
         rect->SetAnchorMin(spot->AnchorMin());
         rect->SetAnchorMax(spot->AnchorMax());
         rect->SetAnchoredPosition(spot->AnchoredPosition());
+        // The player's touch layout may have scaled the place.
+        object.transform().SetLocalScale(place.transform().LocalScale());
     } else {
         object.transform().SetLocalPosition(place.transform().LocalPosition());
     }

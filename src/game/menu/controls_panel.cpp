@@ -224,6 +224,7 @@ void ControlsPanel::Take(InputDevice device, int input) {
     } else {
         SetMessage(ActionText(wait.action) + " is on " + engine::InputBindings::Label(device, input));
     }
+    Show();
 }
 
 void ControlsPanel::SetMessage(const std::string& text) {
@@ -267,7 +268,8 @@ void ControlsPanel::Update() {
         return;
     }
     if (_waitingFor) {
-        if (const std::optional<engine::InputBindings::Captured> captured = bindings->TakeCaptured()) {
+        const auto* input = GetWorld().GetSystem<engine::InputSystem>();
+        if (const std::optional<engine::InputCapture> captured = input->State().Captured()) {
             Take(captured->device, captured->input);
         }
     }

@@ -5,16 +5,20 @@
 #include "game/menu/settings_toggles.h"
 #include "game/menu/splash_scene.h"
 #include "game/menu/test_vibrate.h"
+#include "game/menu/touch_layout_editor.h"
 
 namespace game {
 
-// The splash, the settings toggles and the controls panel, the exit popup and the haptics test screen.
+// The splash, the settings toggles, the controls panel and the touch layout editor, the exit popup and the
+// haptics test screen.
 void RegisterFrontDoorComponents() {
     engine::ComponentRegistry::RegisterComponent<SplashScene>();
     engine::ComponentRegistry::RegisterComponent<MusicOnOff>();
     engine::ComponentRegistry::RegisterComponent<SoundOnOff>();
     engine::ComponentRegistry::RegisterComponent<DynmJoyOnOff>();
     engine::ComponentRegistry::RegisterComponent<GraphicsSetting>();
+    engine::ComponentRegistry::RegisterComponent<TouchLayoutEditor>();
+    engine::ComponentRegistry::RegisterComponent<TouchLayoutHandle>();
     engine::ComponentRegistry::RegisterComponent<ExitGameScr>();
     engine::ComponentRegistry::RegisterComponent<ControlsPanel>();
     engine::ComponentRegistry::RegisterComponent<TestVibrate>();

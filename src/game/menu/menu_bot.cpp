@@ -2,14 +2,19 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/prefs/player_prefs.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "game/control/player_control.h"
 #include "game/data/config.h"
 #include "game/data/data_functions.h"
 #include "game/data/data_keys.h"
+#include "game/data/skill_loadout.h"
 #include "game/data/weapon_flags.h"
 #include "game/level/game_play_manager.h"
 #include "game/menu/menu_manager.h"
+#include "game/menu/skill_panel.h"
+#include "game/menu/skill_settings.h"
 #include "game/menu/weapon_panel.h"
 
 #include <algorithm>
@@ -46,9 +51,26 @@ bool Shown(const engine::Ref<engine::GameObject>& object) {
     return o != nullptr && o->ActiveInHierarchy();
 }
 
+// The skill panel's side of what a tap changes: shown, skills bought, a place chosen, skills equipped.
+int SkillPanelState(const MenuManager& menu) {
+    const SkillPanel* shop = menu.SkillShop();
+    if (shop == nullptr || !shop->gameObject().ActiveInHierarchy()) {
+        return 0;
+    }
+    const SkillSettings* loadout = shop->skillSettings.Get();
+    int equipped = 0;
+    for (const SkillState& entry :
+         loadout != nullptr ? loadout->_listSkillState.listSkillStates : std::vector<SkillState>{}) {
+        equipped += entry.state == 1 ? 1 : 0;
+    }
+    const bool choosing = loadout != nullptr && loadout->isSelecting;
+    return 1 + shop->Bought() * 2 + (choosing ? 100 : 0) + equipped * 1000;
+}
+
 // What a tap on the menu changes: the hero shown, the balance, the panels, the level.
 std::vector<int> WhatTheMenuShows(const MenuManager& menu) {
-    return {menu._characterInd,
+    return {SkillPanelState(menu),
+            menu._characterInd,
             menu._orangeCount,
             Shown(menu.upgradePanel) ? 1 : 0,
             Shown(menu.popupFreeCoins) ? 1 : 0,
@@ -226,9 +248,126 @@ bool MenuBot::ShopWeapon(HeroBot& bot, MenuManager& menu, int frame) {
     return true;
 }
 
+namespace {
+
+// Taps on the skill panel in one visit before the bot gives up on it (a tutorial in the way, say).
+constexpr int MostSkillTaps = 12;
+
+// The saved loadout's first owned skill out of the bar and the bar's first free place, or -1s.
+std::pair<int, int> SkillToEquip(int heroId) {
+    const auto loadout = ParseSkillLoadout(engine::PlayerPrefs::GetString(SkillLoadoutKey(heroId)));
+    if (!loadout || !SkillLoadoutFault(*loadout, heroId).empty()) {
+        return {-1, -1};
+    }
+    int owned = -1;
+    std::vector<bool> taken(SkillBarPlaces, false);
+    const auto& entries = loadout->listSkillStates;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].state == 0 && owned < 0) {
+            owned = static_cast<int>(i);
+        }
+        if (entries[i].state == 1 && entries[i].position >= 0 && entries[i].position < SkillBarPlaces) {
+            taken[static_cast<size_t>(entries[i].position)] = true;
+        }
+    }
+    const auto free = std::find(taken.begin(), taken.end(), false);
+    return {owned, free == taken.end() ? -1 : static_cast<int>(free - taken.begin())};
+}
+
+engine::Button* ButtonOn(const engine::Ref<engine::GameObject>& object) {
+    engine::GameObject* o = object.Get();
+    return o != nullptr && o->ActiveInHierarchy() ? o->GetComponent<engine::Button>() : nullptr;
+}
+
+} // namespace
+
+bool MenuBot::ShopSkill(HeroBot& bot, MenuManager& menu, int frame) {
+    const engine::World& world = bot.GetWorld();
+    SkillPanel* shop = menu.SkillShop();
+    SkillSettings* loadout = shop != nullptr ? shop->skillSettings.Get() : nullptr;
+    const PlayerControl* hero = menu._playerControl.Get();
+    const bool open = shop != nullptr && shop->gameObject().ActiveInHierarchy();
+    const SkillPlayerSettings* settings = shop != nullptr ? shop->Shown() : nullptr;
+    const int bought = shop != nullptr ? shop->Bought() : 0;
+    const bool forSale = settings != nullptr && bought < settings->SoldCount();
+    const int price = forSale ? settings->priceSkill[static_cast<size_t>(bought)] : 0;
+    const bool buy = forSale && price >= SkillPanel::FirstVideoPrice && price <= menu._orangeCount;
+    const auto [owned, place] = hero != nullptr ? SkillToEquip(hero->_id) : std::pair<int, int>{-1, -1};
+    const bool equip = owned >= 0 && place >= 0;
+    if (_visit.skillDone || loadout == nullptr || hero == nullptr || (!buy && !equip) ||
+        _visit.skillTaps >= MostSkillTaps) {
+        _visit.skillDone = true;
+        // Out of the panel again before Play.
+        return open && TapAgainLater(bot, menu, ActionButton(world, "OpenCloseSkillPanel"), frame);
+    }
+    ++_visit.skillTaps;
+    if (!open) {
+        return TapAgainLater(bot, menu, ActionButton(world, "OpenCloseSkillPanel"), frame);
+    }
+    if (buy) {
+        if (ButtonOn(shop->btBuy) == nullptr) {
+            // The next skill chosen in the row shows its buy button.
+            const size_t next = static_cast<size_t>(bought);
+            return TapAgainLater(bot, menu,
+                                 next < shop->skillsImageBG.size()
+                                     ? ButtonOn(&shop->skillsImageBG[next]->gameObject())
+                                     : nullptr,
+                                 frame);
+        }
+        (void)Buy(bot, menu, ButtonOn(shop->btBuy),
+                  "skill " + settings->Name(static_cast<size_t>(bought) + FirstSoldSkill) + " for " +
+                      hero->_name,
+                  price, frame);
+        return true;
+    }
+    // A place first, then the owned skill goes into it.
+    if (!loadout->isSelecting) {
+        return TapAgainLater(bot, menu, ButtonOn(loadout->iconSkillUsing[static_cast<size_t>(place)]), frame);
+    }
+    return TapAgainLater(bot, menu,
+                         ButtonOn(&loadout->imageSkillBG[static_cast<size_t>(owned)]->gameObject()), frame);
+}
+
 bool MenuBot::TapAgainLater(HeroBot& bot, MenuManager& menu, engine::Button* button, int frame) {
     // A button not there to be tapped yet (a screen still fading in) is tried again later.
     (void)TapMenu(bot, menu, button, frame);
+    return true;
+}
+
+bool MenuBot::Buy(HeroBot& bot, MenuManager& menu, engine::Button* button, std::string what, int price,
+                  int frame) {
+    if (!TapMenu(bot, menu, button, frame)) {
+        return false;
+    }
+    _visit.pending = CampaignPurchase{std::move(what), price};
+    _visit.balanceAtTap = menu._orangeCount;
+    return true;
+}
+
+bool MenuBot::ShopUpgrade(HeroBot& bot, MenuManager& menu, int frame) {
+    const engine::World& world = bot.GetWorld();
+    if (_visit.upgradeDone) {
+        return false;
+    }
+    const auto offers = menu.UpgradeOffers();
+    size_t cheapest = 0;
+    for (size_t i = 1; i < offers.size(); ++i) {
+        if (offers[i].second < offers[cheapest].second) {
+            cheapest = i;
+        }
+    }
+    if (offers.empty() || offers[cheapest].second > menu._orangeCount) {
+        _visit.upgradeDone = true;
+        return false;
+    }
+    if (!Shown(menu.upgradePanel)) {
+        return TapAgainLater(bot, menu, ActionButton(world, "OpenCloseUpgradePanel"), frame);
+    }
+    const std::string step = std::to_string(DataFunctions::GetIntData(offers[cheapest].first) + 1);
+    _visit.upgradeDone =
+        Buy(bot, menu, ActionButton(world, UpgradeActions[cheapest]),
+            menu._playerControl.Get()->_name + " " + std::string(StatNames[cheapest]) + " " + step,
+            offers[cheapest].second, frame);
     return true;
 }
 
@@ -245,14 +384,6 @@ bool MenuBot::Shop(HeroBot& bot, MenuManager& menu, int frame) {
     if (Shown(menu.popupFreeCoins)) {
         return tap(ActionButton(world, "CloseFreeCoin"));
     }
-    const auto buy = [&](engine::Button* button, std::string what, int price) {
-        if (!TapMenu(bot, menu, button, frame)) {
-            return false;
-        }
-        _visit.pending = CampaignPurchase{std::move(what), price};
-        _visit.balanceAtTap = menu._orangeCount;
-        return true;
-    };
     // The next hero in line, as soon as the balance pays for him.
     if (!_visit.unlockTried) {
         for (int i = 0; i < menu.HeroCount(); ++i) {
@@ -266,8 +397,8 @@ bool MenuBot::Shop(HeroBot& bot, MenuManager& menu, int frame) {
             if (menu._playerControl.Get() != hero) {
                 return tap(ActionButton(world, "SelectChar", 1));
             }
-            _visit.unlockTried =
-                buy(ActionButton(world, "UnlockCharacter"), "unlock " + hero->_name, hero->_price);
+            _visit.unlockTried = Buy(bot, menu, ActionButton(world, "UnlockCharacter"),
+                                     "unlock " + hero->_name, hero->_price, frame);
             return true;
         }
         _visit.unlockTried = true;
@@ -277,29 +408,15 @@ bool MenuBot::Shop(HeroBot& bot, MenuManager& menu, int frame) {
         return tap(ActionButton(world, "SelectChar", 1));
     }
     // Then the cheapest step of the shown hero.
-    if (!_visit.upgradeDone) {
-        const auto offers = menu.UpgradeOffers();
-        size_t cheapest = 0;
-        for (size_t i = 1; i < offers.size(); ++i) {
-            if (offers[i].second < offers[cheapest].second) {
-                cheapest = i;
-            }
-        }
-        if (offers.empty() || offers[cheapest].second > menu._orangeCount) {
-            _visit.upgradeDone = true;
-        } else if (!Shown(menu.upgradePanel)) {
-            return tap(ActionButton(world, "OpenCloseUpgradePanel"));
-        } else {
-            const std::string step = std::to_string(DataFunctions::GetIntData(offers[cheapest].first) + 1);
-            _visit.upgradeDone =
-                buy(ActionButton(world, UpgradeActions[cheapest]),
-                    menu._playerControl.Get()->_name + " " + std::string(StatNames[cheapest]) + " " + step,
-                    offers[cheapest].second);
-            return true;
-        }
+    if (ShopUpgrade(bot, menu, frame)) {
+        return true;
     }
     if (Shown(menu.upgradePanel)) {
         return tap(ActionButton(world, "OpenCloseUpgradePanel"));
+    }
+    // Then the next skill, bought and put into the bar.
+    if (ShopSkill(bot, menu, frame)) {
+        return true;
     }
     // Then a first weapon, when it is the best buy left.
     if (ShopWeapon(bot, menu, frame)) {

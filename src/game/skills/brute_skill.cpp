@@ -1,5 +1,6 @@
 #include "game/skills/brute_skill.h"
 
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/graphics/particle_system.h"
@@ -72,11 +73,19 @@ void BruteSkill::GetDataForSkill(FightStage& stage) {
     countdownSkill = stage.SkillCooldowns(2);
 }
 
+SkillReach BruteSkill::ReachOf(int indexSkill) const {
+    SkillReach reach;
+    if (Slot(indexSkill) == 0) {
+        reach.aheadOnly = true;
+    } else {
+        reach.farthest = distanceDamage;
+    }
+    return reach;
+}
+
 void BruteSkill::OnStart() {
     engine::ParticleSystem* wave = skill2_Fx.Get();
-    if (wave == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(wave, "the shock wave needs its particle effect");
     std::vector<SkillLine*> fronts;
     wave->gameObject().GetComponentsInChildren(fronts, true);
     for (SkillLine* front : fronts) {

@@ -25,6 +25,8 @@ public:
     void Fields(engine::FieldVisitor& visitor) override;
 
     void GetDataForSkill(FightStage& stage) override;
+    // The ground strike reaches the side he faces, the shock wave `distanceDamage` either way.
+    SkillReach ReachOf(int indexSkill) const override;
     // The shock wave's front is laid out to the reach, so the player sees who it can strike.
     void OnStart() override;
     void OnSkillStart(int indexSkill) override;

@@ -33,6 +33,8 @@ public:
     void Fields(engine::FieldVisitor& visitor) override;
 
     void GetDataForSkill(FightStage& stage) override;
+    // The swing strikes only what its box sweeps ahead of him; the others reach anyone on screen.
+    SkillReach ReachOf(int indexSkill) const override;
     void OnStart() override;
     void OnUpdate() override;
     void OnSkillStart(int indexSkill) override;

@@ -24,6 +24,8 @@ TEST(ReplayFile, WhatTheWriterWritesReadsBackExactly) {
         {Kind::CancelPointers, 0, {}, 0, {}},
         {Kind::ApplicationPause, 1, {}, 0, {}},
         {Kind::ApplicationPause, 0, {}, 0, {}},
+        {Kind::Capture, 'j', {}, 0, {}},
+        {Kind::Capture, 3, {}, 1, {}},
     };
     for (const InputWrite& write : writes) {
         writer.Write(4, write);

@@ -49,6 +49,27 @@ public:
     std::vector<bool> seen;
 };
 
+TEST(ScriptedInput, PointersArriveOnTheirFramesInScriptOrder) {
+    auto script = engine::ScriptedInput::Parse("@1 pointer 3 down 640 360\n@1 pointer 3 move 700.5 380\n"
+                                               "@2 pointer -1 up 10 20\n@3 pointer 3 cancel 0 0\n");
+    ASSERT_TRUE(script) << script.GetError().message;
+    TestWorld t;
+    auto& input = t->AddSystem<engine::InputSystem>();
+    input.AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
+    t.Step(2);
+    const std::vector<engine::PointerEvent>& events = input.State().PointerEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].pointerId, 3);
+    EXPECT_EQ(events[0].phase, engine::PointerPhase::Down);
+    EXPECT_EQ(events[1].phase, engine::PointerPhase::Move);
+    EXPECT_EQ(events[1].position, engine::Vec2(700.5f, 380));
+    t.Step();
+    ASSERT_EQ(input.State().PointerEvents().size(), 1u);
+    EXPECT_EQ(input.State().PointerEvents()[0].pointerId, engine::MousePointerId);
+    EXPECT_EQ(input.State().PointerEvents()[0].phase, engine::PointerPhase::Up);
+    EXPECT_EQ(input.State().PointerEvents()[0].position, engine::Vec2(10, 20));
+}
+
 TEST(ScriptedInput, ABackgroundTripReachesTheComponentsOnItsFrames) {
     auto script = engine::ScriptedInput::Parse("@2 background\n@3 background\n@4 foreground\n");
     ASSERT_TRUE(script) << script.GetError().message;
@@ -79,6 +100,10 @@ TEST(ScriptedInput, MalformedLinesAreErrorsNamingTheLine) {
         {"@1 axis \"\" 0", "unknown axis"},
         {"@1 axis \"Keyboard Left-Right\" 1.5", "outside -1 to 1"},
         {"@1 axis \"Keyboard Up-Down\" -1.01", "outside -1 to 1"},
+        {"@1 pointer 0 press 10 10", "expected pointer <id>"},
+        {"@1 pointer finger down 10 10", "expected pointer <id>"},
+        {"@1 pointer 0 down 10", "expected pointer <id>"},
+        {"@1 pointer 0 down 10 10 10", "expected pointer <id>"},
     };
     for (const auto& [text, fragment] : cases) {
         const auto script = engine::ScriptedInput::Parse(text);
@@ -109,6 +134,38 @@ TEST(InputState, SeveralSourcesOnOneAxisTakeTheStrongerPerFrame) {
     EXPECT_FLOAT_EQ(s.GetAxis("A"), 0.1f) << "a new frame's first write replaces the held value";
     s.SetAxis("A", 3);
     EXPECT_FLOAT_EQ(s.GetAxis("A"), 1) << "clamped";
+}
+
+// Keyboard events are keys of a keyboard: the bindings make codes of them, and a wait takes them.
+TEST(ScriptedInput, KeyboardEventsGoThroughTheBindings) {
+    auto script =
+        engine::ScriptedInput::Parse("@0 keyboard tap J\n@0 tap J\n@2 keyboard down z\n@3 keyboard up Z\n");
+    ASSERT_TRUE(script) << script.GetError().message;
+    engine::InputBindings bindings;
+    bindings.Bind(engine::InputDevice::Keyboard, engine::InputAction::Punch, 'j');
+    script->UseBindings(&bindings);
+    engine::InputState state;
+    std::vector<std::vector<int>> downs;
+    for (int frame = 0; frame < 4; ++frame) {
+        if (frame == 2) {
+            bindings.BeginCapture();
+        }
+        state.BeginFrame();
+        script->Poll(state, frame);
+        downs.emplace_back();
+        for (const int code : {static_cast<int>('j'), engine::KeyCode::Z}) {
+            if (state.GetKeyDown(code)) {
+                downs.back().push_back(code);
+            }
+        }
+        if (frame == 2) {
+            ASSERT_TRUE(state.Captured());
+            EXPECT_EQ(state.Captured()->input, engine::KeyCode::Z);
+        }
+    }
+    EXPECT_EQ(downs, (std::vector<std::vector<int>>{{'j', engine::KeyCode::Z}, {}, {}, {}}))
+        << "J pressed the punch's code and, as a plain event, its own; the wait took Z";
+    EXPECT_FALSE(engine::ScriptedInput::Parse("@0 keyboard press J\n"));
 }
 
 } // namespace

@@ -162,7 +162,7 @@ TEST_F(ControllerTest, ReboundButtonsPressTheirActionsAndAWaitTakesTheNextPress)
     Button(SDL_CONTROLLER_BUTTON_X, true);
     EXPECT_FALSE(Input().GetKey(KeyCode::Z));
     EXPECT_FALSE(Input().GetKey(PadKey(PadButton::West))) << "not even the menus see it";
-    const std::optional<InputBindings::Captured> captured = bindings.TakeCaptured();
+    const std::optional<InputCapture> captured = Input().Captured();
     ASSERT_TRUE(captured);
     EXPECT_EQ(captured->device, InputDevice::Controller);
     EXPECT_EQ(captured->input, static_cast<int>(PadButton::West));

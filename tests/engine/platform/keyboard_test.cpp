@@ -146,7 +146,7 @@ TEST(BoundKeyboard, WaitingForAPressTakesThePressAndItsReleaseAwayFromTheGame) {
     bindings.BeginCapture();
     frame(KeyCode::Escape, true);
     EXPECT_FALSE(state.GetKey(KeyCode::Escape));
-    const std::optional<InputBindings::Captured> captured = bindings.TakeCaptured();
+    const std::optional<InputCapture> captured = state.Captured();
     ASSERT_TRUE(captured);
     EXPECT_EQ(captured->device, InputDevice::Keyboard);
     EXPECT_EQ(captured->input, KeyCode::Escape);

@@ -131,6 +131,36 @@ TEST_F(TouchControlsTest, FloatingStickCentresWhereTheFingerLandsAndReturnsOnRel
     EXPECT_NEAR(_stick->Value().x, (0.6f - 0.1f) / 0.9f, 1e-4f);
 }
 
+TEST_F(TouchControlsTest, AScaledStickReachesItsRimAndCarriesItsPartsAtItsOwnScale) {
+    // Made half as large again by the player's layout: the rim is 150 pixels out, not 100.
+    GameObject* base = Element(_stickObject, "Base", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(160, 160));
+    GameObject* thumb = Element(base, "Thumb", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(60, 60));
+    _stick->SetParts(base->GetComponent<RectTransform>(), thumb->GetComponent<RectTransform>());
+    _stickObject->transform().SetLocalScale(Vec3(1.5f, 1.5f, 1));
+    _world.Step();
+    const Vec2 centre = _stick->CenterOnScreen();
+    Pointer(Finger1, PointerPhase::Down, centre);
+    _world.Step();
+    Pointer(Finger1, PointerPhase::Move, centre + Vec2(75, 0));
+    _world.Step();
+    EXPECT_NEAR(_stick->Value().x, (0.5f - 0.1f) / 0.9f, 1e-4f) << "half way to the rim";
+    Pointer(Finger1, PointerPhase::Move, centre + Vec2(150, 0));
+    _world.Step();
+    EXPECT_NEAR(_stick->Value().x, 1, 1e-4f);
+    EXPECT_NEAR(thumb->GetComponent<RectTransform>()->ScreenRect().Center().x, centre.x + 150, 0.01f)
+        << "the thumb sits under the finger at the rim";
+    Pointer(Finger1, PointerPhase::Up, centre);
+    _world.Step();
+
+    // Floating, the base goes under the finger at the stick's scale too.
+    _stick->SetMode(TouchJoystick::Mode::Floating);
+    const Vec2 landing = centre + Vec2(60, -40);
+    Pointer(Finger1, PointerPhase::Down, landing);
+    _world.Step();
+    EXPECT_NEAR(base->GetComponent<RectTransform>()->ScreenRect().Center().x, landing.x, 0.01f);
+    EXPECT_NEAR(base->GetComponent<RectTransform>()->ScreenRect().Center().y, landing.y, 0.01f);
+}
+
 TEST_F(TouchControlsTest, TwoFingersWorkTheStickAndAButtonTogether) {
     Pointer(Finger1, PointerPhase::Down, Vec2(200, 200));
     _world.Step();

@@ -18,13 +18,18 @@ using engine::InputDevice;
 namespace Key = engine::KeyCode;
 
 // A keyboard as the platform has one: its keys go through the player's bindings. A tap is down in
-// one frame and up in the next.
+// one frame and up in the next. A controller's button is only ever pressed into a wait here.
 class Keyboard : public engine::InputSource {
 public:
     explicit Keyboard(engine::InputSystem& system) : _system(system) {}
     void Tap(int key) { _queued.push_back(key); }
+    void PadPress(engine::PadButton button) { _button = button; }
     void Poll(engine::InputState& state, int frame) override {
         (void)frame;
+        if (_button && _system.Bindings().Capturing()) {
+            state.Capture(InputDevice::Controller, static_cast<int>(*_button));
+        }
+        _button.reset();
         for (const int key : _releasing) {
             _keys.OnKey(key, false);
         }
@@ -40,6 +45,7 @@ private:
     engine::InputSystem& _system;
     engine::KeyboardInput _keys;
     std::vector<int> _queued, _releasing;
+    std::optional<engine::PadButton> _button;
 };
 
 class ControlsPanelTest : public MainMenu {
@@ -141,7 +147,7 @@ TEST_F(ControlsPanelTest, ATakenInputSwapsWithItsActionAndResetPutsEverythingBac
     ASSERT_TRUE(Waiting());
     Press('q'); // a key while a button is wanted: still waiting
     EXPECT_TRUE(Waiting());
-    Bindings().Capture(InputDevice::Controller, static_cast<int>(engine::PadButton::North));
+    keyboard->PadPress(engine::PadButton::North);
     world.Step();
     EXPECT_FALSE(Waiting());
     EXPECT_EQ(ShownOn(InputAction::Jump, InputDevice::Controller), "Y");

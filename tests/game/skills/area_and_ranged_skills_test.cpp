@@ -7,6 +7,7 @@
 
 #include "engine/core/world.h"
 #include "engine/graphics/particle_system.h"
+#include "engine/input/input.h"
 #include "engine/platform/haptics.h"
 #include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
@@ -15,6 +16,7 @@
 #include "game/control/player_control.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/level/game_play_manager.h"
+#include "game/level/hero_bot.h"
 #include "game/skills/armoured_skill.h"
 #include "game/skills/brute_skill.h"
 #include "game/skills/skill_line.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace {
@@ -201,6 +204,37 @@ TEST_F(BruteTest, WithNobodyToStrikeTheSkillStillPlaysCoolsDownAndShowsItsEffect
     for (int thug : {Level, AtReach, Behind, OffScreen, Lying}) {
         EXPECT_EQ(Lost(thug), 0) << thug;
     }
+}
+
+// The hero bot uses a skill only on an enemy within its reach. The one thug stands beyond the play
+// area's bound, where the bot waits for him facing him: beyond the shock wave's reach it never stamps
+// it (the ground strike, which reaches the whole screen ahead, still comes), within it it does.
+TEST_F(BruteTest, TheHeroBotStampsTheShockWaveOnlyWithinItsReach) {
+    world.GetSystem<engine::InputSystem>()->AddSource(std::make_unique<game::HeroBot>(world));
+    for (Thug thug : {Level, Behind, Lying}) {
+        Put(thug, engine::Vec3(0, 0, 40));
+    }
+    const engine::Vec3 start = hero->transform().Position();
+    manager->_clampCharacterPositions = true;
+    const auto stampsWithTheThugAt = [&](float ahead) {
+        int stamps = 0;
+        int skills = 0;
+        bool stamping = false;
+        for (int frame = 0; frame < 60 * 10; ++frame) {
+            Put(AtReach, start + engine::Vec3(0, 0, ahead));
+            manager->_right = start.z + 0.2f; // the level moves its bound with the camera
+            Fighter(AtReach)._currentHealth = Fighter(AtReach)._maximumHealth;
+            Step();
+            const bool now = hero->_state == AnimStates::SKILL;
+            stamps += now && !stamping && skill->_indexSkill == 21 ? 1 : 0;
+            skills += now && !stamping ? 1 : 0;
+            stamping = now;
+        }
+        EXPECT_GT(skills, 0) << "the bot used his skills at " << ahead;
+        return stamps;
+    };
+    EXPECT_EQ(stampsWithTheThugAt(skill->distanceDamage + 1.5f), 0);
+    EXPECT_GT(stampsWithTheThugAt(skill->distanceDamage - 1), 0);
 }
 
 // --- Bastion ------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/error.h"
+#include "engine/core/hash.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +17,6 @@ namespace engine {
 // samples) and the samples as native floats. An entry is only ever a shortcut: one that does not
 // match its key, its size or its checksum is rendered again, and a folder that cannot be written only
 // costs the time of rendering.
-
-// A 64-bit hash of `bytes`, continuing from `seed`; every changed word changes it.
-uint64_t HashBytes(const void* bytes, size_t size, uint64_t seed = 0xcbf29ce484222325ULL);
-uint64_t HashText(std::string_view text, uint64_t seed = 0xcbf29ce484222325ULL);
 
 // The key of a recipe's JSON text; `baseKey` folds in the clip a derived recipe re-pitches.
 uint64_t RecipeKey(std::string_view recipeJson, uint64_t baseKey = 0);
