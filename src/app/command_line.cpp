@@ -168,6 +168,7 @@ const OptionSpec Table[] = {
      }},
     {"--record", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.recordFile); }},
     {"--replay", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.replayFile); }},
+    {"--keep-replay", nullptr, false, [](const Given&, Options& o) { return Set(o.keepReplay); }},
     {"--help", "-h", false, [](const Given&, Options& o) { return Set(o.help); }},
 };
 
@@ -206,6 +207,9 @@ std::string CheckCombinations(const Options& options, bool heroGiven) {
     if (options.screenshotEvery > 0 && (options.screenshotFile.empty() || options.screenshotAt)) {
         return "--screenshot-every needs --screenshot DIR and no --screenshot-at";
     }
+    if (options.keepReplay && !options.recordFile.empty()) {
+        return "--keep-replay keeps the replay in the data folder; it cannot be combined with --record";
+    }
     if (options.screenshotAt && options.screenshotFile.empty()) {
         return "--screenshot-at needs --screenshot FILE";
     }
@@ -228,7 +232,8 @@ std::string CheckReplay(const std::vector<const OptionSpec*>& seen) {
                                              "--campaign",
                                              "--ads",
                                              "--now",
-                                             "--record"};
+                                             "--record",
+                                             "--keep-replay"};
     for (const OptionSpec* spec : seen) {
         if (std::find_if(std::begin(NotWithReplay), std::end(NotWithReplay), [&](const char* name) {
                 return std::string_view(name) == spec->name;
@@ -284,6 +289,8 @@ std::string UsageText() {
            "  --record FILE         write a replay of this run: its start, every input by frame, digests\n"
            "  --replay FILE         play a replay back and compare: \"replay matches\" (exit 0) or\n"
            "                        \"replay diverged at frame N\" (exit 1); a bad replay: exit 2\n"
+           "  --keep-replay         keep this run's replay among the data folder's last ten, as a\n"
+           "                        windowed game does (replays/fight-N.replay)\n"
            "  --help                show this text\n";
 }
 

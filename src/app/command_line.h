@@ -62,6 +62,8 @@ struct Options {
     std::string recordFile;
     // --replay: plays this replay back (its header gives the run) and compares the world's digests.
     std::string replayFile;
+    // --keep-replay: the run's replay joins the last ones kept in the data folder, as a window's does.
+    bool keepReplay = false;
 };
 
 // Parses the arguments after the program name; a bad command line is a BadInput error saying why.

@@ -83,6 +83,8 @@ TEST(CommandLine, RejectsBadArgumentsWithAMessage) {
         {{"--campaign", "2", "--level", "3"}, "cannot be combined with --level"},
         {{"--campaign", "2", "--scene", "Arena"}, "cannot be combined with --scene Arena"},
         {{"--campaign", "2", "--hero", "1"}, "--hero needs --level N"},
+        {{"--keep-replay", "--record", "r.replay"}, "cannot be combined with --record"},
+        {{"--replay", "r.replay", "--keep-replay"}, "cannot be combined with --keep-replay"},
         // A repeated option is refused, not settled by the last value; a switch and its short form too.
         {{"--frames", "2", "--seed", "1", "--frames", "3"}, "--frames is given more than once"},
         {{"--autoplay", "--autoplay"}, "--autoplay is given more than once"},
