@@ -148,6 +148,16 @@ const OptionSpec Table[] = {
          return error;
      }},
     {"--uncapped", nullptr, false, [](const Given&, Options& o) { return Set(o.uncapped); }},
+    {"--render-scale", nullptr, true,
+     [](const Given& g, Options& o) -> std::string {
+         float scale = 0;
+         // from_chars also takes "nan" and "inf", which the range check turns away.
+         if (!ParseNumber(g.value, scale) || !(scale >= 0.5f && scale <= 1.0f)) {
+             return "--render-scale needs a scale from 0.5 to 1, not '" + g.value + "'";
+         }
+         o.renderScale = scale;
+         return {};
+     }},
     {"--frame-times", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.frameTimesFile); }},
     {"--ads", nullptr, true,
      [](const Given& g, Options& o) -> std::string {
@@ -281,6 +291,7 @@ std::string UsageText() {
            "  --campaign N          the bot plays N levels (1 to 999) in a row from the Level scene's menu,\n"
            "                        shopping between them like a thrifty player (implies --autoplay)\n"
            "  --uncapped            a window runs without the 60 fps hold and vsync (for measuring)\n"
+           "  --render-scale S      the 3D pass at the fixed scale S (0.5 to 1) of the screen's resolution\n"
            "  --frame-times FILE    write each frame's wall time in microseconds, one a line\n"
            "  --ads MODE            'simulated': the simulated ad network serves without a remote\n"
            "                        configuration (demonstrations, tests); 'off' (default): it does not\n"

@@ -27,6 +27,8 @@ TEST(CommandLine, ReadsEveryOption) {
                                           "--screenshot-every",
                                           "4",
                                           "--uncapped",
+                                          "--render-scale",
+                                          "0.75",
                                           "--frame-times",
                                           "t.txt",
                                           "--now",
@@ -43,6 +45,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(options->contentDir, "c");
     EXPECT_EQ(options->screenshotEvery, 4);
     EXPECT_TRUE(options->uncapped);
+    EXPECT_EQ(options->renderScale, 0.75f);
     EXPECT_EQ(options->frameTimesFile, "t.txt");
     ASSERT_TRUE(options->now);
     EXPECT_EQ(options->now->ToString(), "2027-03-05T08:30:00");
@@ -77,6 +80,10 @@ TEST(CommandLine, RejectsBadArgumentsWithAMessage) {
         {{"--report"}, "needs a value"},
         {{"--frame-times"}, "needs a value"},
         {{"--fly"}, "unknown option '--fly'"},
+        {{"--render-scale", "0.4"}, "--render-scale needs a scale from 0.5 to 1, not '0.4'"},
+        {{"--render-scale", "1.5"}, "not '1.5'"},
+        {{"--render-scale", "nan"}, "not 'nan'"},
+        {{"--render-scale", "half"}, "not 'half'"},
         {{"--now", "tomorrow"}, "--now needs a local date and time such as 2027-03-05T08:30, not 'tomorrow'"},
         {{"--now", "2027-02-30T08:30"}, "not '2027-02-30T08:30'"},
         {{"--campaign", "0"}, "number of levels from 1 to 999"},
