@@ -119,11 +119,16 @@ void EnemyControl::AwakeProc() {
     Seed();
 }
 
+void EnemyControl::SetStrength(float health, float power, float technique) {
+    _health = health;
+    _punchPower = _kickPower = power;
+    _weaponTecnique = technique;
+    SetValues();
+}
+
 void EnemyControl::SetValues() {
     CharacterControl* fighter = _characterControl.Get();
-    if (fighter == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(fighter, "an enemy's driver lost its fighter");
     fighter->SetStats({_health, _punchPower, _kickPower, _weaponTecnique});
     fighter->RefreshWeaponDamage();
 }
@@ -361,7 +366,7 @@ bool EnemyControl::GoForBanana() {
 
 void EnemyControl::ForgetWeapon() {
     if (Weapons* weapon = _gonnaPickWeapon.Get()) {
-        weapon->_enemyWantsToPick = false;
+        weapon->ReleaseEnemyClaim();
     }
     _gonnaPickWeapon = nullptr;
 }
@@ -409,7 +414,7 @@ void EnemyControl::WeaponChecker() {
     }
     if (nearest != nullptr) {
         _gonnaPickWeapon = nearest;
-        nearest->_enemyWantsToPick = true;
+        nearest->ClaimForEnemy();
     }
 }
 

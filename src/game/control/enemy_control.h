@@ -28,6 +28,9 @@ public:
     void AwakeProc();
     // Writes the statistics into the fighter.
     void SetValues();
+    // The strength the level gives the enemy for its difficulty and level (punches and kicks alike),
+    // written into the fighter.
+    void SetStrength(float health, float power, float technique);
     // Re-rolls the stop distance, the walking speed and the pause before the next action.
     void Seed();
     // One frame of the enemy's decisions, called from inside the fighter's frame.

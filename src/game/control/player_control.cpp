@@ -92,18 +92,8 @@ void PlayerControl::SetValues() {
 
 void PlayerControl::Reset() {
     CharacterControl* fighter = Fighter();
-    if (fighter == nullptr) {
-        return;
-    }
-    fighter->_currentHealth = fighter->_maximumHealth;
-    fighter->SetAnimBool("StandUp", false);
-    fighter->SetAnimBool("KnockingDown", false);
-    fighter->SetAnimBool("JumpAttacking", false);
-    fighter->SetAnimBool("Death", false);
-    fighter->_state = AnimStates::IDLE;
-    fighter->_comboStarts = false;
-    fighter->ResetTriggers();
-    fighter->SetUIHealth();
+    KA_FAIL_NULL_MSG(fighter, "the hero's driver lost its fighter");
+    fighter->Revive();
 }
 
 FighterStats PlayerControl::UpgradedStats() {
@@ -113,9 +103,7 @@ FighterStats PlayerControl::UpgradedStats() {
 
 void PlayerControl::UpdateProc() {
     CharacterControl* fighter = Fighter();
-    if (fighter == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(fighter, "the hero's driver lost its fighter");
     // The P key starts a power-up whether or not the bar is full, but never on a dead hero: the
     // power-up state would stand him up again with no health.
     const bool readyAndIdle = _powerUpCharacter && fighter->_state == AnimStates::IDLE;
@@ -321,6 +309,12 @@ void PlayerControl::CancelInactiveInvoke() {
 
 void PlayerControl::WaitforInput() {
     EndWait();
+}
+
+void PlayerControl::HoldForFirstInput() {
+    CancelInactiveInvoke();
+    _inactive = true;
+    _waitForInput = true;
 }
 
 } // namespace game

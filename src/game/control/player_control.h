@@ -55,6 +55,8 @@ public:
     void CancelInactive();
     void CancelInactiveInvoke();
     void WaitforInput();
+    // Back to the fight from a screen: untouchable and still until the player's first input.
+    void HoldForFirstInput();
 
     // --- The hero record (set on each hero's template), then the state, in declaration order.
     std::string _name;

@@ -3,6 +3,7 @@
 
 #include "game/fighter/breakable_obj.h"
 
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -219,9 +220,7 @@ void BreakableObj::Breake(int direction) {
 
 void BreakableObj::PlacePieces() {
     engine::GameObject* pieces = _breakeGfx.Get();
-    if (pieces == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(pieces, "a breakable object needs its pieces");
     // The pieces start where the object is as it breaks, turned as it is: a thrown object bursts in
     // the air where it struck, not as a whole one standing on the ground below.
     const engine::Transform& self = transform();

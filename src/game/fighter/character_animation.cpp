@@ -1,6 +1,7 @@
 // The fighter's link to its animation controller, and its blob shadow.
 
 #include "engine/anim/animator.h"
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/graphics/blob_shadow.h"
 #include "engine/physics/physics_system.h"
@@ -17,9 +18,7 @@ constexpr float ShadowRayLift = 0.2f;
 
 void CharacterControl::SetLocomotionAnimationStates() {
     engine::Animator* animator = _animator.Get();
-    if (animator == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(animator, "a fighter needs the Animator of its model");
     animator->SetFloat("IdleSpeed", _idle._animationSpeed * _powerUpSpeedMultiplyer);
     animator->SetBool("IdleMirror", _idle._mirrorAnimation);
     // A null clip gives the slot back to the controller's own clip.
@@ -31,9 +30,7 @@ void CharacterControl::SetLocomotionAnimationStates() {
 
 void CharacterControl::SetAnimationState(const std::string& stateName, const AnimationO& animation) {
     engine::Animator* animator = _animator.Get();
-    if (animator == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(animator, "a fighter needs the Animator of its model");
     animator->SetFloat(stateName + "Speed", animation._animationSpeed * _powerUpSpeedMultiplyer);
     animator->SetBool(stateName + "Mirror", animation._mirrorAnimation);
     animator->SetOverrideClip(stateName, animation._animation);
@@ -66,9 +63,7 @@ void CharacterControl::SetAnimInt(const std::string& name, int value) {
 
 void CharacterControl::ResetTriggers() {
     engine::Animator* animator = _animator.Get();
-    if (animator == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(animator, "a fighter needs the Animator of its model");
     for (const char* trigger : {"Attack", "Reaction", "Die", "PickUp", "Lift", "KnockDown", "Throw"}) {
         animator->ResetTrigger(trigger);
     }

@@ -165,6 +165,9 @@ public:
     void StandUp();
     void StandUpInvoke(float seconds);
     void CancelStandUpInvoke();
+    // The revive: full health, the lying and dying animation flags cleared, idle with no combo
+    // running, and the health shown.
+    void Revive();
 
     // --- Grabs. The chain advances on the grabber's clip events "GrabHit" and "GrabReaction".
     // The grab request: the next hit while holding someone, otherwise a new grab.
@@ -184,6 +187,13 @@ public:
     void ReleaseMe();
     void ReleaseEnemy();
     void SetRelease();
+
+    // --- Joining the fight.
+    // The fighter takes its place on `stage`: its reports go there, and with `stayInStage` it is
+    // held within the play area while the stage clamps positions.
+    void EnterStage(FightStage* stage, bool stayInStage);
+    // The fighter moves, fights and can be chosen as a target from now on.
+    void LetRun() { _dontRun = false; }
 
     // --- Weapons.
     // Each frame: keeps `_weaponsInRange` to the free weapons within their pick-up range.

@@ -360,6 +360,23 @@ void CharacterControl::SetHealth(float delta) {
     SetUIHealth();
 }
 
+void CharacterControl::Revive() {
+    _currentHealth = _maximumHealth;
+    SetAnimBool("StandUp", false);
+    SetAnimBool("KnockingDown", false);
+    SetAnimBool("JumpAttacking", false);
+    SetAnimBool("Death", false);
+    _state = AnimStates::IDLE;
+    _comboStarts = false;
+    ResetTriggers();
+    SetUIHealth();
+}
+
+void CharacterControl::EnterStage(FightStage* stage, bool stayInStage) {
+    _gamePlayManager = stage;
+    _stayInStage = stayInStage;
+}
+
 void CharacterControl::SetUIHealth() {
     FightStage* stage = _gamePlayManager.Get();
     if (stage == nullptr) {

@@ -3,6 +3,7 @@
 
 #include "game/fighter/weapons.h"
 
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/random.h"
@@ -265,9 +266,7 @@ void Weapons::Land(float relativeSpeed) {
 
 void Weapons::BrokeWeapon() {
     engine::GameObject* broken = _broken.Get();
-    if (broken == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(broken, "a breakable weapon needs its broken model");
     if (engine::GameObject* model = Model(); model != nullptr && model != broken) {
         model->SetActive(false);
     }

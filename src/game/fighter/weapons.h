@@ -41,6 +41,9 @@ public:
 
     // Sends the weapon flying along `direction` (1 or -1); it can hit what `hitLayerMask` names.
     void Throw(int direction, uint32_t hitLayerMask);
+    // An enemy chose this weapon to walk to: the others leave it to him until he lets it go.
+    void ClaimForEnemy() { _enemyWantsToPick = true; }
+    void ReleaseEnemyClaim() { _enemyWantsToPick = false; }
     // One physics step of push: x along the level times `direction`, y upwards, plus a spin.
     void AddForce(const engine::Vec2& force, float direction);
     // The colliders in the flight hit box around the weapon, in the query's order, into `out`.

@@ -20,9 +20,8 @@ void ArenaDriver::Fields(engine::FieldVisitor& visitor) {
 void ArenaDriver::Activate() {
     _activated = true;
     if (CharacterControl* hero = _hero.Get()) {
-        hero->_gamePlayManager = _gamePlayManager;
-        hero->_dontRun = false;
-        hero->_stayInStage = true;
+        hero->EnterStage(_gamePlayManager.Get(), true);
+        hero->LetRun();
         // The hero's driver sets him up and waits for the player's first input.
         if (PlayerControl* driver = hero->GetComponent<PlayerControl>()) {
             driver->AwakeProc();
@@ -41,9 +40,8 @@ void ArenaDriver::Activate() {
         if (!enemy) {
             continue;
         }
-        enemy->_gamePlayManager = _gamePlayManager;
-        enemy->_dontRun = false;
-        enemy->_stayInStage = false;
+        enemy->EnterStage(_gamePlayManager.Get(), false);
+        enemy->LetRun();
         // Enemies are set up through their drivers, which also hand them their statistics.
         if (EnemyControl* driver = enemy->GetComponent<EnemyControl>()) {
             driver->_playerCharacterControl = _hero;

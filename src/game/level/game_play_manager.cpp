@@ -253,7 +253,7 @@ void GamePlayManager::ActivePlayer(PlayerControl* hero) {
     if (HUDScript* hud = _hUDScript.Get()) {
         hud->ChangeCollectedOrangeText(_totalOranges);
     }
-    heroFighter->_dontRun = false;
+    heroFighter->LetRun();
     ActivateSkills(*hero);
     StartGame();
 }
@@ -267,8 +267,7 @@ CharacterControl* GamePlayManager::ActivateHero(PlayerControl& hero) {
                        "the hero '" + hero.gameObject().Path() +
                            "' has no CharacterControl: the level stays idle");
     _heroActivated = true;
-    heroFighter->_gamePlayManager = this;
-    heroFighter->_stayInStage = true;
+    heroFighter->EnterStage(this, true);
     if (auto* skill = hero.gameObject().GetComponentInChildren<PlayerSkillBase>()) {
         skill->GetDataForSkill(*this);
     }
@@ -434,10 +433,7 @@ void GamePlayManager::SetUpEnemy(EnemyControl& enemy, float m) {
             fighter->_stayInStage = true;
         }
     }
-    enemy._health = health;
-    enemy._punchPower = enemy._kickPower = power;
-    enemy._weaponTecnique = technique;
-    enemy.SetValues();
+    enemy.SetStrength(health, power, technique);
 
     enemy._orangeCounts = level_rules::DropSlots(enemy._orangeCount);
     CreateOranges(static_cast<int>(enemy._orangeCounts.size()));
@@ -445,9 +441,7 @@ void GamePlayManager::SetUpEnemy(EnemyControl& enemy, float m) {
 
 void GamePlayManager::CreateOranges(int slots) {
     const auto* source = engine::Resources::Load<engine::ObjectTemplate>("Orange");
-    if (source == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(source, "the level needs the \"Orange\" template");
     for (int i = 0; i < slots; ++i) {
         engine::GameObject* object = engine::Instantiate(*source);
         if (Orange* orange = object != nullptr ? object->GetComponent<Orange>() : nullptr) {
@@ -615,6 +609,11 @@ GamePlayManager::LevelProgress GamePlayManager::Progress() const {
         progress.leaving = menu->Loading() || menu->NextLevelPending();
     }
     return progress;
+}
+
+void GamePlayManager::PayForRevive() {
+    _totalOranges = std::max(0, _totalOranges - _levelOrangeCount / 2);
+    DataFunctions::SaveData(Config::PP_Orange_Count, _totalOranges);
 }
 
 bool GamePlayManager::RatingShown() const {

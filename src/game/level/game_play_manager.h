@@ -69,6 +69,8 @@ public:
     void GameOver();
     void LevelCompLeted();
     void RevivePlayer();
+    // The revive's price in oranges: half of what the level holds, saved at once.
+    void PayForRevive();
     void OnClickStar(bool accept);
     void CalculateLeftRightBounds();
     void UnlockLeftRightCalculate();

@@ -10,8 +10,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/control/player_control.h"
-#include "game/data/config.h"
-#include "game/data/data_functions.h"
 #include "game/data/global_variables.h"
 #include "game/effects/fade_effects.h"
 #include "game/effects/sound_player.h"
@@ -20,8 +18,6 @@
 #include "game/level/hud_script.h"
 #include "game/level/level_end_screens.h"
 #include "game/services/ads_manager.h"
-
-#include <algorithm>
 
 namespace game {
 namespace {
@@ -200,9 +196,7 @@ void GamePlayMenu::ShowHud() {
             hud->ClearInfoTexts();
         }
         if (PlayerControl* hero = manager->_playerControl.Get()) {
-            hero->CancelInactiveInvoke();
-            hero->_inactive = true;
-            hero->_waitForInput = true;
+            hero->HoldForFirstInput();
         }
     }
     engine::Time::SetTimeScale(1);
@@ -277,8 +271,7 @@ void GamePlayMenu::ReviveForOrange() {
     if (manager == nullptr || !manager->_gameOver || manager->_levelCompleted) {
         return;
     }
-    manager->_totalOranges = std::max(0, manager->_totalOranges - manager->_levelOrangeCount / 2);
-    DataFunctions::SaveData(Config::PP_Orange_Count, manager->_totalOranges);
+    manager->PayForRevive();
     manager->RevivePlayer();
 }
 

@@ -33,6 +33,7 @@ const Color NotBoughtColour{0.2f, 0.2f, 0.25f, 0.95f};
 const Color BoughtColour{0.2f, 0.55f, 0.3f, 0.95f};
 const Color OrangeColour{1.0f, 0.55f, 0.1f, 1};
 const Color VideoColour{0.85f, 0.15f, 0.2f, 1};
+const Color ShortColour{1.0f, 0.3f, 0.25f, 1};
 constexpr float ShopIconSize = 104;
 constexpr float ShopBoxSize = 120;
 const Vec2 MarkerPlace{48.5f, 39};
@@ -286,6 +287,11 @@ void SkillPanel::ActiveButton(int i) {
     }
     SetText(textPriceSkill,
             oranges ? std::to_string(price) : std::to_string(VideosWatched()) + " " + std::to_string(price));
+    // A price the balance does not cover shows in red.
+    if (engine::Text* label = textPriceSkill.Get()) {
+        const bool shortOfOranges = oranges && menuManager && menuManager->_orangeCount < price;
+        label->SetColor(shortOfOranges ? ShortColour : Color{1, 1, 1, 1});
+    }
     menu_shared::SetActive(textPriceObject, !oranges);
 }
 
@@ -459,11 +465,12 @@ void SkillPanel::BuildWidgets() {
         }
     });
     btBuy = &buy->gameObject();
-    textPriceObject = &ui::Box(world, btBuy.Get(), "VideoCount", Vec2(30, 0), Vec2(150, 54), "Rounded",
+    textPriceObject = &ui::Box(world, btBuy.Get(), "VideoCount", Vec2(80, 0), Vec2(130, 54), "Rounded",
                                Color{0, 0, 0, 0.35f})
                            ->gameObject();
-    iconPriceSkill = ui::Box(world, btBuy.Get(), "PriceIcon", Vec2(-90, 0), Vec2(44), "Circle", OrangeColour);
-    textPriceSkill = ui::Label(world, btBuy.Get(), "Price", Vec2(30, 0), Vec2(170, 60), 34, "");
+    ui::Label(world, btBuy.Get(), "Label", Vec2(-85, 0), Vec2(120, 60), 34, "BUY");
+    iconPriceSkill = ui::Box(world, btBuy.Get(), "PriceIcon", Vec2(5, 0), Vec2(44), "Circle", OrangeColour);
+    textPriceSkill = ui::Label(world, btBuy.Get(), "Price", Vec2(80, 0), Vec2(130, 60), 34, "");
     menu_shared::SetActive(comingsoonText, false);
     menu_shared::SetActive(unlockPreviousSkill, false);
 }

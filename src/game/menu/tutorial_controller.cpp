@@ -3,11 +3,15 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/menu_shared.h"
 #include "game/menu/skill_widgets.h"
+
+#include <iterator>
 
 namespace game {
 
@@ -15,6 +19,23 @@ namespace {
 
 const engine::Color HighlightColour{1.0f, 0.85f, 0.2f, 1};
 const engine::Color HandColour{1.0f, 0.93f, 0.8f, 1};
+const engine::Color DimColour{0, 0, 0, 0.55f};
+// Just above the menu's canvas, below the advertisements'.
+constexpr int DimSortOrder = 31;
+constexpr const char* DimSides[] = {"Above", "Below", "Left", "Right"};
+// The hand's palm from its fingertip, in canvas units (the finger points up and a little left), and
+// where the fingertip rests on the lit control: towards its lower right, so its face stays readable.
+const engine::Vec2 HandOffset{38, -52};
+const engine::Vec2 PalmFromFingertip{14, -60};
+const engine::Vec2 FingertipOnControl{0.3f, -0.25f};
+
+// Lays `rect` over the screen pixels `area` of its canvas, `scale` pixels a unit.
+void CoverPixels(engine::RectTransform& rect, const engine::Rect& area, const engine::Vec2& scale) {
+    rect.SetAnchors(engine::Vec2(0), engine::Vec2(0));
+    rect.SetPivot(engine::Vec2(0));
+    rect.SetAnchoredPosition(area.Min() / scale);
+    rect.SetSizeDelta(glm::max(area.Size(), engine::Vec2(0)) / scale);
+}
 
 } // namespace
 
@@ -48,9 +69,10 @@ void TutorialController::SetSteps(const std::vector<engine::GameObject*>& target
         }
         listButton.emplace_back(ring != nullptr ? &ring->gameObject() : nullptr);
     }
+    BuildDim();
     if (!mainAnim) {
         // The pointing hand: a fingertip with its palm below and to the right.
-        engine::Image* hand = skill_widgets::Box(world, nullptr, "TutorialHand", engine::Vec2(38, -52),
+        engine::Image* hand = skill_widgets::Box(world, dim.Get(), "TutorialHand", HandOffset,
                                                  engine::Vec2(46, 64), "Rounded", HandColour);
         skill_widgets::Box(world, &hand->gameObject(), "Finger", engine::Vec2(-14, 40), engine::Vec2(16, 40),
                            "Rounded", HandColour);
@@ -59,11 +81,80 @@ void TutorialController::SetSteps(const std::vector<engine::GameObject*>& target
     }
 }
 
+void TutorialController::BuildDim() {
+    if (dim) {
+        return;
+    }
+    engine::World& world = GetWorld();
+    engine::GameObject* root = world.CreateGameObject("TutorialDim");
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->SetReferenceResolution(engine::Vec2(1920, 1080));
+    canvas->SetMatchWidthOrHeight(0.5f);
+    canvas->SetSortOrder(DimSortOrder);
+    for (const char* side : DimSides) {
+        skill_widgets::Box(world, root, side, engine::Vec2(0), engine::Vec2(0), "", DimColour);
+    }
+    root->SetActive(false);
+    dim = root;
+}
+
+engine::GameObject* TutorialController::Lit() const {
+    if (idTutorial <= 0 || static_cast<size_t>(idTutorial) > listButton.size()) {
+        return nullptr;
+    }
+    engine::GameObject* ring = listButton[static_cast<size_t>(idTutorial - 1)].Get();
+    return ring != nullptr && ring->ActiveInHierarchy() ? ring : nullptr;
+}
+
+void TutorialController::LateUpdate() {
+    PlaceDim();
+}
+
+void TutorialController::OnDisable() {
+    menu_shared::SetActive(dim, false);
+}
+
+void TutorialController::PlaceDim() {
+    engine::GameObject* root = dim.Get();
+    engine::GameObject* ring = Lit();
+    const auto* spot = ring != nullptr ? ring->GetComponent<engine::RectTransform>() : nullptr;
+    if (root == nullptr || spot == nullptr || !Running()) {
+        menu_shared::SetActive(dim, false);
+        return;
+    }
+    root->SetActive(true);
+    const engine::Rect hole = spot->ScreenRect();
+    const float width = static_cast<float>(engine::Screen::Width());
+    const float height = static_cast<float>(engine::Screen::Height());
+    const engine::Rect areas[] = {
+        {0, hole.Max().y, width, height - hole.Max().y},
+        {0, 0, width, hole.y},
+        {0, hole.y, hole.x, hole.height},
+        {hole.Max().x, hole.y, width - hole.Max().x, hole.height},
+    };
+    for (size_t i = 0; i < std::size(DimSides); ++i) {
+        engine::Transform* side = root->transform().Find(DimSides[i]);
+        auto* rect = side != nullptr ? side->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+        if (rect != nullptr) {
+            CoverPixels(*rect, areas[i], rect->PositionScale());
+        }
+    }
+    if (engine::GameObject* hand = mainAnim.Get()) {
+        if (auto* rect = hand->GetComponent<engine::RectTransform>()) {
+            const engine::Vec2 scale = rect->PositionScale();
+            rect->SetAnchors(engine::Vec2(0), engine::Vec2(0));
+            const engine::Vec2 fingertip = hole.Center() + hole.Size() * FingertipOnControl;
+            rect->SetAnchoredPosition(fingertip / scale + PalmFromFingertip);
+        }
+    }
+}
+
 void TutorialController::ActiveTutorial() {
     const int steps = static_cast<int>(listButton.size());
     if (idTutorial >= steps) {
         menu_shared::SetAllActive(listButton, false);
         menu_shared::SetActive(mainAnim, false);
+        menu_shared::SetActive(dim, false);
         if (MenuManager* menu = menuManager.Get()) {
             menu->isTutorialSkill = false;
         }
@@ -73,12 +164,9 @@ void TutorialController::ActiveTutorial() {
     for (int i = 0; i < steps; ++i) {
         menu_shared::SetActive(listButton[static_cast<size_t>(i)], i == idTutorial);
     }
-    engine::GameObject* shown = listButton[static_cast<size_t>(idTutorial)].Get();
-    if (engine::GameObject* hand = mainAnim.Get(); hand != nullptr && shown != nullptr) {
-        hand->transform().SetParent(&shown->transform(), false);
-        hand->SetActive(true);
-    }
+    menu_shared::SetActive(mainAnim, listButton[static_cast<size_t>(idTutorial)].Get() != nullptr);
     ++idTutorial;
+    PlaceDim();
 }
 
 } // namespace game

@@ -38,6 +38,8 @@ int VideoDigit(const std::string& videos, int index) {
     return c >= '0' && c <= '9' ? c - '0' : 0;
 }
 
+const engine::Color ShortColour{1.0f, 0.3f, 0.25f, 1};
+
 void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
     if (engine::Text* t = text.Get()) {
         t->SetText(value);
@@ -268,6 +270,12 @@ void WeaponPanel::ShowWeapon(int indexWeapon) {
     menu_shared::SetActive(_btEquiq, owned && !equipped);
     if (forSale) {
         SetText(_textPriceCoin, std::to_string(Price(_priceCoin)));
+        // A price the balance does not cover shows in red.
+        if (engine::Text* price = _textPriceCoin.Get()) {
+            const MenuManager* menu = _menuManager.Get();
+            const bool shortOfOranges = menu != nullptr && menu->_orangeCount < Price(_priceCoin);
+            price->SetColor(shortOfOranges ? ShortColour : engine::Color{1, 1, 1, 1});
+        }
         ShowVideoPrice();
     }
     menu_shared::LogEvent("Click_Weapon", "Weapon", indexWeapon);

@@ -1,6 +1,7 @@
 #include "game/skills/armoured_skill.h"
 
 #include "engine/anim/animation_clip.h"
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -154,9 +155,7 @@ void ArmouredSkill::OnSkill2StartDetail() {
 void ArmouredSkill::OnSkill1ActionDetail() {
     ArmouredBullet* bullet = ironBullet.Get();
     const CharacterControl* hero = _playerCharacterControl.Get();
-    if (bullet == nullptr || hero == nullptr) {
-        return;
-    }
+    KA_FAIL_COND_MSG(bullet == nullptr || hero == nullptr, "the hand shot needs its slug and the hero");
     bullet->transform().SetParent(nullptr);
     engine::GameObject* hand = handPosition.Get();
     EnemyControl* target = enemyTarget.Get();
@@ -169,9 +168,7 @@ void ArmouredSkill::OnSkill2ActionDetail() {
     EnemyControl* target = enemyTarget.Get();
     engine::GameObject* beam = laserEffect.Get();
     CharacterControl* hero = _playerCharacterControl.Get();
-    if (beam == nullptr || hero == nullptr) {
-        return;
-    }
+    KA_FAIL_COND_MSG(beam == nullptr || hero == nullptr, "the beam needs its effect and the hero");
     if (target == nullptr || !target->gameObject().ActiveInHierarchy()) {
         ShowBeam(false);
         return;

@@ -1,5 +1,6 @@
 #include "game/skills/brute_skill.h"
 
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/graphics/particle_system.h"
@@ -84,9 +85,7 @@ SkillReach BruteSkill::ReachOf(int indexSkill) const {
 
 void BruteSkill::OnStart() {
     engine::ParticleSystem* wave = skill2_Fx.Get();
-    if (wave == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(wave, "the shock wave needs its particle effect");
     std::vector<SkillLine*> fronts;
     wave->gameObject().GetComponentsInChildren(fronts, true);
     for (SkillLine* front : fronts) {

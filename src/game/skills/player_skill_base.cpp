@@ -1,5 +1,6 @@
 #include "game/fighter/player_skill_base.h"
 
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/tween/tween.h"
@@ -91,9 +92,7 @@ void PlayerSkillBase::CommonStart(int indexSkill) {
 
 void PlayerSkillBase::TurnTo(const engine::Vec3& target, int slot) {
     CharacterControl* hero = _playerCharacterControl.Get();
-    if (hero == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(hero, "a skill lost its hero");
     const bool targetLeft = hero->transform().Position().z - target.z > 0;
     hero->_attackDirection = targetLeft ? 1 : -1;
     SlotAttack(slot)._attackDirection = targetLeft ? AttackDirection::Right : AttackDirection::Left;

@@ -1,5 +1,6 @@
 #include "game/skills/skill_line.h"
 
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -61,9 +62,7 @@ void SkillLine::OnEnable() {
 
 void SkillLine::Replay() {
     engine::LineRenderer* line = _line.Get();
-    if (line == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(line, "a skill line needs its LineRenderer");
     if (!_captured) {
         _captured = true;
         _startWidth = line->StartWidth();

@@ -1,5 +1,6 @@
 #include "game/skills/skill_yard.h"
 
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "game/control/enemy_control.h"
@@ -30,9 +31,7 @@ void SkillYard::Fields(engine::FieldVisitor& visitor) {
 
 void SkillYard::Update() {
     GamePlayManager* manager = _gamePlayManager.Get();
-    if (manager == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(manager, "the skill yard needs the level's GamePlayManager");
     if (!_started) {
         _started = true;
         // A hero chosen on the command line has started the yard already; this start then does nothing.

@@ -1,6 +1,7 @@
 #include "game/skills/web_shooter_skill.h"
 
 #include "engine/anim/animator.h"
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -262,9 +263,7 @@ void WebShooterSkill::OnSkill1StartDetail() {
 void WebShooterSkill::OnSkill1ActionDetail() {
     CharacterControl* hero = Hero();
     EnemyControl* target = enemyTarget.Get();
-    if (hero == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(hero, "the web shooter lost its hero");
     const float d = target != nullptr ? hero->transform().Position().z - target->transform().Position().z : 0;
     if (d >= PullStop || d <= -PullStop) {
         const float seconds = glm::length(targetPos - hero->transform().Position()) / speed;
@@ -515,9 +514,7 @@ void WebShooterSkill::DrawLine() {
 
 void WebShooterSkill::Wrap(EnemyControl& enemy) {
     engine::GameObject* wrap = webObject.empty() ? nullptr : webObject[0].Get();
-    if (wrap == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(wrap, "the web shooter needs its wrap object");
     _wrapHost = &enemy;
     wrap->SetActive(true);
     wrap->transform().SetRotation(engine::QuatFromEuler(WrapRotation));

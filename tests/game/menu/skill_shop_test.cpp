@@ -115,6 +115,7 @@ TEST_F(SkillShop, BuyingByOrangesOwnsTheSkillWithoutEquippingIt) {
     OpenPanel();
     EXPECT_TRUE(On(shop->btBuy));
     EXPECT_EQ(TextOf(shop->textPriceSkill), "200");
+    EXPECT_GT(shop->textPriceSkill->GetColor().r, 3 * shop->textPriceSkill->GetColor().g) << "red: too dear";
     EXPECT_FALSE(On(shop->textPriceObject));
     InFrame([&] { shop->OnClickUnlockSkill(); });
     EXPECT_TRUE(Shown(menu->popupFreeCoins)) << "too few oranges";
@@ -122,6 +123,7 @@ TEST_F(SkillShop, BuyingByOrangesOwnsTheSkillWithoutEquippingIt) {
     SetOranges(500);
     Restart();
     OpenPanel();
+    EXPECT_EQ(shop->textPriceSkill->GetColor().g, 1) << "the balance pays: white";
     EXPECT_EQ(ShopIcon(0), "dark Strand3") << "not bought yet";
     EXPECT_EQ(EntryIcon(3), "dark Strand3");
     EXPECT_EQ(EntryIcon(0), "light Strand0");
