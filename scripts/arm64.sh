@@ -93,12 +93,17 @@ if [ ! -f "$sysroot/.bullet" ]; then
   mkdir -p "$bullet"
   (cd "$bullet" && private_apt source --download-only bullet >/dev/null 2>&1 &&
     dpkg-source --no-check -x ./*.dsc source >/dev/null)
-  cmake -S "$bullet/source" -B "$bullet/build" -G Ninja \
+  log="$bullet/build.log"
+  if ! { cmake -S "$bullet/source" -B "$bullet/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/toolchains/aarch64-linux-gnu.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS=-ffp-contract=off -DCMAKE_C_FLAGS=-ffp-contract=off -DUSE_DOUBLE_PRECISION=OFF \
     -DBUILD_SHARED_LIBS=ON -DBUILD_EXTRAS=OFF -DBUILD_BULLET3=OFF -DBUILD_PYBULLET=OFF -DBUILD_UNIT_TESTS=OFF \
-    -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF >/dev/null
-  cmake --build "$bullet/build" --target LinearMath BulletCollision BulletDynamics BulletSoftBody >/dev/null
+    -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF &&
+    cmake --build "$bullet/build" --target LinearMath BulletCollision BulletDynamics BulletSoftBody; } >"$log" 2>&1; then
+    tail -30 "$log" >&2
+    echo "arm64: Bullet did not build (log: $log)" >&2
+    exit 1
+  fi
   for lib in LinearMath BulletCollision BulletDynamics BulletSoftBody; do
     built=$(find "$bullet/build/src" -name "lib$lib.so.*.*" | head -1)
     cp "$built" "$sysroot/usr/lib/aarch64-linux-gnu/$(basename "$built")"
@@ -145,7 +150,7 @@ started=$(date +%s)
 level_seconds=$(($(date +%s) - started))
 "$x86_game" --headless --level 1 --autoplay --ads simulated --data-dir "$work/x86-level" \
   --report "$work/x86-level.json" >"$work/x86-level.txt"
-grep -E "^level 1 " "$work/arm-level.txt"
+grep -E "^level 1 .* at [0-9.]+ s:" "$work/arm-level.txt" || true
 level_same=yes
 cmp -s "$work/arm-level.json" "$work/x86-level.json" || level_same=no
 
