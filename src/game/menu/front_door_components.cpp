@@ -1,6 +1,7 @@
 #include "engine/resources/component_registry.h"
 #include "game/menu/controls_panel.h"
 #include "game/menu/exit_game_scr.h"
+#include "game/menu/menu_manager.h"
 #include "game/menu/settings_toggles.h"
 #include "game/menu/splash_scene.h"
 #include "game/menu/test_vibrate.h"
