@@ -104,7 +104,8 @@ def local_names(file):
                 continue
             if not (anonymous or line.startswith("static ")) or not line[:1].isalpha():
                 continue
-            # A macro's use (TEST, BENCHMARK) and a using-declaration define nothing of their own.
+            # A macro's use (TEST, BENCHMARK) defines nothing of its own; using-declarations and
+            # directives are seen to apart.
             if MACRO_USE.match(line) or (line.startswith("using ") and not ALIAS_NAME.match(line)):
                 continue
             match = TYPE_NAME.match(line) or ALIAS_NAME.match(line) or DECLARED_NAME.search(line)
@@ -189,26 +190,51 @@ def group_sources(root, sources):
 
 
 def spread(files):
-    """The files in bins of about UNIT_FILES, none holding two files that define one local name."""
+    """The files in bins of about UNIT_FILES. One unit is one scope, so no bin holds two files that
+    define one local name; nor a file that brings a name in with a using-declaration and one that
+    defines it locally; nor a file with a `using namespace` (which may then find another file's local
+    name instead of the one it means) and a file whose local names it mentions."""
     count = -(-len(files) // UNIT_FILES)
-    bins = [([], set()) for _ in range(count)]
+    # Each bin: its files, the local names they define, the names brought in by using-declarations,
+    # and the names its `using namespace` files mention.
+    bins = [([], set(), set(), set()) for _ in range(count)]
     for file in files:
         names = local_names(file)
-        free = [b for b in bins if not (b[1] & names)]
+        declared, opens_namespace = usings(file)
+        mentioned = mentioned_names(file) if opens_namespace else set()
+        free = [b for b in bins
+                if not (b[1] & names or b[1] & declared or b[2] & names or b[1] & mentioned or b[3] & names)]
         if not free:
-            free = [([], set())]
+            free = [([], set(), set(), set())]
             bins.append(free[0])
         chosen = min(free, key=lambda b: len(b[0]))
         chosen[0].append(file)
         chosen[1].update(names)
-    # A file-wide `using namespace` reaches every file after it in the unit: such files come last,
-    # once the others have brought in their headers.
-    return [sorted(b[0], key=uses_namespace) for b in bins if b[0]]
+        chosen[2].update(declared)
+        chosen[3].update(mentioned)
+    # A `using namespace` reaches every file after it in the unit: such files come last, once the
+    # others have brought in their headers.
+    return [sorted(b[0], key=lambda f: usings(f)[1]) for b in bins if b[0]]
 
 
-def uses_namespace(file):
+def usings(file):
+    """The names `file`'s file-wide using-declarations bring in, and whether it opens a namespace."""
+    declared = set()
+    opens = False
     with open(file, errors="replace") as f:
-        return any(line.startswith("using namespace ") for line in f)
+        for line in f:
+            if line.startswith("using namespace "):
+                opens = True
+            elif line.startswith("using ") and not ALIAS_NAME.match(line):
+                match = re.search(r"(\w+)\s*;", line)
+                if match:
+                    declared.add(match.group(1))
+    return declared, opens
+
+
+def mentioned_names(file):
+    with open(file, errors="replace") as f:
+        return set(re.findall(r"\b[A-Za-z_]\w*", f.read()))
 
 
 def main():
