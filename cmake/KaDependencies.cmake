@@ -17,4 +17,5 @@ target_include_directories(ka_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
 target_link_libraries(ka_bullet INTERFACE ${BULLET_LIBRARIES})
 
 add_library(ka_stb INTERFACE)
-target_include_directories(ka_stb SYSTEM INTERFACE /usr/include/stb)
+# The headers of the system the build targets (a cross build's sysroot).
+target_include_directories(ka_stb SYSTEM INTERFACE ${CMAKE_SYSROOT}/usr/include/stb)

@@ -44,6 +44,18 @@ function(ka_add_subdirectories)
   endforeach()
 endfunction()
 
+#   ka_program_command(<var> <target>)
+# The command line that starts a program target from a test: its file, behind the emulator in a cross
+# build (the tests run the game and tools through a shell).
+function(ka_program_command var target)
+  set(command "$<TARGET_FILE:${target}>")
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+    set(command "${emulator} ${command}")
+  endif()
+  set(${var} "${command}" PARENT_SCOPE)
+endfunction()
+
 #   ka_add_test(<name> SOURCES ... LIBS ...)
 # A GoogleTest program registered with CTest; tests see the content root and the support fixtures.
 function(ka_add_test name)

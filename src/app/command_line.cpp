@@ -148,6 +148,16 @@ const OptionSpec Table[] = {
          return error;
      }},
     {"--uncapped", nullptr, false, [](const Given&, Options& o) { return Set(o.uncapped); }},
+    {"--render-scale", nullptr, true,
+     [](const Given& g, Options& o) -> std::string {
+         float scale = 0;
+         // from_chars also takes "nan" and "inf", which the range check turns away.
+         if (!ParseNumber(g.value, scale) || !(scale >= 0.5f && scale <= 1.0f)) {
+             return "--render-scale needs a scale from 0.5 to 1, not '" + g.value + "'";
+         }
+         o.renderScale = scale;
+         return {};
+     }},
     {"--frame-times", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.frameTimesFile); }},
     {"--ads", nullptr, true,
      [](const Given& g, Options& o) -> std::string {
@@ -168,6 +178,7 @@ const OptionSpec Table[] = {
      }},
     {"--record", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.recordFile); }},
     {"--replay", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.replayFile); }},
+    {"--keep-replay", nullptr, false, [](const Given&, Options& o) { return Set(o.keepReplay); }},
     {"--help", "-h", false, [](const Given&, Options& o) { return Set(o.help); }},
 };
 
@@ -206,6 +217,9 @@ std::string CheckCombinations(const Options& options, bool heroGiven) {
     if (options.screenshotEvery > 0 && (options.screenshotFile.empty() || options.screenshotAt)) {
         return "--screenshot-every needs --screenshot DIR and no --screenshot-at";
     }
+    if (options.keepReplay && !options.recordFile.empty()) {
+        return "--keep-replay keeps the replay in the data folder; it cannot be combined with --record";
+    }
     if (options.screenshotAt && options.screenshotFile.empty()) {
         return "--screenshot-at needs --screenshot FILE";
     }
@@ -228,7 +242,8 @@ std::string CheckReplay(const std::vector<const OptionSpec*>& seen) {
                                              "--campaign",
                                              "--ads",
                                              "--now",
-                                             "--record"};
+                                             "--record",
+                                             "--keep-replay"};
     for (const OptionSpec* spec : seen) {
         if (std::find_if(std::begin(NotWithReplay), std::end(NotWithReplay), [&](const char* name) {
                 return std::string_view(name) == spec->name;
@@ -276,6 +291,7 @@ std::string UsageText() {
            "  --campaign N          the bot plays N levels (1 to 999) in a row from the Level scene's menu,\n"
            "                        shopping between them like a thrifty player (implies --autoplay)\n"
            "  --uncapped            a window runs without the 60 fps hold and vsync (for measuring)\n"
+           "  --render-scale S      the 3D pass at the fixed scale S (0.5 to 1) of the screen's resolution\n"
            "  --frame-times FILE    write each frame's wall time in microseconds, one a line\n"
            "  --ads MODE            'simulated': the simulated ad network serves without a remote\n"
            "                        configuration (demonstrations, tests); 'off' (default): it does not\n"
@@ -284,6 +300,8 @@ std::string UsageText() {
            "  --record FILE         write a replay of this run: its start, every input by frame, digests\n"
            "  --replay FILE         play a replay back and compare: \"replay matches\" (exit 0) or\n"
            "                        \"replay diverged at frame N\" (exit 1); a bad replay: exit 2\n"
+           "  --keep-replay         keep this run's replay among the data folder's last ten, as a\n"
+           "                        windowed game does (replays/fight-N.replay)\n"
            "  --help                show this text\n";
 }
 

@@ -52,6 +52,9 @@ struct Options {
     std::optional<int> campaign;
     // Measurement: a window draws as fast as it can, without the 60 frames per second hold or vsync.
     bool uncapped = false;
+    // The 3D pass at this fixed share of the screen's resolution (0.5..1) instead of the Graphics
+    // setting; headless runs draw at 1 unless it is given.
+    std::optional<float> renderScale;
     // Measurement: each frame's wall time in microseconds, one a line.
     std::string frameTimesFile;
     // --ads simulated: the ad front starts the simulated network on its built-in texts.
@@ -62,6 +65,8 @@ struct Options {
     std::string recordFile;
     // --replay: plays this replay back (its header gives the run) and compares the world's digests.
     std::string replayFile;
+    // --keep-replay: the run's replay joins the last ones kept in the data folder, as a window's does.
+    bool keepReplay = false;
 };
 
 // Parses the arguments after the program name; a bad command line is a BadInput error saying why.

@@ -2,6 +2,7 @@
 
 #include "app/fight_report.h"
 #include "app/headless_report.h"
+#include "app/kept_replays.h"
 #include "app/progress_watch.h"
 #include "app/registration.h"
 #include "app/replay_session.h"
@@ -268,18 +269,18 @@ struct RunWatch {
 };
 
 // What a replay or a recording needs before the run: the replay's own run in place of the command
-// line's, the digest of the content, and a fixed clock for a recording (a replay must see the same
-// date and time throughout). A replay that cannot be played is a bad command line.
+// line's and the digest of the content. A replay that cannot be played is a bad command line.
 std::optional<int> PrepareReplay(Options& options, std::optional<engine::ReplayFile>& replay,
                                  std::string& contentDigest) {
-    if (options.replayFile.empty() && options.recordFile.empty()) {
+    // A windowed game keeps the replays of its last runs unasked (its file is named once the data
+    // folder is open); --keep-replay does the same headless.
+    options.keepReplay =
+        options.replayFile.empty() && options.recordFile.empty() && (options.keepReplay || !options.headless);
+    if (options.replayFile.empty() && options.recordFile.empty() && !options.keepReplay) {
         return std::nullopt;
     }
     contentDigest = engine::DigestText(
         ContentDigest(options.contentDir.empty() ? KA_DEFAULT_CONTENT_DIR : options.contentDir));
-    if (!options.recordFile.empty() && !options.now) {
-        options.now = engine::LocalClock::Current().Now();
-    }
     if (options.replayFile.empty()) {
         return std::nullopt;
     }
@@ -289,9 +290,12 @@ std::optional<int> PrepareReplay(Options& options, std::optional<engine::ReplayF
     }
     engine::Result<Options> run = ReplayRunOptions(*loaded, contentDigest);
     engine::Result<std::vector<SavedValue>> saved = ReplaySavedValues(*loaded);
-    if (!run || !saved) {
-        return FailBadCommandLine(options.replayFile + ": " +
-                                  (!run ? run.GetError().message : saved.GetError().message));
+    engine::Result<std::vector<engine::LocalDateTime>> readings = ReplayClockReadings(*loaded);
+    for (const engine::Error* error : {run ? nullptr : &run.GetError(), saved ? nullptr : &saved.GetError(),
+                                       readings ? nullptr : &readings.GetError()}) {
+        if (error != nullptr) {
+            return FailBadCommandLine(options.replayFile + ": " + error->message);
+        }
     }
     // The replay's run, with this command line's ways of showing it (window, dumps, pictures, report).
     Options played = std::move(*run);
@@ -313,17 +317,35 @@ std::optional<int> PrepareReplay(Options& options, std::optional<engine::ReplayF
     return std::nullopt;
 }
 
+// A kept replay's file, once the data folder is known; without one the run keeps none.
+void NameKeptReplay(Options& options, const std::string& dataDir) {
+    if (!options.keepReplay) {
+        return;
+    }
+    options.recordFile = KeptReplayPartFile(dataDir);
+    if (options.recordFile.empty()) {
+        engine::Log::Warning("cannot keep replays in " + dataDir + "/replays");
+        options.keepReplay = false;
+    }
+}
+
 // Puts the recorder or the player around the run's input sources, once the window's are there.
 std::optional<int> InstallReplay(const Options& options, std::optional<engine::ReplayFile>& replay,
-                                 const std::string& contentDigest, engine::World& world, RunWatch& watch) {
+                                 const std::string& contentDigest, RunClock& clock, engine::World& world,
+                                 RunWatch& watch) {
     if (replay) {
         // Checked when the replay was read.
         PlayOnSavedValues(*ReplaySavedValues(*replay));
         watch.player = std::make_unique<ReplayPlayer>(std::move(*replay), options.seed);
         watch.player->Install(world);
     } else if (!options.recordFile.empty()) {
-        engine::Result<std::unique_ptr<ReplayRecorder>> recorder =
-            ReplayRecorder::Open(options, contentDigest);
+        engine::Result<std::unique_ptr<ReplayRecorder>> recorder = ReplayRecorder::Open(
+            options, contentDigest, clock, options.keepReplay ? KeptFullDigestEvery : FullDigestEvery);
+        if (!recorder && options.keepReplay) {
+            // Keeping a replay is a service to the player: the run goes on without it.
+            engine::Log::Warning(recorder.GetError().message);
+            return std::nullopt;
+        }
         if (!recorder) {
             return Fail(recorder.GetError(), ExitBadCommandLine);
         }
@@ -336,6 +358,12 @@ std::optional<int> InstallReplay(const Options& options, std::optional<engine::R
 // The replay's verdict, or the recording's end line, once the run is over.
 int FinishReplay(engine::World& world, RunWatch& watch, int exitCode, const Options& options) {
     if (exitCode != ExitOk) {
+        return exitCode;
+    }
+    if (watch.recorder && options.keepReplay) {
+        if (!watch.recorder->Finish(world, watch.framesRun) || !KeepFinishedReplay(options.recordFile)) {
+            engine::Log::Warning("cannot keep the replay " + options.recordFile);
+        }
         return exitCode;
     }
     if (watch.recorder && !watch.recorder->Finish(world, watch.framesRun)) {
@@ -480,12 +508,11 @@ int RunGame(const Options& given) {
     if (std::optional<int> failed = PrepareReplay(options, replay, contentDigest)) {
         return *failed;
     }
-    // A run given a date and time sees only that one: the daily reward and the notification schedule
-    // read the engine's clock, never the wall clock.
-    std::optional<engine::FixedClock> fixedClock;
-    if (options.now) {
-        engine::LocalClock::SetCurrent(&fixedClock.emplace(*options.now));
-    }
+    // A run given a date and time sees only that one, a replay the readings of its recording: the daily
+    // reward and the notification schedule read the engine's clock, never the wall clock.
+    RunClock clock;
+    clock.Install(options, replay ? *ReplayClockReadings(*replay) : std::vector<engine::LocalDateTime>{},
+                  !options.recordFile.empty() || options.keepReplay);
     // A window's player gets the schedule as desktop notifications; headless runs only log it.
     std::optional<engine::DesktopNotifications> desktopNotifications;
     if (!options.headless) {
@@ -495,6 +522,7 @@ int RunGame(const Options& given) {
     if (std::optional<int> failed = OpenFolders(options, folders)) {
         return *failed;
     }
+    NameKeptReplay(options, folders.data);
     PrepareProcess(options, folders);
 
     engine::Result<engine::ServicesSettings> servicesSettings =
@@ -530,7 +558,7 @@ int RunGame(const Options& given) {
     } else {
         return Fail(opened.GetError(), ExitBadCommandLine);
     }
-    if (std::optional<int> failed = InstallReplay(options, replay, contentDigest, world, watch)) {
+    if (std::optional<int> failed = InstallReplay(options, replay, contentDigest, clock, world, watch)) {
         return *failed;
     }
     // The scene manager and the game log their errors themselves.

@@ -26,6 +26,7 @@ constexpr float FixedDelta = 1.0f / 60.0f;
 constexpr const char* VersionKey = "version";
 constexpr const char* ContentKey = "content";
 constexpr const char* SavedKey = "saved";
+constexpr const char* FullDigestKey = "full-digest-every";
 // The header keys that are options of the run, written and read as "--<key> <value>".
 constexpr const char* RunKeys[] = {
     "scene", "level",       "hero",     "difficulty", "campaign",         "seed",
@@ -120,7 +121,9 @@ std::vector<std::pair<std::string, std::string>> RunHeader(const Options& option
     addNumber("difficulty", options.difficulty);
     addNumber("campaign", options.campaign);
     add("seed", std::to_string(options.seed));
-    add("now", (options.now ? *options.now : engine::LocalClock::Current().Now()).ToString());
+    if (options.now) {
+        add("now", options.now->ToString());
+    }
     addNumber("enemy-level", options.enemyLevel);
     const std::pair<bool, const char*> switches[] = {{options.autoplay && !options.campaign, "autoplay"},
                                                      {options.noSkills, "no-skills"},
@@ -219,8 +222,23 @@ std::optional<SavedValue> ReadSaved(const std::string& line) {
     return saved;
 }
 
-bool FullDigestAt(int frame) {
-    return (frame + 1) % FullDigestEvery == 0;
+bool FullDigestAt(int frame, int every) {
+    return every > 0 && (frame + 1) % every == 0;
+}
+
+// The header's cadence of full digests (a replay without the line has the --record one), or null
+// when it is no count of frames.
+std::optional<int> FullDigestCadence(const engine::ReplayFile& replay) {
+    const std::string* text = replay.Header(FullDigestKey);
+    if (text == nullptr) {
+        return FullDigestEvery;
+    }
+    int every = 0;
+    const char* end = text->data() + text->size();
+    if (text->empty() || std::from_chars(text->data(), end, every).ptr != end || every < 0) {
+        return std::nullopt;
+    }
+    return every;
 }
 
 } // namespace
@@ -289,9 +307,12 @@ engine::Result<Options> ReplayRunOptions(const engine::ReplayFile& replay, const
         return refuse("the replay was recorded with other content (digest " + *content +
                       ", this content is " + contentDigest + ")");
     }
+    if (!FullDigestCadence(replay)) {
+        return refuse(std::string("the replay's ") + FullDigestKey + " is not a number of frames");
+    }
     std::vector<std::string> args;
     for (const auto& [key, value] : replay.header) {
-        if (key == VersionKey || key == ContentKey || key == SavedKey) {
+        if (key == VersionKey || key == ContentKey || key == SavedKey || key == FullDigestKey) {
             continue;
         }
         if (std::find(std::begin(RunKeys), std::end(RunKeys), key) == std::end(RunKeys)) {
@@ -309,9 +330,58 @@ engine::Result<Options> ReplayRunOptions(const engine::ReplayFile& replay, const
     return options;
 }
 
+engine::Result<std::vector<engine::LocalDateTime>> ReplayClockReadings(const engine::ReplayFile& replay) {
+    std::vector<engine::LocalDateTime> readings;
+    for (const engine::ReplayFrame& frame : replay.frames) {
+        for (const std::string& text : frame.clockReadings) {
+            engine::Result<engine::LocalDateTime> reading = engine::LocalDateTime::Parse(text);
+            if (!reading) {
+                return engine::Error::Of(engine::ErrorCode::BadInput, "the replay's clock reading at frame " +
+                                                                          std::to_string(frame.frame) +
+                                                                          " is no date and time: '" + text +
+                                                                          "'");
+            }
+            readings.push_back(*reading);
+        }
+    }
+    return readings;
+}
+
+RunClock::~RunClock() {
+    if (_installed) {
+        engine::LocalClock::SetCurrent(nullptr);
+    }
+}
+
+void RunClock::Install(const Options& options, std::vector<engine::LocalDateTime> replayed, bool recording) {
+    if (!replayed.empty()) {
+        _shown = options.now.value_or(replayed.front());
+        _readings = std::move(replayed);
+    } else if (options.now) {
+        _shown = *options.now;
+    } else if (recording) {
+        _system = &engine::LocalClock::Current();
+    } else {
+        return;
+    }
+    engine::LocalClock::SetCurrent(this);
+    _installed = true;
+}
+
+engine::LocalDateTime RunClock::Now() {
+    if (_next < _readings.size()) {
+        _shown = _readings[_next++];
+    } else if (_system != nullptr) {
+        _shown = _system->Now();
+        _noted.push_back(_shown);
+    }
+    return _shown;
+}
+
 engine::Result<std::unique_ptr<ReplayRecorder>> ReplayRecorder::Open(const Options& options,
-                                                                     const std::string& contentDigest) {
-    std::unique_ptr<ReplayRecorder> recorder(new ReplayRecorder(options));
+                                                                     const std::string& contentDigest,
+                                                                     RunClock& clock, int fullDigestEvery) {
+    std::unique_ptr<ReplayRecorder> recorder(new ReplayRecorder(options, clock, fullDigestEvery));
     recorder->_out.open(options.recordFile, std::ios::trunc | std::ios::binary);
     if (!recorder->_out) {
         return engine::Error::Of(engine::ErrorCode::BadInput,
@@ -321,6 +391,7 @@ engine::Result<std::unique_ptr<ReplayRecorder>> ReplayRecorder::Open(const Optio
     recorder->_out << engine::ReplayFile::FirstLine << '\n';
     writer.Header(VersionKey, KA_APP_VERSION);
     writer.Header(ContentKey, contentDigest);
+    writer.Header(FullDigestKey, std::to_string(fullDigestEvery));
     for (const auto& [key, value] : RunHeader(options)) {
         writer.Header(key, value);
     }
@@ -384,16 +455,23 @@ void ReplayRecorder::AfterFrame(engine::World& world, int frame, float delta) {
         _writer->Write(frame, write);
     }
     _writes.clear();
+    for (const engine::LocalDateTime& reading : _clock.TakeNoted()) {
+        _writer->ClockReading(frame, reading.ToString());
+    }
     if (delta != FixedDelta) {
         _writer->Delta(frame, delta);
     }
-    _writer->Digest(frame, WorldDigest(world, _options.seed, frame, FullDigestAt(frame)));
+    _writer->Digest(frame, WorldDigest(world, _options.seed, frame, FullDigestAt(frame, _fullDigestEvery)));
 }
 
 bool ReplayRecorder::Finish(engine::World& world, int frameCount) {
     _writer->End(frameCount, WorldDigest(world, _options.seed, frameCount, true));
     return _out.good();
 }
+
+ReplayPlayer::ReplayPlayer(engine::ReplayFile replay, uint64_t seed)
+    : _replay(std::move(replay)), _seed(seed),
+      _fullDigestEvery(FullDigestCadence(_replay).value_or(FullDigestEvery)) {}
 
 void ReplayPlayer::Install(engine::World& world) {
     auto* input = world.GetSystem<engine::InputSystem>();
@@ -418,7 +496,7 @@ void ReplayPlayer::AfterFrame(engine::World& world, int frame) {
     if (_divergedAt || recorded == nullptr || !recorded->digest) {
         return;
     }
-    if (WorldDigest(world, _seed, frame, FullDigestAt(frame)) != *recorded->digest) {
+    if (WorldDigest(world, _seed, frame, FullDigestAt(frame, _fullDigestEvery)) != *recorded->digest) {
         _divergedAt = frame;
     }
 }

@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "engine/core/error.h"
 #include "engine/input/replay_file.h"
+#include "engine/platform/local_clock.h"
 #include "engine/prefs/pref_entry.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -18,9 +20,12 @@ class World;
 
 namespace app {
 
-// A replay's full world digest comes every this many frames (a dump of every object is too slow for
-// every frame); between them a digest of every object's transform and the time finds the frame.
+// A --record replay's full world digest comes every this many frames (a dump of every object is too
+// slow for every frame); between them a digest of every object's transform and the time finds the
+// frame. A kept replay's comes at its end only (KeptFullDigestEvery), so that a window's frames never
+// wait for a dump. The replay's header names its cadence.
 constexpr int FullDigestEvery = 60;
+constexpr int KeptFullDigestEvery = 0;
 
 // The digest of the world after a frame: its transforms and time, and every FullDigestEvery frames
 // (and at the end) the whole state dump.
@@ -30,7 +35,8 @@ uint64_t WorldDigest(engine::World& world, uint64_t seed, int frame, bool full);
 uint64_t ContentDigest(const std::string& contentDir);
 
 // The run a replay asks for: the options its header names, checked as on the command line, against
-// this build's version and content. A BadInput error says why it cannot be played.
+// this build's version and content, and its cadence of full digests. A BadInput error says why it
+// cannot be played.
 engine::Result<Options> ReplayRunOptions(const engine::ReplayFile& replay, const std::string& contentDigest);
 
 // One saved value a replay's run started from: `saved <store> <kind> <key> <value>` in its header,
@@ -46,12 +52,43 @@ engine::Result<std::vector<SavedValue>> ReplaySavedValues(const engine::ReplayFi
 // The replay's run plays on these values alone, in memory: the data folder's save is never touched.
 void PlayOnSavedValues(const std::vector<SavedValue>& values);
 
+// The readings of the local clock a replay holds, in their order; BadInput naming the first that is no
+// date and time.
+engine::Result<std::vector<engine::LocalDateTime>> ReplayClockReadings(const engine::ReplayFile& replay);
+
+// The local clock of a run that is recorded or replayed. A recording without --now reads the system
+// clock and notes each reading for the replay; a replay shows the recorded readings in their order (the
+// last one again once they run out); a run with --now, or the replay of one, sees that date and time
+// throughout. Installed for as long as it lives.
+class RunClock : public engine::LocalClock {
+public:
+    RunClock() = default;
+    RunClock(const RunClock&) = delete;
+    RunClock& operator=(const RunClock&) = delete;
+    ~RunClock() override;
+    // Nothing is installed for a run that is neither recorded, replayed nor given --now.
+    void Install(const Options& options, std::vector<engine::LocalDateTime> replayed, bool recording);
+    engine::LocalDateTime Now() override;
+    // What was read since the last call (a recording without --now; empty otherwise).
+    std::vector<engine::LocalDateTime> TakeNoted() { return std::exchange(_noted, {}); }
+
+private:
+    bool _installed = false;
+    engine::LocalClock* _system = nullptr;
+    std::vector<engine::LocalDateTime> _readings;
+    size_t _next = 0;
+    engine::LocalDateTime _shown;
+    std::vector<engine::LocalDateTime> _noted;
+};
+
 // Writes what a run's input sources made of every frame and the world's digests to the --record file.
 class ReplayRecorder {
 public:
     // The header is written at once; BadInput when the file cannot be written.
     static engine::Result<std::unique_ptr<ReplayRecorder>> Open(const Options& options,
-                                                                const std::string& contentDigest);
+                                                                const std::string& contentDigest,
+                                                                RunClock& clock,
+                                                                int fullDigestEvery = FullDigestEvery);
     // Puts the recorder around the sources the window or the bot feed, before the UI reads them.
     void Install(engine::World& world);
     void AfterFrame(engine::World& world, int frame, float delta);
@@ -60,8 +97,11 @@ public:
 
 private:
     struct Sources;
-    explicit ReplayRecorder(const Options& options) : _options(options) {}
+    ReplayRecorder(const Options& options, RunClock& clock, int fullDigestEvery)
+        : _options(options), _clock(clock), _fullDigestEvery(fullDigestEvery) {}
     const Options& _options;
+    RunClock& _clock;
+    int _fullDigestEvery;
     std::ofstream _out;
     std::optional<engine::ReplayWriter> _writer;
     std::vector<engine::InputWrite> _writes;
@@ -70,7 +110,7 @@ private:
 // Feeds a replay's writes back at the same place in the input order and compares the digests.
 class ReplayPlayer {
 public:
-    ReplayPlayer(engine::ReplayFile replay, uint64_t seed) : _replay(std::move(replay)), _seed(seed) {}
+    ReplayPlayer(engine::ReplayFile replay, uint64_t seed);
     void Install(engine::World& world);
     int FrameCount() const { return _replay.frameCount; }
     // The frame's recorded time step, or `delta` when it was the fixed one.
@@ -84,6 +124,7 @@ private:
     const engine::ReplayFrame* FrameAt(int frame) const;
     engine::ReplayFile _replay;
     uint64_t _seed;
+    int _fullDigestEvery = FullDigestEvery;
     std::optional<int> _divergedAt;
 };
 

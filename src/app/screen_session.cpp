@@ -7,6 +7,7 @@
 #include "engine/platform/toast.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
+#include "game/menu/graphics_setting.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,12 @@ ScreenSession::Open(const Options& options, engine::World& world, const std::str
         }
         session->_render = *render;
         session->_windowed = !options.headless;
+        // Headless pictures stay at full resolution, so they match from run to run and machine to machine.
+        if (options.renderScale) {
+            session->_render->SetFixedRenderScale(*options.renderScale);
+        } else if (session->_windowed) {
+            game::ApplyGraphicsQuality(*session->_render, game::SavedGraphicsQuality());
+        }
         if (wantsScreenshot) {
             session->_screenshotFile = options.screenshotFile;
             session->_screenshotEvery = options.screenshotEvery;

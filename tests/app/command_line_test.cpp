@@ -27,6 +27,8 @@ TEST(CommandLine, ReadsEveryOption) {
                                           "--screenshot-every",
                                           "4",
                                           "--uncapped",
+                                          "--render-scale",
+                                          "0.75",
                                           "--frame-times",
                                           "t.txt",
                                           "--now",
@@ -43,6 +45,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(options->contentDir, "c");
     EXPECT_EQ(options->screenshotEvery, 4);
     EXPECT_TRUE(options->uncapped);
+    EXPECT_EQ(options->renderScale, 0.75f);
     EXPECT_EQ(options->frameTimesFile, "t.txt");
     ASSERT_TRUE(options->now);
     EXPECT_EQ(options->now->ToString(), "2027-03-05T08:30:00");
@@ -77,12 +80,18 @@ TEST(CommandLine, RejectsBadArgumentsWithAMessage) {
         {{"--report"}, "needs a value"},
         {{"--frame-times"}, "needs a value"},
         {{"--fly"}, "unknown option '--fly'"},
+        {{"--render-scale", "0.4"}, "--render-scale needs a scale from 0.5 to 1, not '0.4'"},
+        {{"--render-scale", "1.5"}, "not '1.5'"},
+        {{"--render-scale", "nan"}, "not 'nan'"},
+        {{"--render-scale", "half"}, "not 'half'"},
         {{"--now", "tomorrow"}, "--now needs a local date and time such as 2027-03-05T08:30, not 'tomorrow'"},
         {{"--now", "2027-02-30T08:30"}, "not '2027-02-30T08:30'"},
         {{"--campaign", "0"}, "number of levels from 1 to 999"},
         {{"--campaign", "2", "--level", "3"}, "cannot be combined with --level"},
         {{"--campaign", "2", "--scene", "Arena"}, "cannot be combined with --scene Arena"},
         {{"--campaign", "2", "--hero", "1"}, "--hero needs --level N"},
+        {{"--keep-replay", "--record", "r.replay"}, "cannot be combined with --record"},
+        {{"--replay", "r.replay", "--keep-replay"}, "cannot be combined with --keep-replay"},
         // A repeated option is refused, not settled by the last value; a switch and its short form too.
         {{"--frames", "2", "--seed", "1", "--frames", "3"}, "--frames is given more than once"},
         {{"--autoplay", "--autoplay"}, "--autoplay is given more than once"},

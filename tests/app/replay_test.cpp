@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
@@ -26,9 +28,9 @@ struct Ran {
     std::string output;
 };
 
-Ran RunGame(const std::string& args, const TempDir& dir) {
+Ran RunGame(const std::string& args, const TempDir& dir, const std::string& game = KA_GAME_BINARY) {
     const std::string out = dir.File("out.txt");
-    const std::string command = std::string(KA_GAME_BINARY) + " --headless " + args + " >" + out + " 2>&1";
+    const std::string command = game + " --headless " + args + " >" + out + " 2>&1";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(out)};
 }
@@ -41,8 +43,19 @@ std::string Record(const std::string& run, const TempDir& dir) {
     return replay;
 }
 
-Ran Replay(const std::string& replay, const TempDir& dir) {
-    return RunGame("--replay " + replay + " --data-dir " + dir.File("replayed"), dir);
+Ran Replay(const std::string& replay, const TempDir& dir, const std::string& game = KA_GAME_BINARY) {
+    return RunGame("--replay " + replay + " --data-dir " + dir.File("replayed"), dir, game);
+}
+
+// The clang build plays its replays on the GCC build too, when that one is there (CI builds it first):
+// nothing the game draws or works out may depend on the compiler.
+std::optional<std::string> OtherCompilersGame() {
+#ifdef KA_OTHER_COMPILER_GAME
+    if (std::filesystem::exists(KA_OTHER_COMPILER_GAME)) {
+        return std::string(KA_OTHER_COMPILER_GAME);
+    }
+#endif
+    return std::nullopt;
 }
 
 // Writes plain-store values into a data folder before a run (integers as integers).
@@ -67,9 +80,15 @@ class ReplayOfRun : public testing::TestWithParam<std::string> {};
 
 TEST_P(ReplayOfRun, MatchesOnPlayback) {
     TempDir dir;
-    const Ran played = Replay(Record(GetParam(), dir), dir);
+    const std::string replay = Record(GetParam(), dir);
+    const Ran played = Replay(replay, dir);
     EXPECT_EQ(played.exitCode, 0) << played.output;
     EXPECT_NE(played.output.find("replay matches"), std::string::npos) << played.output;
+    if (const std::optional<std::string> other = OtherCompilersGame()) {
+        const Ran elsewhere = Replay(replay, dir, *other);
+        EXPECT_EQ(elsewhere.exitCode, 0) << *other << "\n" << elsewhere.output;
+        EXPECT_NE(elsewhere.output.find("replay matches"), std::string::npos) << elsewhere.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,6 +192,7 @@ TEST(Replay, ABadReplayIsRefusedWithExitCodeTwo) {
         {replaced("\nseed 0\n", "\nseed 0\nspeed 2\n"), "unknown line 'speed'"},
         {replaced("\nseed 0\n", "\nseed 0\nsaved obscured string OC x\n"), "saved value"},
         {replaced(" digest ", " digest x"), "16 hexadecimal digits"},
+        {replaced("\nfull-digest-every 60\n", "\nfull-digest-every -1\n"), "is not a number of frames"},
     };
     for (const Case& c : cases) {
         WriteFileBytes(replay, c.text);
@@ -183,6 +203,61 @@ TEST(Replay, ABadReplayIsRefusedWithExitCodeTwo) {
     const Ran missing = Replay(dir.File("none.replay"), dir);
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.output.find("cannot read the replay"), std::string::npos) << missing.output;
+}
+
+// The menu reads the clock for its daily reward, ten seconds in (after the splash).
+TEST(Replay, ARunWithoutAFixedClockReplaysTheReadingsItMade) {
+    TempDir dir;
+    const std::string replay = Record("--autoplay --frames 660", dir);
+    std::string text = ReadFileBytes(replay);
+    EXPECT_EQ(text.find("\nnow "), std::string::npos);
+    std::smatch reading;
+    ASSERT_TRUE(std::regex_search(text, reading, std::regex(R"(\n@[0-9]+ clock ([-0-9T:]+)\n)"))) << text;
+    const Ran played = Replay(replay, dir);
+    EXPECT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_NE(played.output.find("replay matches"), std::string::npos) << played.output;
+
+    text.replace(static_cast<size_t>(reading.position(1)), static_cast<size_t>(reading.length(1)), "someday");
+    WriteFileBytes(replay, text);
+    const Ran refused = Replay(replay, dir);
+    EXPECT_EQ(refused.exitCode, 2) << refused.output;
+    EXPECT_NE(refused.output.find("is no date and time: 'someday'"), std::string::npos) << refused.output;
+}
+
+// --keep-replay takes the path a windowed game takes unasked.
+TEST(Replay, TheDataFolderKeepsTheLastTenRunsAndTheyPlayBack) {
+    TempDir dir;
+    const std::string data = dir.File("data");
+    const std::string folder = data + "/replays";
+    ASSERT_EQ(std::system(("mkdir -p " + folder).c_str()), 0);
+    for (int n = 1; n <= 10; ++n) {
+        WriteFileBytes(folder + "/fight-" + std::to_string(n) + ".replay", "older run\n");
+    }
+    // A run that never finished its replay, and a file the game does not own.
+    WriteFileBytes(folder + "/fight-4.replay.part", "cut\n");
+    WriteFileBytes(folder + "/notes.txt", "mine\n");
+    for (int run = 0; run < 2; ++run) {
+        const Ran ran = RunGame(
+            "--scene Arena --frames 90 --keep-replay --data-dir " + data + Demo("arena_walk_jump.txt"), dir);
+        ASSERT_EQ(ran.exitCode, 0) << ran.output;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {"notes.txt"};
+    for (int n = 3; n <= 12; ++n) {
+        expected.push_back("fight-" + std::to_string(n) + ".replay");
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    const std::string newest = folder + "/fight-12.replay";
+    // Only the end has a full digest, so that recording costs a window's frame next to nothing.
+    EXPECT_NE(ReadFileBytes(newest).find("\nfull-digest-every 0\n"), std::string::npos);
+    const Ran played = Replay(newest, dir);
+    EXPECT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_NE(played.output.find("replay matches"), std::string::npos) << played.output;
 }
 
 TEST(Replay, TheRunComesFromTheReplayAlone) {

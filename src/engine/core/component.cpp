@@ -1,7 +1,12 @@
 #include "engine/core/component.h"
 
+#include "engine/core/component_cast.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 namespace engine {
 
@@ -66,4 +71,25 @@ void Component::StopAllSequences() {
     GetWorld().StopSequencesOf(*this);
 }
 
+} // namespace engine
+
+namespace engine {
+
+int32_t Component::AssignCastSlot() const {
+    const int32_t slot = detail::CastSlotOf(typeid(*this));
+    _castSlot.store(slot, std::memory_order_relaxed);
+    return slot;
+}
+
+namespace detail {
+
+int32_t CastSlotOf(const std::type_info& type) {
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, int32_t> slots;
+    std::lock_guard lock(mutex);
+    auto [it, added] = slots.try_emplace(std::type_index(type), static_cast<int32_t>(slots.size()));
+    return it->second < CastSlots ? it->second : -1;
+}
+
+} // namespace detail
 } // namespace engine

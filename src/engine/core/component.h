@@ -4,6 +4,8 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -95,6 +97,13 @@ public:
 
     template <typename T> T* GetComponent() const;
 
+    // The dense number of this component's concrete type under which ComponentCast keeps what it
+    // found out about the type (-1 when there are too many types).
+    int32_t CastSlot() const {
+        const int32_t slot = _castSlot.load(std::memory_order_relaxed);
+        return slot != -2 ? slot : AssignCastSlot();
+    }
+
 protected:
     Component() = default;
 
@@ -106,6 +115,9 @@ private:
     friend class GameObject;
     friend class World;
     void RefreshEnabledState();
+
+    int32_t AssignCastSlot() const;
+    mutable std::atomic<int32_t> _castSlot{-2}; // -2: not asked yet
 
     GameObject* _gameObject = nullptr;
     bool _awoken = false;

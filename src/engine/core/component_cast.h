@@ -51,6 +51,12 @@ private:
     std::array<uintptr_t, Slots> _entries{};
 };
 
+// Concrete component types get dense numbers as casts first meet them; this many are kept apart, the
+// rest take the memo above.
+constexpr int32_t CastSlots = 512;
+// The number of `type` (a concrete component type), or -1 once CastSlots are taken.
+int32_t CastSlotOf(const std::type_info& type);
+
 } // namespace detail
 
 // dynamic_cast<T*>(component) with the answer remembered per concrete type. A T that is not itself
@@ -60,7 +66,19 @@ template <typename T> T* ComponentCast(Component* component) {
         return nullptr;
     }
     if constexpr (std::is_base_of_v<Component, T>) {
-        // One memo per thread: the software renderer's workers may look components up too.
+        // Scene searches ask every component of the scene each frame: the answer for its concrete
+        // type is one indexed load. One table per thread: the software renderer's workers may look
+        // components up too. 0: not asked yet, 1: a T, 2: not a T.
+        if (const int32_t slot = component->CastSlot(); slot >= 0) {
+            thread_local std::array<uint8_t, detail::CastSlots> answers{};
+            uint8_t& answer = answers[static_cast<size_t>(slot)];
+            if (answer == 0) {
+                answer = dynamic_cast<T*>(component) != nullptr ? 1 : 2;
+            }
+            // Every component of the slot is of the one concrete type; Component is a plain base, so
+            // the cast is exact.
+            return answer == 1 ? static_cast<T*>(component) : nullptr;
+        }
         thread_local detail::CastMemo memo;
         const std::type_info* type = &typeid(*component);
         switch (memo.Find(type)) {

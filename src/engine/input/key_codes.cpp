@@ -9,7 +9,9 @@
 namespace engine {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, int>, 16> NamedKeys{{
+constexpr int F1 = 282, F12 = 293;
+
+constexpr std::array<std::pair<std::string_view, int>, 23> NamedKeys{{
     {"Space", KeyCode::Space},
     {"Up", KeyCode::UpArrow},
     {"Down", KeyCode::DownArrow},
@@ -26,6 +28,13 @@ constexpr std::array<std::pair<std::string_view, int>, 16> NamedKeys{{
     {"RightArrow", KeyCode::RightArrow},
     {"F11", KeyCode::F11},
     {"Mouse0", KeyCode::Mouse0},
+    {"Delete", 127},
+    {"RightShift", 303},
+    {"LeftShift", KeyCode::LeftShift},
+    {"RightCtrl", 305},
+    {"LeftCtrl", 306},
+    {"RightAlt", 307},
+    {"LeftAlt", KeyCode::LeftAlt},
 }};
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
@@ -52,8 +61,15 @@ std::optional<int> ParseKey(std::string_view text) {
         if (std::isalpha(c)) {
             return std::tolower(c);
         }
-        if (std::isdigit(c)) {
-            return static_cast<int>(c);
+        if (std::isgraph(c)) {
+            return static_cast<int>(c); // digits and punctuation are their own codes
+        }
+    }
+    if (text.size() >= 2 && text.size() <= 3 && (text[0] == 'F' || text[0] == 'f')) {
+        int number = 0;
+        auto [end, ec] = std::from_chars(text.data() + 1, text.data() + text.size(), number);
+        if (ec == std::errc() && end == text.data() + text.size() && number >= 1 && number <= F12 - F1 + 1) {
+            return F1 + number - 1;
         }
     }
     int code = 0;
@@ -81,8 +97,11 @@ std::string KeyName(int code) {
     if (code >= KeyCode::A && code <= KeyCode::Z) {
         return std::string(1, static_cast<char>(std::toupper(code)));
     }
-    if (code >= KeyCode::Alpha0 && code <= KeyCode::Alpha0 + 9) {
-        return std::string(1, static_cast<char>(code));
+    if (code > KeyCode::Space && code < 127) {
+        return std::string(1, static_cast<char>(code)); // digits and punctuation
+    }
+    if (code >= F1 && code <= F12) {
+        return "F" + std::to_string(code - F1 + 1);
     }
     return std::to_string(code);
 }

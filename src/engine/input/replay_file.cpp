@@ -130,6 +130,9 @@ std::string ReadEvent(const std::vector<std::string>& words, ReplayFrame& frame)
         }
         frame.delta = delta;
         return {};
+    } else if (what == "clock" && words.size() == 3) {
+        frame.clockReadings.push_back(words[2]);
+        return {};
     } else if (what == "digest" && words.size() == 3) {
         uint64_t digest = 0;
         if (!ReadDigest(words[2], digest)) {
@@ -139,8 +142,7 @@ std::string ReadEvent(const std::vector<std::string>& words, ReplayFrame& frame)
         return {};
     } else {
         return "expected down, up, axis, pointer, finger, cancel-pointers, background, foreground, capture, "
-               "dt "
-               "or digest after the frame";
+               "dt, clock or digest after the frame";
     }
     frame.writes.push_back(std::move(write));
     return {};
@@ -188,7 +190,7 @@ struct Reader {
                    std::to_string(file.frames.back().frame);
         }
         if (file.frames.empty() || file.frames.back().frame != frame) {
-            file.frames.push_back(ReplayFrame{frame, {}, {}, {}});
+            file.frames.push_back(ReplayFrame{frame, {}, {}, {}, {}});
         }
         return ReadEvent(words, file.frames.back());
     }
@@ -307,6 +309,10 @@ void ReplayWriter::Write(int frame, const InputWrite& write) {
 
 void ReplayWriter::Delta(int frame, float delta) {
     _out << '@' << frame << " dt " << FloatText(delta) << '\n';
+}
+
+void ReplayWriter::ClockReading(int frame, const std::string& reading) {
+    _out << '@' << frame << " clock " << reading << '\n';
 }
 
 void ReplayWriter::Digest(int frame, uint64_t digest) {

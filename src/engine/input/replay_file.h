@@ -26,6 +26,9 @@ struct ReplayFrame {
     std::vector<InputWrite> writes;
     std::optional<float> delta;
     std::optional<uint64_t> digest;
+    // What the run's readings of the local clock showed in this frame (`@12 clock 2027-03-05T08:30:15`),
+    // as written: the app reads the dates.
+    std::vector<std::string> clockReadings;
 };
 
 struct ReplayFile {
@@ -54,6 +57,7 @@ public:
     void Header(const std::string& key, const std::string& value);
     void Write(int frame, const InputWrite& write);
     void Delta(int frame, float delta);
+    void ClockReading(int frame, const std::string& reading);
     void Digest(int frame, uint64_t digest);
     void End(int frameCount, uint64_t digest);
 

@@ -70,6 +70,21 @@ Result<void> RenderSystem::Capture(int width, int height, const std::string& fil
     return {};
 }
 
+void RenderSystem::SetFixedRenderScale(float scale) {
+    _autoScale.reset();
+    _renderer->SetSceneScale(scale);
+}
+
+void RenderSystem::SetAutoRenderScale(const RenderScaleController::Tuning& tuning) {
+    _autoScale.emplace(tuning);
+    _renderer->SetSceneScale(_autoScale->Scale());
+}
+
+void RenderSystem::BeginFrame(World& world) {
+    (void)world;
+    _frameStart = std::chrono::steady_clock::now();
+}
+
 void RenderSystem::EndFrame(World& world) {
     int width = 0, height = 0;
     DrawNow(world, width, height);
@@ -78,6 +93,13 @@ void RenderSystem::EndFrame(World& world) {
         _screenshotFrame.reset();
     }
     _surface.Present();
+    // The frame's own work, from its start to the shown picture: any wait to hold the frame rate
+    // comes before the frame starts.
+    if (_autoScale && _frameStart != std::chrono::steady_clock::time_point{}) {
+        _autoScale->AddFrame(
+            std::chrono::duration<float>(std::chrono::steady_clock::now() - _frameStart).count());
+        _renderer->SetSceneScale(_autoScale->Scale());
+    }
 }
 
 Result<void> RenderSystem::SaveScreenshot(World& world, const std::string& file) {

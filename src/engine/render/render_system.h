@@ -3,8 +3,11 @@
 #include "engine/core/error.h"
 
 #include "engine/core/world.h"
+#include "engine/render/render_scale_controller.h"
 #include "engine/render/render_surface.h"
 #include "engine/render/renderer.h"
+
+#include <chrono>
 
 #include <memory>
 #include <optional>
@@ -33,6 +36,14 @@ public:
                                  int height);
 
     Renderer& GetRenderer() { return *_renderer; }
+    // The 3D pass's resolution (see Renderer::SetSceneScale): a fixed scale (1, the default, draws as
+    // ever), or chosen each frame from the measured frame time to hold the frame within its budget.
+    void SetFixedRenderScale(float scale);
+    void SetAutoRenderScale(const RenderScaleController::Tuning& tuning = {});
+    bool AutoRenderScale() const { return _autoScale.has_value(); }
+    float RenderScale() const { return _renderer->SceneScale(); }
+
+    void BeginFrame(World& world) override;
     void EndFrame(World& world) override;
 
 private:
@@ -45,6 +56,8 @@ private:
     std::optional<int> _screenshotFrame;
     std::string _screenshotFile;
     bool _screenshotFailed = false;
+    std::optional<RenderScaleController> _autoScale;
+    std::chrono::steady_clock::time_point _frameStart;
 };
 
 // Creates the renderer on the surface's current context and adds the system; an Unavailable error

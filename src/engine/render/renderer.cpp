@@ -43,17 +43,39 @@ constexpr std::array<PrimitiveMesh, 7> OpaqueOrder{
     PrimitiveMesh::Capsule, PrimitiveMesh::Sphere, PrimitiveMesh::Cylinder, PrimitiveMesh::Cone,
     PrimitiveMesh::Box,     PrimitiveMesh::Plane,  PrimitiveMesh::Quad};
 
+// The UI programs built on first use: one outline each, with or without the radial fill.
+struct OutlineProgram {
+    UiShader shader;
+    UiShape shape;
+    bool radial;
+};
+constexpr std::array<OutlineProgram, 11> Outlines{{{UiShader::Circle, UiShape::Circle, false},
+                                                   {UiShader::Ring, UiShape::Ring, false},
+                                                   {UiShader::Rounded, UiShape::Rounded, false},
+                                                   {UiShader::Arrow, UiShape::Arrow, false},
+                                                   {UiShader::Triangle, UiShape::Triangle, false},
+                                                   {UiShader::RectRadial, UiShape::Rect, true},
+                                                   {UiShader::CircleRadial, UiShape::Circle, true},
+                                                   {UiShader::RingRadial, UiShape::Ring, true},
+                                                   {UiShader::RoundedRadial, UiShape::Rounded, true},
+                                                   {UiShader::ArrowRadial, UiShape::Arrow, true},
+                                                   {UiShader::TriangleRadial, UiShape::Triangle, true}}};
+
 } // namespace
 
 Renderer::Renderer() : _gl(std::make_unique<gl::Api>()) {}
 
 Renderer::~Renderer() {
     _textures.clear();
+    _sceneTarget.reset();
     if (_gl->DeleteProgram == nullptr) {
         return;
     }
-    for (Program* p : {&_lit, &_litFlat, &_billboard, &_shadow, &_ui[0], &_ui[1], &_ui[2]}) {
+    for (Program* p : {&_lit, &_litFlat, &_billboard, &_shadow, &_upscale}) {
         _gl->DeleteProgram(p->id);
+    }
+    for (UiProgram& p : _ui) {
+        _gl->DeleteProgram(p.program.id);
     }
     _gl->DeleteVertexArrays(MeshCount, _meshVao.data());
     _gl->DeleteBuffers(MeshCount, _meshVbo.data());
@@ -140,11 +162,13 @@ Result<void> Renderer::Init(GlProcLoader loader, bool gles, const std::string& f
     KA_TRY(BuildProgram(_billboard, shaders::BillboardVertex, shaders::BillboardFragment));
     KA_TRY(BuildProgram(_shadow, shaders::BillboardVertex, shaders::BillboardFragment,
                         shaders::ShadowOnlyDefine));
-    KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Plain)], shaders::UiVertex, shaders::UiFragment,
-                        shaders::PlainQuadsDefine));
-    KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Vignette)], shaders::UiVertex, shaders::UiFragment,
-                        shaders::VignetteOnlyDefine));
-    KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Full)], shaders::UiVertex, shaders::UiFragment));
+    KA_TRY(BuildProgram(_upscale, shaders::UpscaleVertex, shaders::UpscaleFragment));
+    KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Plain)].program, shaders::UiVertex,
+                        shaders::UiFragment, shaders::PlainQuadsDefine));
+    KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Vignette)].program, shaders::UiVertex,
+                        shaders::UiFragment, shaders::VignetteOnlyDefine));
+    KA_TRY(
+        BuildProgram(_ui[static_cast<int>(UiShader::Full)].program, shaders::UiVertex, shaders::UiFragment));
     CreateMeshBuffers();
     CreateBillboardBuffers();
     CreateUiBuffers();
@@ -442,12 +466,6 @@ void Renderer::DrawUi(int width, int height) {
     _gl->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     _gl->ActiveTexture(GL_TEXTURE0);
     _gl->BindTexture(GL_TEXTURE_2D, _fontTexture);
-    for (const Program& p : _ui) {
-        _gl->UseProgram(p.id);
-        _gl->Uniform2f(p.screen, static_cast<float>(width), static_cast<float>(height));
-        _gl->Uniform1i(p.font, 0);
-        _gl->Uniform1i(p.image, 1);
-    }
     _gl->BindVertexArray(_uiVao);
     Upload(_uiBuffer, vertices.data(), vertices.size() * sizeof(UiVertex));
     // Runs of quads in draw order, each within one picture's range and with the cheapest program that
@@ -466,13 +484,48 @@ void Renderer::DrawUi(int width, int height) {
                 end += QuadVertices;
             }
             end = std::min(end, last);
-            _gl->UseProgram(_ui[static_cast<int>(shader)].id);
+            UseUiProgram(shader, static_cast<float>(width), static_cast<float>(height));
             _gl->DrawArrays(GL_TRIANGLES, start, end - start);
             ++_stats.drawCalls;
             start = end;
         }
     }
     _gl->ActiveTexture(GL_TEXTURE0);
+}
+
+const Renderer::Program& Renderer::UseUiProgram(UiShader shader, float width, float height) {
+    UiProgram* ui = &_ui[static_cast<size_t>(shader)];
+    if (ui->program.id == 0 && !ui->failed) {
+        const auto outline = std::find_if(Outlines.begin(), Outlines.end(),
+                                          [shader](const OutlineProgram& o) { return o.shader == shader; });
+        if (outline == Outlines.end()) {
+            ui->failed = true; // built at set-up, or not at all
+            return UseUiProgram(UiShader::Full, width, height);
+        }
+        std::string defines = "#define SHAPE " + std::to_string(static_cast<int>(outline->shape)) + "\n";
+        if (outline->radial) {
+            defines += shaders::RadialFillDefine;
+        }
+        if (Result<void> built =
+                BuildProgram(ui->program, shaders::UiVertex, shaders::UiFragment, defines.c_str());
+            !built) {
+            Log::Error("renderer: " + built.GetError().ToString() + "; the full UI program draws its quads");
+            _gl->DeleteProgram(ui->program.id);
+            ui->program = Program{};
+            ui->failed = true;
+        }
+    }
+    if (ui->failed) {
+        ui = &_ui[static_cast<size_t>(UiShader::Full)];
+    }
+    _gl->UseProgram(ui->program.id);
+    if (ui->screen != Vec2(width, height)) {
+        _gl->Uniform2f(ui->program.screen, width, height);
+        _gl->Uniform1i(ui->program.font, 0);
+        _gl->Uniform1i(ui->program.image, 1);
+        ui->screen = Vec2(width, height);
+    }
+    return ui->program;
 }
 
 void Renderer::BeginScene(const Camera* camera) {
@@ -498,46 +551,61 @@ void Renderer::BeginScene(const Camera* camera) {
     }
 }
 
+void Renderer::SetSceneScale(float scale) {
+    constexpr float Steps = 20;
+    _sceneScale = std::clamp(std::round(scale * Steps) / Steps, 0.5f, 1.0f);
+}
+
+RenderTexture* Renderer::SceneTarget(int width, int height) {
+    if (_sceneTargetFailed) {
+        return nullptr;
+    }
+    if (_sceneTarget == nullptr || _sceneTarget->Width() != width || _sceneTarget->Height() != height) {
+        _sceneTarget.reset();
+        Result<std::unique_ptr<RenderTexture>> made = RenderTexture::Create(*_gl, width, height);
+        if (!made) {
+            Log::Error("renderer: " + made.GetError().ToString() + "; the scene is drawn at full resolution");
+            _sceneTargetFailed = true;
+            return nullptr;
+        }
+        _sceneTarget = std::move(*made);
+    }
+    return _sceneTarget.get();
+}
+
 void Renderer::Draw(const Camera* camera, const std::vector<Canvas*>& canvases, int width, int height) {
     if (width <= 0 || height <= 0) {
         return;
     }
+    // Only the screen's scene is drawn smaller: a picture for the UI keeps the size it was asked for.
+    RenderTexture* target = nullptr;
+    int sceneWidth = width, sceneHeight = height;
+    if (camera != nullptr && _sceneScale < 1 && !_clearAlpha) {
+        sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * _sceneScale)));
+        sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * _sceneScale)));
+        target = SceneTarget(sceneWidth, sceneHeight);
+    }
     const Color background = camera != nullptr ? camera->BackgroundColor() : Color{0, 0, 0, 1};
-    _gl->Viewport(0, 0, width, height);
-    _gl->DepthMask(GL_TRUE);
-    _gl->ClearColor(background.r, background.g, background.b, _clearAlpha ? background.a : 1);
-    _gl->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (camera != nullptr) {
-        const Vec4& v = camera->ViewportRect();
-        _gl->Viewport(static_cast<GLint>(v.x * static_cast<float>(width)),
-                      static_cast<GLint>(v.y * static_cast<float>(height)),
-                      static_cast<GLsizei>(v.z * static_cast<float>(width)),
-                      static_cast<GLsizei>(v.w * static_cast<float>(height)));
-        const Mat4 viewProj = camera->ViewProjectionMatrix();
-        // The view flips z (the camera looks along +z with +x to the right), which mirrors the
-        // winding on screen: counter-clockwise meshes face the camera as clockwise triangles.
-        _gl->FrontFace(GL_CW);
-        _gl->CullFace(GL_BACK);
-        _gl->Enable(GL_DEPTH_TEST);
-        _gl->DepthFunc(GL_LEQUAL);
-        for (Program* p : {&_lit, &_litFlat, &_billboard, &_shadow}) {
-            _gl->UseProgram(p->id);
-            _gl->UniformMatrix4fv(p->viewProj, 1, GL_FALSE, &viewProj[0][0]);
-        }
-        for (Program* p : {&_lit, &_litFlat}) {
-            _gl->UseProgram(p->id);
-            _gl->Uniform3f(p->lightDir, _lightDirection.x, _lightDirection.y, _lightDirection.z);
-            _gl->Uniform3f(p->lightColor, _lightColor.r, _lightColor.g, _lightColor.b);
-            _gl->Uniform3f(p->ambient, _ambient.r, _ambient.g, _ambient.b);
-        }
-
-        DrawMeshes(_opaque, false);
-        DrawBillboards(_shadow, _shadows, Vec3(1, 0, 0), Vec3(0, 0, 1), BlendMode::Transparent);
-        DrawMeshes(_transparent, true);
-        const Transform& view = camera->transform();
-        DrawBillboards(_billboard, _alphaBillboards, view.Right(), view.Up(), BlendMode::Transparent);
-        DrawBillboards(_billboard, _additiveBillboards, view.Right(), view.Up(), BlendMode::Additive);
+    const auto clear = [&](int w, int h) {
+        _gl->Viewport(0, 0, w, h);
         _gl->DepthMask(GL_TRUE);
+        _gl->ClearColor(background.r, background.g, background.b, _clearAlpha ? background.a : 1);
+        _gl->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    };
+    if (target != nullptr) {
+        const unsigned screen = target->Bind();
+        clear(sceneWidth, sceneHeight);
+        DrawScene(*camera, sceneWidth, sceneHeight);
+        target->Restore(screen);
+        // The stretched picture covers the screen, but a tiled renderer (the software one, a phone's
+        // GPU) would otherwise load the old frame into every tile before drawing over it.
+        clear(width, height);
+        DrawUpscaled(*target, width, height);
+    } else {
+        clear(width, height);
+        if (camera != nullptr) {
+            DrawScene(*camera, width, height);
+        }
     }
 
     if (_vignette != nullptr) {
@@ -548,6 +616,53 @@ void Renderer::Draw(const Camera* camera, const std::vector<Canvas*>& canvases, 
     }
     DrawUi(width, height);
     _gl->BindVertexArray(0);
+}
+
+void Renderer::DrawUpscaled(const RenderTexture& scene, int width, int height) {
+    _gl->Viewport(0, 0, width, height);
+    _gl->Disable(GL_DEPTH_TEST);
+    _gl->Disable(GL_BLEND);
+    _gl->UseProgram(_upscale.id);
+    _gl->Uniform1i(_upscale.image, 1);
+    _gl->ActiveTexture(GL_TEXTURE1);
+    _gl->BindTexture(GL_TEXTURE_2D, scene.Texture());
+    _gl->BindVertexArray(_billboardVao); // any will do: the triangle comes from the vertex numbers
+    _gl->DrawArrays(GL_TRIANGLES, 0, 3);
+    ++_stats.drawCalls;
+    _gl->ActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::DrawScene(const Camera& camera, int width, int height) {
+    const Vec4& v = camera.ViewportRect();
+    _gl->Viewport(static_cast<GLint>(v.x * static_cast<float>(width)),
+                  static_cast<GLint>(v.y * static_cast<float>(height)),
+                  static_cast<GLsizei>(v.z * static_cast<float>(width)),
+                  static_cast<GLsizei>(v.w * static_cast<float>(height)));
+    const Mat4 viewProj = camera.ViewProjectionMatrix();
+    // The view flips z (the camera looks along +z with +x to the right), which mirrors the
+    // winding on screen: counter-clockwise meshes face the camera as clockwise triangles.
+    _gl->FrontFace(GL_CW);
+    _gl->CullFace(GL_BACK);
+    _gl->Enable(GL_DEPTH_TEST);
+    _gl->DepthFunc(GL_LEQUAL);
+    for (Program* p : {&_lit, &_litFlat, &_billboard, &_shadow}) {
+        _gl->UseProgram(p->id);
+        _gl->UniformMatrix4fv(p->viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    }
+    for (Program* p : {&_lit, &_litFlat}) {
+        _gl->UseProgram(p->id);
+        _gl->Uniform3f(p->lightDir, _lightDirection.x, _lightDirection.y, _lightDirection.z);
+        _gl->Uniform3f(p->lightColor, _lightColor.r, _lightColor.g, _lightColor.b);
+        _gl->Uniform3f(p->ambient, _ambient.r, _ambient.g, _ambient.b);
+    }
+
+    DrawMeshes(_opaque, false);
+    DrawBillboards(_shadow, _shadows, Vec3(1, 0, 0), Vec3(0, 0, 1), BlendMode::Transparent);
+    DrawMeshes(_transparent, true);
+    const Transform& view = camera.transform();
+    DrawBillboards(_billboard, _alphaBillboards, view.Right(), view.Up(), BlendMode::Transparent);
+    DrawBillboards(_billboard, _additiveBillboards, view.Right(), view.Up(), BlendMode::Additive);
+    _gl->DepthMask(GL_TRUE);
 }
 
 void Renderer::Finish() const {

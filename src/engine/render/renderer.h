@@ -64,6 +64,11 @@ public:
     [[nodiscard]] bool ReadTexturePixels(std::string_view name, int& width, int& height,
                                          std::vector<uint8_t>& rgba) const;
     const Stats& LastStats() const { return _stats; }
+    // The 3D pass's resolution on screen as a fraction of the screen's (clamped to 0.5..1, in steps of
+    // 1/20 so the offscreen picture is not remade every frame); below 1 the scene is drawn offscreen
+    // and stretched over the screen, and the UI is drawn over it at the screen's own resolution.
+    void SetSceneScale(float scale);
+    float SceneScale() const { return _sceneScale; }
     // Waits until the GPU has finished the frame (benchmarks measure whole frames with it).
     void Finish() const;
 
@@ -115,13 +120,30 @@ private:
     void DrawBillboards(const Program& program, const std::vector<Billboard>& list, const Vec3& axisX,
                         const Vec3& axisY, BlendMode blend);
     void DrawUi(int width, int height);
+    // The meshes, shadows and particles through `camera` into the bound framebuffer, `width`×`height`.
+    void DrawScene(const Camera& camera, int width, int height);
+    // The offscreen picture the scene is drawn into below scale 1, made or remade at this size; null
+    // (said once) when the driver cannot draw into a texture, and the scene is drawn on screen.
+    RenderTexture* SceneTarget(int width, int height);
+    // Stretches the scene's picture over the bound framebuffer, `width`×`height`.
+    void DrawUpscaled(const RenderTexture& scene, int width, int height);
+    // The program for `shader`, built now when it is an outline's first use, with uScreen set to the
+    // screen's size.
+    const Program& UseUiProgram(UiShader shader, float width, float height);
     // Reads the bound framebuffer, bottom row first.
     void ReadBound(int width, int height, std::vector<uint8_t>& rgba) const;
 
     std::unique_ptr<gl::Api> _gl;
     bool _gles = false;
-    Program _lit, _litFlat, _billboard, _shadow;
-    std::array<Program, 3> _ui; // by UiShader
+    Program _lit, _litFlat, _billboard, _shadow, _upscale;
+    // By UiShader: the plain, vignette and full ones are built at set-up, an outline's own on the first
+    // frame that draws it (a failed one leaves its quads to the full program).
+    struct UiProgram {
+        Program program;
+        Vec2 screen{0, 0}; // uScreen as last set
+        bool failed = false;
+    };
+    std::array<UiProgram, UiShaderCount> _ui;
     std::array<unsigned, MeshCount> _meshVao{}, _meshVbo{}, _meshIbo{};
     std::array<int, MeshCount> _meshIndexCount{};
     std::array<DynamicBuffer, MeshCount> _instanceBuffers;
@@ -144,6 +166,9 @@ private:
     // The screen's alpha means nothing, so it is cleared opaque; a picture keeps its clear alpha.
     bool _clearAlpha = false;
     std::map<std::string, std::unique_ptr<RenderTexture>, std::less<>> _textures;
+    float _sceneScale = 1;
+    std::unique_ptr<RenderTexture> _sceneTarget;
+    bool _sceneTargetFailed = false;
     Color _lightColor, _ambient;
     const Vignette* _vignette = nullptr;
     Stats _stats;

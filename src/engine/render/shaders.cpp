@@ -6,6 +6,7 @@ const char* const FlatFacesDefine = "#define FLAT_FACES 1\n";
 const char* const ShadowOnlyDefine = "#define SHADOW_ONLY 1\n";
 const char* const PlainQuadsDefine = "#define PLAIN_QUADS 1\n";
 const char* const VignetteOnlyDefine = "#define VIGNETTE_ONLY 1\n";
+const char* const RadialFillDefine = "#define RADIAL_FILL 1\n";
 
 const char* const LitVertex = R"(
 layout(location = 0) in vec4 aPosition;
@@ -132,6 +133,26 @@ void main() {
 }
 )";
 
+// One triangle over the whole screen, from the vertex number alone: the scene's smaller picture
+// stretched over the screen, filtered.
+const char* const UpscaleVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+    gl_Position = vec4(corner, 0.0, 1.0);
+    vUv = corner * 0.5 + 0.5;
+}
+)";
+
+const char* const UpscaleFragment = R"(
+in vec2 vUv;
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uImage, vUv).rgb, 1.0);
+}
+)";
+
 const char* const UiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -168,11 +189,16 @@ void main() {
 #elif defined(VIGNETTE_ONLY)
     float a = smoothstep((1.0 - 0.9 * vParams.w) * 0.6, 1.42, length(vUv));
 #else
+#ifdef SHAPE
+    // One outline's program: the shape is known here, so only its own branch is left to run.
+    shape = float(SHAPE);
+#else
     if (shape > 6.5 && shape < 7.5) {
         // A rendered picture, cut to the outline its image's sprite names.
         base *= texture(uImage, vTexcoord);
         shape = vParams.w;
     }
+#endif
     float a = 1.0;
     float r = length(vUv);
     float edge = max(fwidth(r), 1e-3);
@@ -203,6 +229,7 @@ void main() {
         float inner = 1.0 - 0.9 * vParams.w;
         a = smoothstep(inner * 0.6, 1.42, r);
     }
+#if !defined(SHAPE) || defined(RADIAL_FILL)
     if (vParams.y < 1.0) {
         // Radial fill from the top, clockwise unless the direction says otherwise.
         float angle = atan(vUv.x, vUv.y);
@@ -214,6 +241,7 @@ void main() {
             a = 0.0;
         }
     }
+#endif
 #endif
     fragColor = vec4(base.rgb, base.a * a);
 }

@@ -5,6 +5,7 @@
 #include "engine/ui/rect.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -59,20 +60,52 @@ public:
     virtual unsigned FindTexture(std::string_view name) const = 0;
 };
 
-// The UI shader variant that draws a vertex's quad exactly and most cheaply: plain rectangles and
-// glyphs, and vignettes, each without a radial fill, have their own; every other quad, a textured
-// image among them (only the full one samples a picture), takes the full one.
-enum class UiShader { Plain, Vignette, Full };
+// The UI program that draws a vertex's quad exactly and most cheaply. The software renderer runs every
+// branch of a shader on every pixel, so each outline has a program of its own (its name, and with a
+// radial fill its name with Radial): plain rectangles and glyphs share one, as do vignettes; a
+// textured image (only the full program samples a picture) and any other mix take the full one.
+enum class UiShader : uint8_t {
+    Plain,
+    Vignette,
+    Full,
+    Circle,
+    Ring,
+    Rounded,
+    Arrow,
+    Triangle,
+    RectRadial,
+    CircleRadial,
+    RingRadial,
+    RoundedRadial,
+    ArrowRadial,
+    TriangleRadial
+};
+constexpr int UiShaderCount = static_cast<int>(UiShader::TriangleRadial) + 1;
 
 inline UiShader UiShaderFor(const UiVertex& vertex) {
-    if (vertex.params.y < 1.0f) {
-        return UiShader::Full;
+    const bool radial = vertex.params.y < 1.0f;
+    const auto shape = static_cast<UiShape>(static_cast<int>(std::lround(vertex.params.x)));
+    switch (shape) {
+    case UiShape::Rect:
+        return radial ? UiShader::RectRadial : UiShader::Plain;
+    case UiShape::Glyph:
+        return radial ? UiShader::Full : UiShader::Plain;
+    case UiShape::Vignette:
+        return radial ? UiShader::Full : UiShader::Vignette;
+    case UiShape::Circle:
+        return radial ? UiShader::CircleRadial : UiShader::Circle;
+    case UiShape::Ring:
+        return radial ? UiShader::RingRadial : UiShader::Ring;
+    case UiShape::Rounded:
+        return radial ? UiShader::RoundedRadial : UiShader::Rounded;
+    case UiShape::Arrow:
+        return radial ? UiShader::ArrowRadial : UiShader::Arrow;
+    case UiShape::Triangle:
+        return radial ? UiShader::TriangleRadial : UiShader::Triangle;
+    case UiShape::Texture:
+        break;
     }
-    if (vertex.params.x < static_cast<float>(UiShape::Glyph) + 0.5f) {
-        return UiShader::Plain;
-    }
-    const bool vignette = std::fabs(vertex.params.x - static_cast<float>(UiShape::Vignette)) < 0.5f;
-    return vignette ? UiShader::Vignette : UiShader::Full;
+    return UiShader::Full;
 }
 
 // Turns canvases into triangles (six vertices a quad) in draw order, without GL, so what the HUD

@@ -71,7 +71,7 @@ void TouchLayoutSlot::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("fades", fades);
 }
 
-engine::RectTransform* TouchLayoutSlot::Rect() const {
+engine::RectTransform* TouchLayoutSlot::OwnRect() const {
     return GetComponent<engine::RectTransform>();
 }
 
@@ -79,7 +79,7 @@ void TouchLayoutSlot::Capture() const {
     if (_captured) {
         return;
     }
-    if (const engine::RectTransform* rect = Rect()) {
+    if (const engine::RectTransform* rect = OwnRect()) {
         _contentPosition = rect->AnchoredPosition();
     }
     _contentScale = transform().LocalScale();
@@ -88,7 +88,7 @@ void TouchLayoutSlot::Capture() const {
 
 TouchLayoutFrame TouchLayoutSlot::Frame() const {
     TouchLayoutFrame frame;
-    const engine::RectTransform* rect = Rect();
+    const engine::RectTransform* rect = OwnRect();
     if (rect == nullptr) {
         return frame;
     }
@@ -107,7 +107,7 @@ TouchLayoutFrame TouchLayoutSlot::Frame() const {
 
 TouchLayoutPlacement TouchLayoutSlot::ContentPlacement(const engine::Rect& area) const {
     const TouchLayoutFrame frame = Frame();
-    engine::RectTransform* rect = Rect();
+    engine::RectTransform* rect = OwnRect();
     if (rect == nullptr) {
         return TouchLayoutPlacement{{0, 0}, frame.contentSize.x};
     }
@@ -125,7 +125,7 @@ TouchLayoutPlacement TouchLayoutSlot::ContentPlacement(const engine::Rect& area)
 }
 
 void TouchLayoutSlot::Place(const TouchLayoutPlacement& placement, const engine::Rect& area) {
-    engine::RectTransform* rect = Rect();
+    engine::RectTransform* rect = OwnRect();
     if (rect == nullptr) {
         return;
     }
@@ -146,7 +146,7 @@ void TouchLayoutSlot::Restore() {
     if (!_captured) {
         return;
     }
-    if (engine::RectTransform* rect = Rect()) {
+    if (engine::RectTransform* rect = OwnRect()) {
         rect->SetAnchoredPosition(_contentPosition);
     }
     transform().SetLocalScale(_contentScale);

@@ -64,7 +64,7 @@ public:
     bool fades = true;
 
 private:
-    engine::RectTransform* Rect() const;
+    engine::RectTransform* OwnRect() const;
     // Taken before the first change, whenever that comes (the slot may never have been awake).
     void Capture() const;
 

@@ -144,6 +144,10 @@ void ControlsPanel::OnDisable() {
     CancelWait();
 }
 
+void ControlsPanel::OnDestroy() {
+    CancelWait();
+}
+
 void ControlsPanel::Wait(InputAction action, InputDevice device) {
     engine::InputBindings* bindings = Bindings();
     if (bindings == nullptr) {

@@ -33,6 +33,8 @@ public:
     void Awake() override;
     void Update() override;
     void OnDisable() override;
+    // A wait never outlives the panel: the keyboard and controllers would be swallowed for good.
+    void OnDestroy() override;
 
     void Open();
     void Close();

@@ -1,6 +1,7 @@
 #include "engine/resources/component_registry.h"
 #include "game/menu/controls_panel.h"
 #include "game/menu/exit_game_scr.h"
+#include "game/menu/graphics_setting.h"
 #include "game/menu/menu_manager.h"
 #include "game/menu/settings_toggles.h"
 #include "game/menu/splash_scene.h"
@@ -16,6 +17,7 @@ void RegisterFrontDoorComponents() {
     engine::ComponentRegistry::RegisterComponent<MusicOnOff>();
     engine::ComponentRegistry::RegisterComponent<SoundOnOff>();
     engine::ComponentRegistry::RegisterComponent<DynmJoyOnOff>();
+    engine::ComponentRegistry::RegisterComponent<GraphicsSetting>();
     engine::ComponentRegistry::RegisterComponent<TouchLayoutEditor>();
     engine::ComponentRegistry::RegisterComponent<TouchLayoutHandle>();
     engine::ComponentRegistry::RegisterComponent<ExitGameScr>();

@@ -211,6 +211,7 @@ engine::Sequence MenuManager::CreateCharacter() {
             }
         }
     }
+    SetCameraOffset(engine::Vec3(0)); // the home view, framed for this screen
     // The skill panel's settings follow the heroes, so it is handed the menu once they stand.
     if (SkillPanel* skills = SkillShop()) {
         skills->Attach(*this);

@@ -7,6 +7,7 @@
 #include "engine/resources/component_registry.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
+#include "engine/ui/screen.h"
 #include "game/control/player_control.h"
 #include "game/data/data_keys.h"
 #include "game/data/global_variables.h"
@@ -38,6 +39,10 @@ namespace {
 const engine::Vec3 UpgradePanelOffset{-4, -0.65f, -1.1f};
 const engine::Vec3 ShopPanelOffset{-4, -0.65f, -1.4f};
 const engine::Vec3 SideView{0, 90, 0};
+// The menu's home view moves this far closer (along the camera's distance) per unit the screen's
+// aspect exceeds 16:9.
+constexpr float WideScreenFrom = 16.0f / 9.0f;
+constexpr float WideScreenDolly = 6;
 
 using Handler = void (*)(MenuManager&, const MenuAction&);
 
@@ -178,9 +183,17 @@ void MenuManager::TurnHero(const engine::Vec3& euler) {
 }
 
 void MenuManager::SetCameraOffset(const engine::Vec3& offset) {
-    if (CamFollow* camera = cameraFollow.Get()) {
-        camera->offset = offset;
+    CamFollow* camera = cameraFollow.Get();
+    if (camera == nullptr) {
+        return;
     }
+    // The menu's own view comes closer on a screen wider than 16:9, where the UI, scaled to the
+    // screen's width and height alike, grows against the hero: he keeps his share of the picture.
+    const float aspect = static_cast<float>(engine::Screen::Width()) /
+                         static_cast<float>(std::max(1, engine::Screen::Height()));
+    const float wider = std::max(0.0f, aspect / WideScreenFrom - 1);
+    const bool home = offset == engine::Vec3(0);
+    camera->offset = home ? engine::Vec3(-WideScreenDolly * wider, 0, 0) : offset;
 }
 
 void MenuManager::OpenCloseUpgradePanel(engine::GameObject* nextObject) {
@@ -353,7 +366,9 @@ engine::Sequence MenuManager::StartFight() {
     if (PlayerControl* hero = _playerControl.Get(); hero != nullptr && hero->transform().ChildCount() > 0) {
         hero->transform().GetChild(0)->SetLocalRotation(engine::QuatIdentity);
     }
-    SetCameraOffset(engine::Vec3(0));
+    if (CamFollow* camera = cameraFollow.Get()) {
+        camera->offset = engine::Vec3(0); // the fight's camera keeps no menu view
+    }
     menu_shared::SetActive(canvasMenu, false);
     menu_shared::SetActive(canvasGameplay, true);
     menu_shared::SetActive(touchSreenObject, true);

@@ -34,6 +34,8 @@ const Color BoughtColour{0.2f, 0.55f, 0.3f, 0.95f};
 const Color OrangeColour{1.0f, 0.55f, 0.1f, 1};
 const Color VideoColour{0.85f, 0.15f, 0.2f, 1};
 const Color ShortColour{1.0f, 0.3f, 0.25f, 1};
+const Color BuyColour{0.15f, 0.6f, 0.25f, 1};
+const Color GreyedColour{0.22f, 0.22f, 0.25f, 1};
 constexpr float ShopIconSize = 104;
 constexpr float ShopBoxSize = 120;
 const Vec2 MarkerPlace{48.5f, 39};
@@ -287,10 +289,13 @@ void SkillPanel::ActiveButton(int i) {
     }
     SetText(textPriceSkill,
             oranges ? std::to_string(price) : std::to_string(VideosWatched()) + " " + std::to_string(price));
-    // A price the balance does not cover shows in red.
+    // A price the balance does not cover shows in red on a greyed button.
+    const bool shortOfOranges = oranges && menuManager && menuManager->_orangeCount < price;
     if (engine::Text* label = textPriceSkill.Get()) {
-        const bool shortOfOranges = oranges && menuManager && menuManager->_orangeCount < price;
         label->SetColor(shortOfOranges ? ShortColour : Color{1, 1, 1, 1});
+    }
+    if (engine::Image* face = btBuy ? btBuy->GetComponent<engine::Image>() : nullptr) {
+        face->SetColor(shortOfOranges ? GreyedColour : BuyColour);
     }
     menu_shared::SetActive(textPriceObject, !oranges);
 }
@@ -456,8 +461,7 @@ void SkillPanel::BuildWidgets() {
                                      "BUY THE EARLIER SKILL FIRST")
                                ->gameObject();
 
-    engine::Image* buy =
-        ui::Box(world, root, "Buy", Vec2(0, -105), Vec2(300, 84), "Rounded", Color{0.15f, 0.6f, 0.25f, 1});
+    engine::Image* buy = ui::Box(world, root, "Buy", Vec2(0, -105), Vec2(300, 84), "Rounded", BuyColour);
     engine::Ref<SkillPanel> self = this;
     ui::Clickable(buy->gameObject(), [self] {
         if (SkillPanel* panel = self.Get()) {
@@ -465,7 +469,7 @@ void SkillPanel::BuildWidgets() {
         }
     });
     btBuy = &buy->gameObject();
-    textPriceObject = &ui::Box(world, btBuy.Get(), "VideoCount", Vec2(80, 0), Vec2(130, 54), "Rounded",
+    textPriceObject = &ui::Box(world, btBuy.Get(), "VideoCount", Vec2(88, 0), Vec2(112, 54), "Rounded",
                                Color{0, 0, 0, 0.35f})
                            ->gameObject();
     ui::Label(world, btBuy.Get(), "Label", Vec2(-85, 0), Vec2(120, 60), 34, "BUY");

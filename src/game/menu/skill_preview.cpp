@@ -44,6 +44,9 @@ bool SkillPreview::Play(const std::string& heroTemplate, int skillIndex) {
 
 void SkillPreview::Stop() {
     _stage.reset();
+    _drawn = false;
+    _drawNext = false;
+    _unstepped = 0;
     _failed = false;
     _heroTemplate.clear();
     _skillIndex = -1;
@@ -65,14 +68,26 @@ void SkillPreview::LateUpdate() {
     if (stage == nullptr || render == nullptr) {
         return;
     }
-    // The stage keeps the menu's pace whatever the menu's time scale.
-    stage->Step(GetWorld().GetTime().unscaledDeltaTime);
-    if (auto drawn = stage->Draw(*render, TextureName, Width, Height); !drawn) {
-        engine::Log::Line("skill preview: " + drawn.GetError().message + "; the skill's icon stands in");
-        _stage.reset();
-        _failed = true;
-        ShowPicture(false);
+    // The stage keeps the menu's pace whatever the menu's time scale. It moves on one frame and is
+    // drawn the next, so a frame pays for one of the two (the first pays for both: there is a
+    // picture to show at once).
+    _unstepped += GetWorld().GetTime().unscaledDeltaTime;
+    const bool first = !_drawn;
+    if (first || !_drawNext) {
+        stage->Step(_unstepped);
+        _unstepped = 0;
     }
+    if (first || _drawNext) {
+        if (auto drawn = stage->Draw(*render, TextureName, Width, Height); !drawn) {
+            engine::Log::Line("skill preview: " + drawn.GetError().message + "; the skill's icon stands in");
+            _stage.reset();
+            _failed = true;
+            ShowPicture(false);
+            return;
+        }
+        _drawn = true;
+    }
+    _drawNext = !_drawNext;
 }
 
 void SkillPreview::ShowPicture(bool live) {

@@ -16,7 +16,7 @@ class SkillStage;
 
 // The skill panel's live preview: the shown hero performs the chosen skill on a sparring thug, on a
 // loop, on a stage of its own (a world apart, with its own random numbers and no sound, input or
-// vibration, so nothing of the menu notices it), drawn each frame into a render texture that the
+// vibration, so nothing of the menu notices it), drawn every other frame into a render texture that the
 // preview window's picture shows. Where nothing can be drawn into a texture (a headless run without
 // GL, a driver that refuses) the window shows the skill's icon and name instead.
 class SkillPreview : public engine::Behaviour {
@@ -54,6 +54,10 @@ private:
     std::unique_ptr<SkillStage> _stage;
     std::string _heroTemplate;
     int _skillIndex = -1;
+    // The stage moves on one frame and is drawn the next; the time it has not been moved on yet.
+    bool _drawn = false;
+    bool _drawNext = false;
+    float _unstepped = 0;
     // A stage that could not be built or drawn is not tried again until another skill is asked for.
     bool _failed = false;
 };

@@ -30,6 +30,7 @@ namespace {
 constexpr float ThugAhead = 1.9f;
 constexpr float ThugFarAhead = 3.6f;
 constexpr int WebPull = 0;
+constexpr float FarFromMark = 1.5f;
 // Enough that no run of skills floors him for good; refilled before each go.
 constexpr float ThugHealth = 10000;
 // A breath before the first go and between goes, and the longest a go may take before the loop
@@ -149,10 +150,21 @@ void SkillStage::SetUp() {
     _clock = RestSeconds - LeadInSeconds;
 }
 
+engine::Vec3 SkillStage::ThugMark() const {
+    return engine::Vec3(0, 0, _skillIndex == WebPull ? ThugFarAhead : ThugAhead);
+}
+
+void SkillStage::BringBack(CharacterControl& thug) const {
+    // A thug thrown out of the picture gets up on his mark, in sight, rather than out of it.
+    const bool lying = thug._state == AnimStates::KNOCKDOWN;
+    if (lying && glm::length(thug.transform().Position() - ThugMark()) > FarFromMark) {
+        Teleport(thug, ThugMark(), -1);
+    }
+}
+
 void SkillStage::PutInPlace() {
     Teleport(*_hero, engine::Vec3(0), 1);
-    const float ahead = _skillIndex == WebPull ? ThugFarAhead : ThugAhead;
-    Teleport(*_thug, engine::Vec3(0, 0, ahead), -1);
+    Teleport(*_thug, ThugMark(), -1);
     _thug->_maximumHealth = _thug->_currentHealth = ThugHealth;
 }
 
@@ -171,6 +183,7 @@ void SkillStage::Direct(float seconds) {
         }
         break;
     case Phase::Resting:
+        BringBack(*thug);
         // A thug still down (or wrapped) after the longest go does not hold the loop up.
         if (_clock >= RestSeconds && Standing(*hero) && (Standing(*thug) || _clock >= LongestGoSeconds)) {
             PutInPlace();

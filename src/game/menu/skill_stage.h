@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/error.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 
@@ -56,6 +57,8 @@ private:
     void Direct(float seconds);
     void SetUp();
     void PutInPlace();
+    engine::Vec3 ThugMark() const;
+    void BringBack(CharacterControl& thug) const;
 
     std::unique_ptr<engine::World> _world;
     engine::Random _random;

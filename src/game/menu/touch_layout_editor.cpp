@@ -122,8 +122,9 @@ void TouchLayoutEditor::OnEnable() {
 }
 
 void TouchLayoutEditor::OnDisable() {
-    SetKeyMode(KeyMode::None);
-    if (!_aspect.empty()) {
+    // Everything else was saved as it changed; a control still taken is put down where it is.
+    if (_keyMode != KeyMode::None) {
+        SetKeyMode(KeyMode::None);
         Save();
     }
 }
@@ -217,6 +218,12 @@ void TouchLayoutEditor::Show(size_t index) {
             knob->gameObject().SetActive(true);
             knob->SetAnchors(entry.frame.anchor, entry.frame.anchor);
             knob->SetAnchoredPosition(entry.placement.offset + entry.frame.contentSize * factor * 0.5f);
+            // A control in the screen's corner keeps its knob on the screen, just inside the corner.
+            const engine::Rect at = knob->ScreenRect();
+            const engine::Rect area = Area();
+            const engine::Vec2 over = glm::max(at.Max() - area.Max(), engine::Vec2(0, 0));
+            knob->SetAnchoredPosition(knob->AnchoredPosition() -
+                                      over / std::max(entry.frame.unitScale, 1e-6f));
         }
     }
 }

@@ -31,6 +31,8 @@ TEST(ReplayFile, WhatTheWriterWritesReadsBackExactly) {
         writer.Write(4, write);
     }
     writer.Delta(4, 0.0171f);
+    writer.ClockReading(4, "2027-03-05T08:30:15");
+    writer.ClockReading(4, "2027-03-05T08:30:16");
     writer.Digest(4, 0x0123456789abcdefull);
     writer.End(9, 42);
 
@@ -53,6 +55,7 @@ TEST(ReplayFile, WhatTheWriterWritesReadsBackExactly) {
         EXPECT_EQ(frame.writes[i].pointer.position.y, writes[i].pointer.position.y) << i;
     }
     EXPECT_EQ(frame.delta, 0.0171f);
+    EXPECT_EQ(frame.clockReadings, (std::vector<std::string>{"2027-03-05T08:30:15", "2027-03-05T08:30:16"}));
     EXPECT_EQ(frame.digest, 0x0123456789abcdefull);
     EXPECT_EQ(read->frameCount, 9);
     EXPECT_EQ(read->finalDigest, 42u);

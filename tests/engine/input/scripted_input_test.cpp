@@ -120,6 +120,15 @@ TEST(ScriptedInput, KeyNamesAndNumbers) {
     EXPECT_EQ(engine::ParseKey("276"), engine::KeyCode::LeftArrow);
     EXPECT_EQ(engine::ParseKey("7"), 55);
     EXPECT_FALSE(engine::ParseKey("99999"));
+    // Every key the keyboard reports has a name that reads back, as a saved binding needs.
+    for (int code = 1; code < engine::KeyCode::Mouse0; ++code) {
+        if (engine::InputBindings::Bindable(engine::InputDevice::Keyboard, code)) {
+            EXPECT_EQ(engine::ParseKey(engine::KeyName(code)), code) << engine::KeyName(code);
+        }
+    }
+    EXPECT_EQ(engine::KeyName(304), "LeftShift");
+    EXPECT_EQ(engine::KeyName(286), "F5");
+    EXPECT_EQ(engine::KeyName(','), ",");
 }
 
 TEST(InputState, SeveralSourcesOnOneAxisTakeTheStrongerPerFrame) {

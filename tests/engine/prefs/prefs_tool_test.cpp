@@ -23,7 +23,7 @@ struct ToolResult {
 // Runs the tool on the fixture's folder; arguments are single-quoted, so none may hold a quote.
 ToolResult RunTool(const std::string& dir, const std::string& arguments) {
     const std::string command =
-        std::string("'") + KA_PREFS_TOOL + "' --data-dir '" + dir + "' " + arguments + " 2>/dev/null";
+        std::string(KA_PREFS_TOOL) + " --data-dir '" + dir + "' " + arguments + " 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     ToolResult result{-1, {}};
     if (pipe == nullptr) {
@@ -106,7 +106,7 @@ TEST(PrefsToolFolderTest, ReadingAFolderWithoutAStoreFailsWithoutCreatingOne) {
 namespace {
 
 TEST(PrefsToolFolderTest, AnEmptyDataDirIsAUsageErrorNotTheRealSave) {
-    const std::string command = std::string("'") + KA_PREFS_TOOL + "' --data-dir= list >/dev/null 2>&1";
+    const std::string command = std::string(KA_PREFS_TOOL) + " --data-dir= list >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);

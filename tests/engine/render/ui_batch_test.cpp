@@ -158,8 +158,8 @@ public:
     }
 };
 
-// Plain rectangles, glyphs and vignettes without a radial fill or a picture take their cheap UI
-// shaders; every other quad needs the full one to look as it should.
+// Plain rectangles and glyphs, vignettes and each outline take their own cheap UI shader, with or
+// without a radial fill; pictures and the rest need the full one to look as they should.
 TEST_F(UiBatchTest, EachQuadTakesTheShaderThatDrawsItsShape) {
     struct Case {
         const char* sprite;
@@ -170,18 +170,24 @@ TEST_F(UiBatchTest, EachQuadTakesTheShaderThatDrawsItsShape) {
     const Case cases[] = {
         {"", FillMethod::None, "", UiShader::Plain},
         {"", FillMethod::Horizontal, "", UiShader::Plain},
-        {"", FillMethod::Radial360, "", UiShader::Full},
+        {"", FillMethod::Radial360, "", UiShader::RectRadial},
         {"Vignette", FillMethod::None, "", UiShader::Vignette},
         {"Vignette", FillMethod::Radial360, "", UiShader::Full},
-        {"Circle", FillMethod::None, "", UiShader::Full},
-        {"Ring", FillMethod::None, "", UiShader::Full},
-        {"Rounded", FillMethod::None, "", UiShader::Full},
-        {"Arrow", FillMethod::None, "", UiShader::Full},
-        {"Circle", FillMethod::Radial360, "", UiShader::Full},
+        {"Circle", FillMethod::None, "", UiShader::Circle},
+        {"Ring", FillMethod::None, "", UiShader::Ring},
+        {"Rounded", FillMethod::None, "", UiShader::Rounded},
+        {"Arrow", FillMethod::None, "", UiShader::Arrow},
+        {"Triangle", FillMethod::Vertical, "", UiShader::Triangle},
+        {"Circle", FillMethod::Radial360, "", UiShader::CircleRadial},
+        {"Ring", FillMethod::Radial360, "", UiShader::RingRadial},
+        {"Rounded", FillMethod::Radial360, "", UiShader::RoundedRadial},
+        {"Arrow", FillMethod::Radial360, "", UiShader::ArrowRadial},
+        {"Triangle", FillMethod::Radial360, "", UiShader::TriangleRadial},
         // Only the full shader samples a picture, whatever outline cuts it.
         {"", FillMethod::None, "Portrait/Strand", UiShader::Full},
         {"", FillMethod::Horizontal, "Portrait/Strand", UiShader::Full},
         {"Rounded", FillMethod::None, "Portrait/Strand", UiShader::Full},
+        {"Circle", FillMethod::Radial360, "Portrait/Strand", UiShader::Full},
         {"Vignette", FillMethod::None, "Portrait/Strand", UiShader::Full},
         {"", FillMethod::None, "Portrait/Nobody", UiShader::Plain},
     };

@@ -185,6 +185,13 @@ TEST_F(ControlsPanelTest, EscapeWhileWaitingEndsTheWaitAndDoesNothingElse) {
     Press(Key::Escape);
     EXPECT_FALSE(Part("ControlsPanel")->ActiveSelf());
     EXPECT_EQ(Bindings().Bound(InputDevice::Keyboard, InputAction::Kick), Key::X);
+    // A wait the scene ends with it leaves the keys to the game again.
+    Tap(Part("SettingsPanel/Box/Controls"));
+    Tap(Cell(InputAction::Kick, InputDevice::Keyboard));
+    ASSERT_TRUE(Bindings().Capturing());
+    ASSERT_TRUE(engine::SceneManager::LoadScene(world.world(), "SkillYard"));
+    world.Step(2);
+    EXPECT_FALSE(Bindings().Capturing());
 }
 
 TEST_F(ControlsPanelTest, ADamagedSavedBindingGoesBackToItsDefaultWithOneLogLine) {

@@ -169,7 +169,8 @@ TEST_F(TouchLayoutEditorTest, KeysAndAControllerTakeMoveAndSizeAControlAndResetP
     const auto* exit = world->FindObjectOfType<game::ExitGameScr>();
     EXPECT_FALSE(Shown(exit->_menu)) << "putting a control down is not leaving the game";
     EXPECT_TRUE(editor->gameObject().ActiveInHierarchy());
-    const game::TouchLayoutPlacement* saved = Saved().Find("Joystick");
+    const game::TouchLayout layout = Saved();
+    const game::TouchLayoutPlacement* saved = layout.Find("Joystick");
     ASSERT_NE(saved, nullptr);
     EXPECT_NEAR(saved->offset.x, stick.x + 60, 0.5f);
     EXPECT_NEAR(saved->size, 240 * 1.2f, 0.5f);

@@ -10,6 +10,8 @@ extern const char* const LitFlatFragment;
 extern const char* const FlatFacesDefine;
 extern const char* const BillboardVertex;
 extern const char* const BillboardFragment;
+extern const char* const UpscaleVertex;
+extern const char* const UpscaleFragment;
 extern const char* const UiVertex;
 extern const char* const UiFragment;
 
@@ -21,5 +23,8 @@ extern const char* const ShadowOnlyDefine;
 // (see UiShaderFor).
 extern const char* const PlainQuadsDefine;
 extern const char* const VignetteOnlyDefine;
+// Before UiFragment, one outline's program: "#define SHAPE n" (a UiShape) and, when its quads have a
+// radial fill, RadialFillDefine after it.
+extern const char* const RadialFillDefine;
 
 } // namespace engine::shaders
