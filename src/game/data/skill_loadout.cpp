@@ -109,4 +109,21 @@ void SaveSkillLoadout(int heroId, const ListSkillState& loadout) {
     engine::PlayerPrefs::SetString(SkillLoadoutKey(heroId), SkillLoadoutJson(loadout));
 }
 
+void SkillLoadoutReader::Load(int heroId, ListSkillState& loadout) {
+    if (heroId != _heroId) {
+        _heroId = heroId;
+        _key = SkillLoadoutKey(heroId);
+        _text.clear();
+    }
+    if (!_text.empty() && engine::PlayerPrefs::HasKey(_key) &&
+        engine::PlayerPrefs::GetString(_key) == _text) {
+        loadout.listSkillStates.assign(_parsed.listSkillStates.begin(), _parsed.listSkillStates.end());
+        return;
+    }
+    _parsed = LoadSkillLoadout(heroId, DefaultSkillLoadout(heroId));
+    // The store now holds what was returned, so its text stands for `_parsed`.
+    _text = engine::PlayerPrefs::GetString(_key);
+    loadout.listSkillStates.assign(_parsed.listSkillStates.begin(), _parsed.listSkillStates.end());
+}
+
 } // namespace game

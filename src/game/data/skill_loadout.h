@@ -50,4 +50,19 @@ std::string SkillLoadoutFault(const ListSkillState& loadout, int heroId);
 ListSkillState LoadSkillLoadout(int heroId, const ListSkillState& fallback);
 void SaveSkillLoadout(int heroId, const ListSkillState& loadout);
 
+// Reads heroes' loadouts as LoadSkillLoadout(heroId, DefaultSkillLoadout(heroId)) does, but keeps the
+// last one read: while the store still holds the text parsed then, reading again parses nothing and
+// reuses the kept buffers (a panel opened again and again allocates for it no more).
+class SkillLoadoutReader {
+public:
+    void Load(int heroId, ListSkillState& loadout);
+
+private:
+    int _heroId = -1;
+    std::string _key;
+    // The stored text `_parsed` came from; empty while nothing is kept.
+    std::string _text;
+    ListSkillState _parsed;
+};
+
 } // namespace game

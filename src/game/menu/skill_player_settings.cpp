@@ -41,9 +41,10 @@ int SkillPlayerSettings::SoldCount() const {
     return std::min({withIcon, static_cast<int>(priceSkill.size()), ShopPlaces});
 }
 
-std::string SkillPlayerSettings::Icon(size_t entry, bool owned) const {
+const std::string& SkillPlayerSettings::Icon(size_t entry, bool owned) const {
+    static const std::string none;
     const std::vector<std::string>& icons = owned ? skillSpriteWhite : skillSpriteBlack;
-    return entry < icons.size() ? icons[entry] : std::string();
+    return entry < icons.size() ? icons[entry] : none;
 }
 
 std::string SkillPlayerSettings::Name(size_t entry) const {

@@ -36,7 +36,7 @@ struct SkillPlayerSettings {
     int SoldCount() const;
     // Loadout entry `entry`'s icon, light for a skill he owns and dark otherwise, and its name; "" when
     // there is none.
-    std::string Icon(size_t entry, bool owned) const;
+    const std::string& Icon(size_t entry, bool owned) const;
     std::string Name(size_t entry) const;
 };
 

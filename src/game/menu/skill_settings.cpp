@@ -12,7 +12,8 @@
 #include "game/menu/skill_widgets.h"
 #include "game/menu/tutorial_controller.h"
 
-#include <set>
+#include <algorithm>
+#include <array>
 
 namespace game {
 
@@ -81,8 +82,11 @@ void SkillSettings::OnDisable() {
 
 void SkillSettings::GetData() {
     const int hero = HeroId();
-    _listSkillState =
-        SkillCountOf(hero) > 0 ? LoadSkillLoadout(hero, DefaultSkillLoadout(hero)) : ListSkillState{};
+    if (SkillCountOf(hero) > 0) {
+        _loadoutReader.Load(hero, _listSkillState);
+    } else {
+        _listSkillState.listSkillStates.clear();
+    }
     // What the shop counts as bought is owned, even where a replaced loadout forgot it.
     const int bought = _shop ? _shop->Bought() : 0;
     bool mended = false;
@@ -117,8 +121,9 @@ int SkillSettings::EntryAt(int place) const {
 
 void SkillSettings::UpdateUI() {
     const SkillPlayerSettings* settings = Settings();
-    std::set<int> free = {0, 1, 2, 3};
-    std::vector<std::string> placeIcons(iconSkillUsing.size());
+    static const std::string NoIcon;
+    // What each bar place shows; a place nothing claimed stays free for the question mark.
+    std::array<const std::string*, SkillBarPlaces> placeIcons{};
     const auto& entries = _listSkillState.listSkillStates;
     for (size_t i = 0; i < imageSkillBG.size(); ++i) {
         engine::Image* bg = imageSkillBG[i].Get();
@@ -129,19 +134,22 @@ void SkillSettings::UpdateUI() {
         }
         const SkillState& entry = entries[i];
         const bool owned = entry.state != -1;
-        const std::string icon = settings != nullptr ? settings->Icon(i, owned) : std::string();
+        const std::string& icon = settings != nullptr ? settings->Icon(i, owned) : NoIcon;
         ui::ShowSkillIcon(GetWorld(), bg->gameObject(), icon, LoadoutIconSize,
                           owned ? ui::SkillIconLook::Light : ui::SkillIconLook::Dark);
         bg->SetColor(SpriteSkillBG[entry.state == 0 ? 1 : 0]);
         menu_shared::SetActive(iconLock[i], entry.state == -1);
-        if (entry.state == 1 && free.erase(entry.position) > 0) {
-            placeIcons[static_cast<size_t>(entry.position)] = icon;
+        if (entry.state == 1 && entry.position >= 0 && entry.position < SkillBarPlaces &&
+            placeIcons[static_cast<size_t>(entry.position)] == nullptr) {
+            placeIcons[static_cast<size_t>(entry.position)] = &icon;
         }
     }
-    _questionMarkPlace = free.empty() ? -1 : *free.begin();
+    const auto free = std::find(placeIcons.begin(), placeIcons.end(), nullptr);
+    _questionMarkPlace = free == placeIcons.end() ? -1 : static_cast<int>(free - placeIcons.begin());
     for (size_t place = 0; place < iconSkillUsing.size(); ++place) {
         engine::GameObject* spot = iconSkillUsing[place].Get();
-        ui::ShowSkillIcon(GetWorld(), *spot, placeIcons[place], LoadoutIconSize);
+        const std::string* icon = place < placeIcons.size() ? placeIcons[place] : nullptr;
+        ui::ShowSkillIcon(GetWorld(), *spot, icon != nullptr ? *icon : NoIcon, LoadoutIconSize);
         if (engine::Transform* mark = spot->transform().Find(QuestionMark)) {
             mark->gameObject().SetActive(static_cast<int>(place) == _questionMarkPlace);
         }

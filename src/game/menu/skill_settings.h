@@ -45,6 +45,7 @@ public:
 
     engine::Ref<MenuManager> menuManager;
     ListSkillState _listSkillState;
+    SkillLoadoutReader _loadoutReader;
     std::vector<engine::Ref<engine::Image>> imageSkillBG;
     std::vector<engine::Ref<engine::GameObject>> iconLock;
     std::vector<engine::Ref<engine::GameObject>> iconSkillUsing;

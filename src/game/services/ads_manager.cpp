@@ -208,7 +208,7 @@ MediationAdapter* AdsManager::Network() const {
 void AdsManager::ShowInterstial(PositionAds pos, std::function<void()> actionDone) {
     std::function<void()> done = Once(std::move(actionDone));
     if (MediationAdapter* network = Network()) {
-        network->ShowInterstial(pos, done);
+        network->ShowInterstial(pos, std::move(done));
         return;
     }
     // No adapter to ask: the caller goes on.

@@ -255,8 +255,10 @@ void MediationAdapter::ShowInterstial(PositionAds p, std::function<void()> actio
         return;
     }
     OnShowRequest();
-    const std::string name = PositionAdsName(p);
-    engine::Log::Line(std::string(_logPrefix) + "_ShowIntertitial = " + name);
+    const char* name = PositionAdsName(p);
+    // Built in a kept buffer: a menu asks at every panel it opens.
+    _requestLine.assign(_logPrefix).append("_ShowIntertitial = ").append(name);
+    engine::Log::Line(_requestLine);
     forceAdsPosition = name;
     if (!PlacementAllows(*this, p, lastTime)) {
         RunOnce(actionDone);

@@ -129,6 +129,7 @@ private:
 
     const char* _networkName;
     const char* _logPrefix;
+    std::string _requestLine;
     bool _started = false;
     int _interstitialRequests = 0;
     int _rewardedRequests = 0;
