@@ -8,6 +8,7 @@
 //   Brawl8BareStep        Bullet's own tick of the same bodies mid-fight (steps_per_frame scales it)
 //   Brawl8Load            loading and starting the scene again in the same run (resources cached)
 //   Brawl8ColdLoad        loading and starting the scene from nothing but the sound and animation caches
+//   LevelColdLoad         the same for the Level scene (its main menu first)
 //   Brawl8DrawnFrame      the simulated frame drawn at 1280x720 on the offscreen driver without vsync
 //                         or a frame-rate hold, finished on the GPU before the clock stops
 #include "app/registration.h"
@@ -60,7 +61,7 @@ std::string AnimationCache() {
 // One autoplayed run of the scene in an engine of its own, set up as the headless game does.
 class FightRun {
 public:
-    explicit FightRun(engine::Platform* platform = nullptr) {
+    explicit FightRun(engine::Platform* platform = nullptr, const char* scene = "Brawl8") {
         _engine.Start();
         engine::Resources::SetContentRoot(KA_CONTENT_DIR);
         engine::Random::Global().Seed(3);
@@ -83,7 +84,7 @@ public:
             engine::Result<engine::RenderSystem*> render = engine::InstallRendering(*_world, *platform);
             _render = render ? *render : nullptr;
         }
-        _loaded = engine::SceneManager::LoadBuildList() && engine::SceneManager::LoadScene(*_world, "Brawl8");
+        _loaded = engine::SceneManager::LoadBuildList() && engine::SceneManager::LoadScene(*_world, scene);
     }
     ~FightRun() {
         _world.reset();
@@ -297,11 +298,27 @@ void Brawl8ColdLoad(benchmark::State& state) {
     }
 }
 
+// The same for the Level scene: the main menu with its hero line-up, the street and the fight's UI.
+void LevelColdLoad(benchmark::State& state) {
+    { FightRun warm(nullptr, "Level"); }
+    for (auto _ : state) {
+        auto run = std::make_unique<FightRun>(nullptr, "Level");
+        run->Frame();
+        state.PauseTiming();
+        if (!run->Loaded()) {
+            state.SkipWithError("the Level scene did not load");
+        }
+        run.reset();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(Brawl8SimulatedFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(Brawl8WholeFight)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(Brawl8BareStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(Brawl8Load)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Brawl8ColdLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(LevelColdLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Brawl8DrawnFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 } // namespace

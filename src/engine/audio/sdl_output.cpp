@@ -16,9 +16,11 @@
 namespace engine {
 namespace {
 
-// Samples converted per frame: about 0.4 s of sound, a few tens of microseconds. A long clip (music)
+// Samples converted per frame: about 0.2 s of sound, some ten microseconds. A long clip (music)
 // therefore starts on the device a few frames after it was asked for instead of stalling one frame.
-constexpr size_t ConvertedPerFrame = 16384;
+constexpr size_t ConvertedPerFrame = 8192;
+// A clip this short (a hit, a step) is converted in the frame that asks for it and sounds at once.
+constexpr size_t ConvertedAtOnce = 16384;
 
 int MixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -121,8 +123,8 @@ private:
         if (_deviceIsStereo16 && clip.SampleRate() == _deviceRate) {
             converted.pcm = std::make_unique_for_overwrite<int16_t[]>(clip.Samples().size() * 2);
             // A short clip (any effect) is ready in the frame that asks for it.
-            if (clip.Samples().size() <= ConvertedPerFrame) {
-                ConvertSome(converted, ConvertedPerFrame);
+            if (clip.Samples().size() <= ConvertedAtOnce) {
+                ConvertSome(converted, ConvertedAtOnce);
             }
             return converted;
         }

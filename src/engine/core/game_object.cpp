@@ -45,7 +45,11 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::UpdateActiveInHierarchy() {
     const Transform* parent = _transform.Parent();
-    _activeInHierarchy = _activeSelf && (parent == nullptr || parent->gameObject()._activeInHierarchy);
+    const bool active = _activeSelf && (parent == nullptr || parent->gameObject()._activeInHierarchy);
+    if (active != _activeInHierarchy) {
+        _world->MakeUpChanged();
+    }
+    _activeInHierarchy = active;
     for (Transform* child : _transform.Children()) {
         child->gameObject().UpdateActiveInHierarchy();
     }

@@ -107,6 +107,7 @@ GameObject* World::NewObject(std::string name, GameObject* parent, bool underCon
     object->_underConstruction = underConstruction;
     _owned.push_back(std::move(owned));
     _objects.push_back(object);
+    MakeUpChanged();
     if (parent != nullptr) {
         object->_transform._parent = &parent->_transform;
         parent->_transform._children.push_back(&object->_transform);
@@ -171,7 +172,18 @@ void World::ReturnObjectList(std::vector<GameObject*> list) {
     _spareObjectLists.push_back(std::move(list));
 }
 
+World::SearchResult& World::SearchFor(const void* type, bool includeInactive) const {
+    for (SearchResult& search : _searches) {
+        if (search.type == type && search.includeInactive == includeInactive) {
+            return search;
+        }
+    }
+    _searches.push_back({type, includeInactive, 0, {}});
+    return _searches.back();
+}
+
 void World::RegisterComponent(Component& component) {
+    MakeUpChanged();
     component._startFrame = _framesBegun;
     _components.push_back(&component);
     _pendingStart.push_back(&component);
@@ -192,6 +204,7 @@ void World::Destroy(GameObject* object) {
 }
 
 void World::MarkDestroyRequested(GameObject& object) {
+    MakeUpChanged();
     const Transform* parent = object._transform.Parent();
     object._destroyRequested =
         (parent != nullptr && parent->gameObject()._destroyRequested) ||
@@ -434,6 +447,7 @@ void World::DestroyComponentNow(Component& component) {
         component.OnDestroy();
     }
     component._destroyed = true;
+    MakeUpChanged();
     StopSequencesOf(component);
     CancelInvoke(component, nullptr);
 }
@@ -451,6 +465,7 @@ void World::DestroyNow(GameObject& object) {
             stack.push_back(&child->gameObject());
         }
     }
+    MakeUpChanged();
     for (GameObject* o : subtree) {
         for (size_t i = 0; i < o->_components.size(); ++i) {
             DestroyComponentNow(*o->_components[i]);
@@ -461,6 +476,7 @@ void World::DestroyNow(GameObject& object) {
     std::erase_if(_pendingStart, [](Component* c) { return c->_destroyed; });
     std::erase_if(_pendingComponentDestroy, [](Component* c) { return c->_destroyed; });
     std::erase_if(_objects, [](GameObject* o) { return o->_dying; });
+    MakeUpChanged();
     std::erase_if(_pendingDestroy, [](GameObject* o) { return o->_dying; });
     SweepSequences();
     std::erase_if(_owned, [](const std::unique_ptr<GameObject>& o) { return o->_dying; });

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -90,6 +91,11 @@ public:
     GameObject* FindWithTag(const std::string& tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
     template <typename T> T* FindObjectOfType(bool includeInactive = false) const {
+        // The first an object-order search finds is the first object's first T, as the walk below.
+        if constexpr (std::is_base_of_v<Component, T>) {
+            const std::vector<Component*>& found = Search<T>(includeInactive);
+            return found.empty() ? nullptr : static_cast<T*>(found.front());
+        }
         for (GameObject* object : _objects) {
             if (object->_destroyRequested || (!includeInactive && !object->ActiveInHierarchy())) {
                 continue;
@@ -109,6 +115,12 @@ public:
     // allocate once it has grown to the scene's count.
     template <typename T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
         out.clear();
+        if constexpr (std::is_base_of_v<Component, T>) {
+            for (Component* component : Search<T>(includeInactive)) {
+                out.push_back(static_cast<T*>(component));
+            }
+            return;
+        }
         for (GameObject* object : _objects) {
             if (!object->_destroyRequested && (includeInactive || object->ActiveInHierarchy())) {
                 object->GetComponents(out);
@@ -163,6 +175,38 @@ public:
     int RunningSequenceCount() const;
 
 private:
+    // What a search of the scene for one component type found, kept until the scene's make-up changes:
+    // several systems look for the same fighters every frame.
+    struct SearchResult {
+        const void* type = nullptr;
+        bool includeInactive = false;
+        uint64_t version = 0;
+        std::vector<Component*> found;
+    };
+    template <typename T> static constexpr char SearchTag = 0;
+    SearchResult& SearchFor(const void* type, bool includeInactive) const;
+    template <typename T> const std::vector<Component*>& Search(bool includeInactive) const {
+        SearchResult& search = SearchFor(&SearchTag<T>, includeInactive);
+        if (search.version != _makeUp) {
+            search.found.clear();
+            for (GameObject* object : _objects) {
+                if (object->_destroyRequested || (!includeInactive && !object->ActiveInHierarchy())) {
+                    continue;
+                }
+                for (const std::unique_ptr<Component>& component : object->Components()) {
+                    if (!component->_destroyed && ComponentCast<T>(component.get()) != nullptr) {
+                        search.found.push_back(component.get());
+                    }
+                }
+            }
+            search.version = _makeUp;
+        }
+        return search.found;
+    }
+    // Everything that can change what a search finds bumps this: an object or a component added or
+    // taken away, one marked for destruction, a change of what is active.
+    void MakeUpChanged() { ++_makeUp; }
+
     friend class GameObject;
     friend class Component;
     friend class Transform;
@@ -208,6 +252,8 @@ private:
     void ReturnObjectList(std::vector<GameObject*> list);
 
     std::vector<GameObject*> _objects; // creation order
+    uint64_t _makeUp = 1;
+    mutable std::vector<SearchResult> _searches;
     std::vector<std::unique_ptr<GameObject>> _owned;
     std::vector<Component*> _components; // creation order, the order of every per-frame call
     std::vector<Component*> _pendingStart;

@@ -6,7 +6,7 @@
 namespace engine {
 
 RenderScaleController::RenderScaleController(const Tuning& tuning)
-    : _tuning(tuning), _scale(tuning.maxScale), _floor(tuning.minScale) {}
+    : _tuning(tuning), _scale(tuning.maxScale), _floor(tuning.minScale), _nextHold(tuning.holdSeconds) {}
 
 void RenderScaleController::AddFrame(float seconds) {
     if (!(seconds > 0)) {
@@ -16,7 +16,7 @@ void RenderScaleController::AddFrame(float seconds) {
         _frames[_count++] = seconds;
     }
     _elapsed += seconds;
-    if (_elapsed >= _tuning.windowSeconds) {
+    if (_elapsed >= _tuning.windowSeconds || (_checkingDrop && _count >= _tuning.checkFrames)) {
         Decide();
         _count = 0;
         _elapsed = 0;
@@ -37,9 +37,11 @@ void RenderScaleController::Decide() {
         if (median > _medianBeforeDrop * (1 - _tuning.requiredGain)) {
             _scale = _dropFrom;
             _floor = _dropFrom;
-            _holdLeft = _tuning.holdSeconds;
+            _holdLeft = _nextHold;
+            _nextHold = std::min(_nextHold * 2, _tuning.longestHoldSeconds);
             return;
         }
+        _nextHold = _tuning.holdSeconds;
     }
     float next = _scale;
     if (median > budget && _scale > _floor) {

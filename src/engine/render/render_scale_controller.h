@@ -11,8 +11,9 @@ namespace engine {
 // (which goes with the square of the scale) would fit; well under it, the scale climbs a step. A
 // single slow frame (a load, a first appearance) moves nothing, and the step up is small, so the
 // scale does not swing between two sizes. A smaller picture is not free (it is stretched over the
-// screen afterwards; on the software renderer that costs more than the pixels it saves): a drop that
-// does not make the frame clearly faster is undone, and that scale is held for a while.
+// screen afterwards; on the software renderer that costs more than the pixels it saves): the first
+// frames after a drop tell whether it made the frame faster, and one that did not is undone at once;
+// nothing below that scale is tried again for a while, twice as long after each drop that failed.
 class RenderScaleController {
 public:
     struct Tuning {
@@ -23,10 +24,13 @@ public:
         // A window whose median is under this share of the budget may take a larger picture.
         float headroom = 0.8f;
         float stepUp = 0.05f;
-        // A drop must make the frame at least this much faster to be kept ...
+        // A drop must make the median of the frames after it at least this much faster to be kept ...
         float requiredGain = 0.03f;
-        // ... else nothing below the scale it left is tried again for this long.
-        float holdSeconds = 10;
+        int checkFrames = 9;
+        // ... else nothing below the scale it left is tried again for this long, doubled after each
+        // drop that failed up to the longest hold, and back to the first after one that paid.
+        float holdSeconds = 20;
+        float longestHoldSeconds = 320;
     };
 
     RenderScaleController() : RenderScaleController(Tuning{}) {}
@@ -52,6 +56,7 @@ private:
     // No lower scale than this until the hold runs out.
     float _floor;
     float _holdLeft = 0;
+    float _nextHold;
 };
 
 } // namespace engine

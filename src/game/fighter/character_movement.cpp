@@ -1,6 +1,7 @@
 // The fighter's frame: walking, facing, root motion, jumping, landing and the play-area clamp.
 
 #include "engine/anim/animator.h"
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -115,9 +116,7 @@ void CharacterControl::ChangeDirection() {
 
 void CharacterControl::AnimatorMovement() {
     engine::Transform* model = ModelTransform();
-    if (model == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(model, "a fighter needs its model (the first child)");
     const engine::Vec3 drift = model->LocalPosition();
     if (drift == engine::Vec3(0)) {
         return;

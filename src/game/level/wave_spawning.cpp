@@ -57,6 +57,12 @@ void Remove(std::vector<engine::Ref<EnemyControl>>& list, const EnemyControl* en
                list.end());
 }
 
+// The frame number lets a measurement pick out the boss fight's frames (scripts/windowed_frame.sh).
+void LogBossesComeIn(int level) {
+    engine::Log::Line("level " + std::to_string(level) + ": the bosses come in at frame " +
+                      std::to_string(engine::Time::FrameCount()));
+}
+
 } // namespace
 
 void GamePlayManager::SetWave() {
@@ -87,6 +93,7 @@ void GamePlayManager::SetWave() {
             if (enemy->_boss && !_bossInTheScene && !design->_specialBossScene) {
                 CancelInvoke("BossMusic");
                 Invoke("BossMusic", BossMusicDelay, [this] { BossMusic(); });
+                LogBossesComeIn(_currentLevel);
                 _bossInTheScene = true;
             }
             enemy->gameObject().SetActive(true);
@@ -103,7 +110,7 @@ void GamePlayManager::SetWave() {
         LetBossesIn(wave._bossEnemies);
     }
     if (CamFollow* cam = _camFollow.Get()) {
-        cam->_maxRight = wave._endPoint;
+        cam->OpenUpTo(wave._endPoint);
     }
 }
 
@@ -111,6 +118,7 @@ void GamePlayManager::LetBossesIn(std::vector<engine::Ref<EnemyControl>>& bosses
     if (!_bossInTheScene) {
         CancelInvoke("BossMusic");
         Invoke("BossMusic", BossMusicDelay, [this] { BossMusic(); });
+        LogBossesComeIn(_currentLevel);
     }
     _bossInTheScene = true;
     _spawnSameTime = true;

@@ -29,12 +29,12 @@ TEST(SdlAudioOutput, ConvertsLongClipsOverFramesAndShortOnesAtOnce) {
     output->Play(0, music, 1, true);
     EXPECT_FALSE(Mix_Playing(0));
     int frames = 0;
-    for (; frames < 120 && !Mix_Playing(0); ++frames) {
+    for (; frames < 240 && !Mix_Playing(0); ++frames) {
         output->Update();
     }
     EXPECT_TRUE(Mix_Playing(0));
     EXPECT_GT(frames, 5) << "ten seconds of sound converted in too few frames to spread the work";
-    EXPECT_LT(frames, 60);
+    EXPECT_LT(frames, 120);
 
     // Converted once: the same clip starts at once the next time, and a stop cancels a waiting start.
     output->Stop(0);

@@ -78,7 +78,7 @@ TEST(RenderScaleControllerTest, ADropThatDoesNotMakeTheFrameFasterIsUndoneAndHel
     RenderScaleController controller;
     const auto frame = [](float scale) { return 0.010f + 0.002f * scale * scale + (scale < 1 ? 0.004f : 0); };
     float clock = 0, slowest = 0, atLower = 0;
-    while (clock < 20) {
+    while (clock < 40) {
         const float seconds = frame(controller.Scale());
         controller.AddFrame(seconds);
         clock += seconds;
@@ -86,8 +86,8 @@ TEST(RenderScaleControllerTest, ADropThatDoesNotMakeTheFrameFasterIsUndoneAndHel
         atLower += controller.Scale() < 1 ? seconds : 0;
     }
     EXPECT_FLOAT_EQ(controller.Scale(), 1);
-    // Tried once per hold, a quarter of a second each time.
-    EXPECT_LT(atLower, 1.0f);
+    // Tried at the start and once more after the first hold, a few frames each time.
+    EXPECT_LT(atLower, 0.3f);
     EXPECT_LT(slowest, 1.0f / 60) << "the tries never cost a 60 Hz frame";
 }
 
