@@ -3,9 +3,10 @@
 # targets are built in the asan preset's build, the one the sanitized test suite runs from.
 #   scripts/fuzz.sh [SECONDS]   runs every target for SECONDS (default 60), in parallel, on a corpus
 #                               seeded from the shipped content; prints the figures of each run and
-#                               fails on any crash (CI runs 15 s)
-#   scripts/fuzz.sh --regress   runs every target once over its seeds (CI): the shipped content and
-#                               the inputs kept in fuzz/corpus/<target>/ (past finds, fixed)
+#                               fails on any crash (CI runs 10 s). Each run first plays every seed and
+#                               kept input, as --regress does, and fails unless it got through them.
+#   scripts/fuzz.sh --regress   runs every target once over its seeds: the shipped content and the
+#                               inputs kept in fuzz/corpus/<target>/ (past finds, fixed)
 # A crash leaves its input in build/asan/fuzzing/artifacts/; copy it into fuzz/corpus/<target>/ once
 # fixed. Six targets share fuzz_resource, one per resource kind, each with its own seeds and corpus.
 set -euo pipefail
@@ -115,5 +116,12 @@ for t in "${targets[@]}"; do
   crashes=$(find "$work/artifacts" -name "$t-*" -newer "$started" | wc -l)
   printf '%-17s %12s %9s %7s %7s %7s %s\n' "$t" "$execs" "$speed" "$cov" "$ft" "$corp" "$crashes"
   [ "$crashes" -eq 0 ] || status=1
+  # A run that never got through its seeds (it did not start, or stopped on one) checked less than
+  # --regress would have.
+  if ! grep -q 'INITED' "$log"; then
+    echo "fuzz: $t did not get through its seeds (log: $log)" >&2
+    tail -30 "$log" >&2
+    status=1
+  fi
 done
 exit $status

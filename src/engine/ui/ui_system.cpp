@@ -184,9 +184,12 @@ Graphic* UiSystem::Raycast(World& world, const Vec2& screenPoint) {
 
 void UiSystem::CollectCanvases(World& world) {
     _canvases.clear();
-    for (GameObject* object : world.AllObjects()) {
-        Canvas* canvas = object->GetComponent<Canvas>();
-        if (canvas == nullptr || !canvas->IsActiveAndEnabled() || object->IsDestroyed()) {
+    // The world keeps this search between changes of the scene's make-up; an object's first canvas
+    // alone stands for it, and only an active, enabled one counts.
+    world.FindObjectsOfType(_found);
+    for (Canvas* canvas : _found) {
+        const GameObject* object = &canvas->gameObject();
+        if (!canvas->IsActiveAndEnabled() || object->GetComponent<Canvas>() != canvas) {
             continue;
         }
         // A canvas inside another draws as part of it.

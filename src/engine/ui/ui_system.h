@@ -77,6 +77,7 @@ private:
     std::vector<PointerEvent> _dispatching;
     std::vector<Held> _held;
     std::vector<Canvas*> _canvases;
+    std::vector<Canvas*> _found; // every canvas of the active scene, kept for its room
     std::vector<TouchControl*> _controls;
     std::vector<ScreenCover*> _covers;
     bool _resetAxes = false;

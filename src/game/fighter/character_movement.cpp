@@ -1,6 +1,7 @@
 // The fighter's frame: walking, facing, root motion, jumping, landing and the play-area clamp.
 
 #include "engine/anim/animator.h"
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -115,9 +116,7 @@ void CharacterControl::ChangeDirection() {
 
 void CharacterControl::AnimatorMovement() {
     engine::Transform* model = ModelTransform();
-    if (model == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(model, "a fighter needs its model (the first child)");
     const engine::Vec3 drift = model->LocalPosition();
     if (drift == engine::Vec3(0)) {
         return;
@@ -195,9 +194,7 @@ void CharacterControl::Jumping() {
 
 void CharacterControl::AddForce(const engine::Vec2& force) {
     engine::Rigidbody* body = _myRigidbody.Get();
-    if (body == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(body, "a fighter needs its Rigidbody");
     body->SetVelocity(engine::Vec3(0));
     const float scale = engine::Time::FixedDeltaTime() * Config::FORCE_MULTIPLYER;
     body->AddForce(engine::Vec3(0, force.y * scale, force.x * static_cast<float>(_attackDirection) * scale),

@@ -1,5 +1,6 @@
 #include "game/fighter/fighter_variation.h"
 
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/graphics/figure.h"
@@ -86,9 +87,7 @@ VariationChoice FighterVariation::Choose(int level, int wave, int place) {
 
 FighterVariation* FighterVariation::Apply(engine::GameObject& fighter, const VariationChoice& chosen) {
     auto* look = fighter.GetComponentInChildren<engine::FigureLook>(true);
-    if (look == nullptr) {
-        return nullptr;
-    }
+    KA_FAIL_NULL_V_MSG(look, nullptr, "a fighter with variations needs a FigureLook on its figure");
     auto* variation = fighter.GetComponent<FighterVariation>();
     if (variation == nullptr) {
         variation = fighter.AddComponent<FighterVariation>();
@@ -106,9 +105,7 @@ FighterVariation* FighterVariation::Apply(engine::GameObject& fighter, const Var
 
 void FighterVariation::Dress(engine::GameObject& root, bool live) const {
     auto* look = root.GetComponentInChildren<engine::FigureLook>(true);
-    if (look == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(look, "a fighter with variations needs a FigureLook on its figure");
     const Palette& palette = StreetPalettes[static_cast<size_t>(Wrap(_choice.palette, Palettes))];
     look->SetSlotColor(Slot::Primary, palette.primary);
     look->SetSlotColor(Slot::Secondary, palette.secondary);

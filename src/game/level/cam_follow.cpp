@@ -49,6 +49,10 @@ void CamFollow::Start() {
     }
 }
 
+void CamFollow::Follow(engine::GameObject& target) {
+    _target = &target;
+}
+
 void CamFollow::LateUpdate() {
     const engine::GameObject* target = _target.Get();
     if (target == nullptr) {

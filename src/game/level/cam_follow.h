@@ -31,6 +31,12 @@ public:
     void ResetTemprorary();
     // Jumps to where the view of a target standing at `p` belongs, with no easing.
     void SetPosition(const engine::Vec3& p);
+    // Follows `target` from now on.
+    void Follow(engine::GameObject& target);
+    // The view scrolls no further left than the level's start, and no further right than the running
+    // wave's end.
+    void StartLevelAt(float levelStart) { _minLeft = levelStart; }
+    void OpenUpTo(float waveEnd) { _maxRight = waveEnd; }
 
     engine::Ref<engine::GameObject> _target;
     engine::Vec3 offset{0, 0, 0};

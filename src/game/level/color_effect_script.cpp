@@ -1,5 +1,6 @@
 #include "game/level/color_effect_script.h"
 
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/canvas_group.h"
@@ -30,9 +31,7 @@ void ColorEffectScript::Awake() {
 
 void ColorEffectScript::AwakeProc() {
     engine::GameObject* vignette = _effectVignette.Get();
-    if (vignette == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(vignette, "the colour effects need their vignette");
     if (!_canvasGroup) {
         _canvasGroup = vignette->GetComponent<engine::CanvasGroup>();
     }

@@ -276,8 +276,8 @@ CharacterControl* GamePlayManager::ActivateHero(PlayerControl& hero) {
 
 void GamePlayManager::FollowHero(PlayerControl& hero, const LevelDesignScript& design) {
     if (CamFollow* cam = _camFollow.Get()) {
-        cam->_minLeft = design._startPoint;
-        cam->_target = &hero.gameObject();
+        cam->StartLevelAt(design._startPoint);
+        cam->Follow(hero.gameObject());
     }
     _camShake = FindInScene<CamShake>(GetWorld());
     _camSlowMotionDelay = FindInScene<CamSlowMotionDelay>(GetWorld());

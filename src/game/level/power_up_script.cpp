@@ -1,5 +1,6 @@
 #include "game/level/power_up_script.h"
 
+#include "engine/core/fail.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
@@ -63,9 +64,7 @@ void PowerUpScript::SetFill(float fill) {
 
 void PowerUpScript::ShowGlow() {
     engine::GameObject* glow = _fullBarGlow.Get();
-    if (glow == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(glow, "the power-up bar needs its full-bar glow");
     const PlayerControl* hero = _gamePlayManager ? _gamePlayManager->_playerControl.Get() : nullptr;
     const bool show = _fill == 1 || (hero != nullptr && hero->_poweredUp && _fill > 0);
     if (glow->ActiveSelf() != show) {

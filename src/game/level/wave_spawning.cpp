@@ -110,7 +110,7 @@ void GamePlayManager::SetWave() {
         LetBossesIn(wave._bossEnemies);
     }
     if (CamFollow* cam = _camFollow.Get()) {
-        cam->_maxRight = wave._endPoint;
+        cam->OpenUpTo(wave._endPoint);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "game/menu/controls_panel.h"
 #include "game/menu/exit_game_scr.h"
 #include "game/menu/graphics_setting.h"
+#include "game/menu/menu_manager.h"
 #include "game/menu/settings_toggles.h"
 #include "game/menu/splash_scene.h"
 #include "game/menu/test_vibrate.h"

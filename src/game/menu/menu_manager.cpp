@@ -262,7 +262,7 @@ void MenuManager::ChangeCharacter() {
     }
     _playerControl = hero;
     if (CamFollow* camera = cameraFollow.Get()) {
-        camera->_target = &hero->gameObject();
+        camera->Follow(hero->gameObject());
     }
     menu_shared::SetAllActive(_unlockBtn, false);
     menu_shared::SetAllActive(_videoUnlockBtn, false);
