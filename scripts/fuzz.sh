@@ -3,7 +3,7 @@
 # targets are built in the asan preset's build, the one the sanitized test suite runs from.
 #   scripts/fuzz.sh [SECONDS]   runs every target for SECONDS (default 60), in parallel, on a corpus
 #                               seeded from the shipped content; prints the figures of each run and
-#                               fails on any crash (CI runs 15 s). Each run first plays every seed and
+#                               fails on any crash (CI runs 10 s). Each run first plays every seed and
 #                               kept input, as --regress does, and fails unless it got through them.
 #   scripts/fuzz.sh --regress   runs every target once over its seeds: the shipped content and the
 #                               inputs kept in fuzz/corpus/<target>/ (past finds, fixed)

@@ -11,7 +11,7 @@
 # GAME ARGS replace the scene's arguments. The first 120 frames (loading, first appearances) are left
 # out. Each run is followed by a run of the reference in the same conditions: KA_REF names another
 # build of the game (such as an older tree's), otherwise the same game with --render-scale 1 (the
-# GRAPHICS setting at HIGH; the game itself draws at AUTO, a new data folder's setting). Prints each
+# GRAPHICS setting at HIGH; the game itself draws at AUTO, a new player's setting). Prints each
 # run's median and 99th percentile frame for both, then for each the median of the runs' medians with
 # their spread and the median 99th percentile, and the machine's load average. KA_CPUS=0 or KA_CPUS=0,1
 # pins the games and their X server to those cores (taskset); KA_GAME names another build to measure.
@@ -62,6 +62,9 @@ median() { printf '%s\n' "$@" | sort -g | awk '{a[NR] = $1} END {print a[int((NR
 # Runs one game (its command in the arguments) and leaves its measured frames in $work/frames.
 measure() {
   local data="$1"; shift
+  # Each run starts as a new player (a second start would greet him with the daily reward), with the
+  # caches of sounds and clips kept warm.
+  [[ -d "$data" ]] && find "$data" -mindepth 1 -maxdepth 1 ! -name '*-cache' -exec rm -rf {} +
   "${pin[@]}" xvfb-run -a -s "-screen 0 1280x720x24" \
     "$@" --uncapped --frames "$frames" --frame-times "$work/times" --data-dir "$data" \
     >"$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }

@@ -107,6 +107,7 @@ const OptionSpec Table[] = {
     {"--size", nullptr, true, [](const Given& g, Options& o) { return ReadSize(g, o); }},
     {"--autoplay", nullptr, false, [](const Given&, Options& o) { return Set(o.autoplay); }},
     {"--no-skills", nullptr, false, [](const Given&, Options& o) { return Set(o.noSkills); }},
+    {"--bot-touch", nullptr, false, [](const Given&, Options& o) { return Set(o.botTouch); }},
     {"--controls-prompts", nullptr, false, [](const Given&, Options& o) { return Set(o.controlsPrompts); }},
     {"--report", nullptr, true, [](const Given& g, Options& o) { return Take(g, o.reportFile); }},
     {"--enemy-level", nullptr, true,
@@ -205,6 +206,9 @@ std::string CheckCombinations(const Options& options, bool heroGiven) {
     if (options.noSkills && !options.autoplay && !options.campaign) {
         return "--no-skills needs --autoplay";
     }
+    if (options.botTouch && !options.autoplay && !options.campaign) {
+        return "--bot-touch needs --autoplay";
+    }
     if (heroGiven && !options.level && options.scene.empty()) {
         return "--hero needs --level N or --scene SkillYard";
     }
@@ -228,22 +232,12 @@ std::string CheckCombinations(const Options& options, bool heroGiven) {
 
 // A replay's header gives its run: the options that would start another are refused with it.
 std::string CheckReplay(const std::vector<const OptionSpec*>& seen) {
-    constexpr const char* NotWithReplay[] = {"--frames",
-                                             "--seed",
-                                             "--scene",
-                                             "--input",
-                                             "--autoplay",
-                                             "--no-skills",
-                                             "--controls-prompts",
-                                             "--enemy-level",
-                                             "--level",
-                                             "--hero",
-                                             "--difficulty",
-                                             "--campaign",
-                                             "--ads",
-                                             "--now",
-                                             "--record",
-                                             "--keep-replay"};
+    constexpr const char* NotWithReplay[] = {
+        "--frames",      "--seed",      "--scene",     "--input",
+        "--autoplay",    "--no-skills", "--bot-touch", "--controls-prompts",
+        "--enemy-level", "--level",     "--hero",      "--difficulty",
+        "--campaign",    "--ads",       "--now",       "--record",
+        "--keep-replay"};
     for (const OptionSpec* spec : seen) {
         if (std::find_if(std::begin(NotWithReplay), std::end(NotWithReplay), [&](const char* name) {
                 return std::string_view(name) == spec->name;
@@ -277,6 +271,8 @@ std::string UsageText() {
            "                        game time without progress, or after 20 minutes;\n"
            "                        in a level the bot goes through its screens, revives and the next level\n"
            "  --no-skills           with --autoplay: the bot leaves the hero's skills unused\n"
+           "  --bot-touch           with --autoplay: the bot plays the fight with a finger on the on-screen\n"
+           "                        controls, where the saved touch layout puts them\n"
            "  --controls-prompts    show the controls prompts of a new save's first level in a --level or\n"
            "                        --autoplay run too (they are off there otherwise)\n"
            "  --report FILE         write a JSON report of the fight at exit\n"

@@ -36,6 +36,8 @@ struct Options {
     bool autoplay = false;
     // The bot leaves the hero's skills unused.
     bool noSkills = false;
+    // The bot plays the fight through the on-screen controls, as a finger would.
+    bool botTouch = false;
     bool controlsPrompts = false;
     // The fight report written at exit.
     std::string reportFile;

@@ -200,6 +200,7 @@ game::RunRequest RequestOf(const Options& options) {
     request.enemyLevel = options.enemyLevel;
     request.autoplay = options.autoplay;
     request.noSkills = options.noSkills;
+    request.botTouch = options.botTouch;
     request.controlsPrompts = options.controlsPrompts;
     request.seed = options.seed;
     return request;

@@ -91,6 +91,8 @@ TEST(CommandLine, RejectsBadArgumentsWithAMessage) {
         {{"--campaign", "2", "--scene", "Arena"}, "cannot be combined with --scene Arena"},
         {{"--campaign", "2", "--hero", "1"}, "--hero needs --level N"},
         {{"--keep-replay", "--record", "r.replay"}, "cannot be combined with --record"},
+        {{"--bot-touch"}, "--bot-touch needs --autoplay"},
+        {{"--replay", "r.replay", "--bot-touch"}, "cannot be combined with --bot-touch"},
         {{"--replay", "r.replay", "--keep-replay"}, "cannot be combined with --keep-replay"},
         // A repeated option is refused, not settled by the last value; a switch and its short form too.
         {{"--frames", "2", "--seed", "1", "--frames", "3"}, "--frames is given more than once"},

@@ -1,5 +1,6 @@
 // The player's touch layout in a fight of the real binary: a scripted finger on the moved punch
-// button punches, and one where the button used to be does not.
+// button punches, and one where the button used to be does not; the hero bot's fingers find the
+// moved controls and win a fight with them, and the fight replays from its pointers alone.
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/preferences.h"
 #include "support/game_binary.h"
@@ -88,6 +89,44 @@ TEST(TouchLayoutRun, AFingerOnTheMovedPunchButtonPunchesAndOneWhereItWasDoesNot)
 
     // Where the content has the button (150 canvas units wide at (-330, 110) from the bottom right).
     EXPECT_NE(HeroState(FightWithFingerAt(dir, "1060 73")), Attack);
+}
+
+TEST(TouchLayoutRun, TheTouchBotWinsAFightOnAMovedLayoutThroughItsFingers) {
+    TempDir dir;
+    ASSERT_TRUE(engine::Preferences::Open(dir.Path()));
+    // The stick up in the middle of the left half, punch and kick swapped over to the left of it.
+    engine::PlayerPrefs::SetString(
+        "TouchLayout_16:9",
+        R"({"opacity":1,"controls":{"Joystick":{"x":700,"y":500,"size":420},"Punch":{"x":-900,"y":400,"size":225},"Kick":{"x":-1200,"y":200,"size":150}}})");
+    engine::Preferences::Close();
+    ASSERT_EQ(RunGame("--headless --scene Brawl --autoplay --bot-touch --seed 7 --data-dir " + dir.Path() +
+                      " --report " + dir.File("report.json") + " --record " + dir.File("fight.replay")),
+              0);
+    const nlohmann::json report = ReadJson(dir.File("report.json"));
+    EXPECT_EQ(report["winner"], "player");
+
+    // Only fingers played: the stick's lands on the moved stick, the punch finger on the moved button.
+    std::ifstream replay(dir.File("fight.replay"));
+    bool stickOnMoved = false, punchOnMoved = false, anyKey = false;
+    for (std::string line; std::getline(replay, line);) {
+        std::istringstream words(line);
+        std::string frame, kind, id, phase;
+        float x = 0, y = 0;
+        words >> frame >> kind >> id >> phase >> x >> y;
+        anyKey = anyKey || (frame.rfind('@', 0) == 0 && (kind == "down" || kind == "up"));
+        if (kind == "pointer" && phase == "down") {
+            // The stick 420 wide at (700, 500) canvas units: centred at (466.7, 333.3) pixels; punch at (680,
+            // 266.7).
+            stickOnMoved =
+                stickOnMoved || (id == "4300" && std::abs(x - 466.7f) < 2 && std::abs(y - 333.3f) < 2);
+            punchOnMoved =
+                punchOnMoved || (id == "4301" && std::abs(x - 680) < 2 && std::abs(y - 266.7f) < 2);
+        }
+    }
+    EXPECT_TRUE(stickOnMoved);
+    EXPECT_TRUE(punchOnMoved);
+    EXPECT_FALSE(anyKey) << "the touch bot presses no keys";
+    EXPECT_EQ(RunGame("--replay " + dir.File("fight.replay") + " --data-dir " + dir.File("playback")), 0);
 }
 
 } // namespace

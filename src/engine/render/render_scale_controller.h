@@ -29,8 +29,8 @@ public:
         int checkFrames = 9;
         // ... else nothing below the scale it left is tried again for this long, doubled after each
         // drop that failed up to the longest hold, and back to the first after one that paid.
-        float holdSeconds = 20;
-        float longestHoldSeconds = 320;
+        float holdSeconds = 60;
+        float longestHoldSeconds = 960;
     };
 
     RenderScaleController() : RenderScaleController(Tuning{}) {}

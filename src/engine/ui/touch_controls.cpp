@@ -70,6 +70,16 @@ Vec2 TouchJoystick::CenterOnScreen() const {
     return own != nullptr ? own->ScreenRect().Center() : Vec2(0, 0);
 }
 
+Vec2 TouchJoystick::PointFor(const Vec2& value) const {
+    const float length = std::min(glm::length(value), 1.0f);
+    if (length <= 0) {
+        return CenterOnScreen();
+    }
+    const float deadZone = std::clamp(_deadZone, 0.0f, 0.95f);
+    const float reach = deadZone + length * (1 - deadZone);
+    return CenterOnScreen() + glm::normalize(value) * reach * ScreenRadius();
+}
+
 void TouchJoystick::Start() {
     if (const RectTransform* base = _base.Get(); base != nullptr && !_baseRest) {
         _baseRest = base->AnchoredPosition();

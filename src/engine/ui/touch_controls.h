@@ -60,6 +60,9 @@ public:
     bool IsHeld() const { return _pointer.has_value(); }
     // Screen position of the stick's centre now.
     Vec2 CenterOnScreen() const;
+    // Where a finger that landed on the stick's centre slides to for `value` (each axis in -1..1):
+    // past the dead zone by as much as the value asks.
+    Vec2 PointFor(const Vec2& value) const;
 
     void OnPointerDown(const PointerEventData& data) override;
     void OnDrag(const PointerEventData& data) override;

@@ -1,5 +1,6 @@
 #include "game/fighter/animation_events.h"
 
+#include "engine/core/fail.h"
 #include "engine/platform/haptics.h"
 
 #include "engine/core/game_object.h"
@@ -45,9 +46,7 @@ void AnimationEvents::Fields(engine::FieldVisitor& visitor) {
 
 void AnimationEvents::Awake() {
     engine::Transform* parent = transform().Parent();
-    if (parent == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(parent, "AnimationEvents belongs on a fighter's model, a child of the fighter");
     _characterControl = parent->gameObject().GetComponent<CharacterControl>();
     _playerSkillBase = parent->gameObject().GetComponent<PlayerSkillBase>();
 }

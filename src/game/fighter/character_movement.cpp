@@ -194,9 +194,7 @@ void CharacterControl::Jumping() {
 
 void CharacterControl::AddForce(const engine::Vec2& force) {
     engine::Rigidbody* body = _myRigidbody.Get();
-    if (body == nullptr) {
-        return;
-    }
+    KA_FAIL_NULL_MSG(body, "a fighter needs its Rigidbody");
     body->SetVelocity(engine::Vec3(0));
     const float scale = engine::Time::FixedDeltaTime() * Config::FORCE_MULTIPLYER;
     body->AddForce(engine::Vec3(0, force.y * scale, force.x * static_cast<float>(_attackDirection) * scale),

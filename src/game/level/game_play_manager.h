@@ -57,6 +57,9 @@ public:
     // Finds the collaborators and starts loading the level's design.
     void Awake() override;
     void Update() override;
+    // Keeps the skill buttons on their places, which the player's touch layout moves as the screen's
+    // safe area changes (a banner shown mid-fight).
+    void LateUpdate() override;
 
     // The menu's level picker chose `level`: unless the fight has started or the scene brought its own
     // design, the design of that level replaces the one loaded (DesignLoaded is false until it is in).

@@ -143,10 +143,29 @@ CharacterControl* HeroBot::NearestEnemy(const CharacterControl& hero) const {
     return nearest;
 }
 
+void HeroBot::PlayWithFingers(bool touch) {
+    _fingers = touch ? std::make_unique<BotFingers>() : nullptr;
+}
+
 void HeroBot::Poll(engine::InputState& state, int frame) {
+    if (_fingers == nullptr) {
+        (void)Play(state, frame);
+        return;
+    }
+    // The keys the bot means go to a state of its own; its fingers press the controls for them.
+    _intent.BeginFrame();
+    if (Play(_intent, frame)) {
+        _fingers->Press(_intent, state, _world);
+    } else {
+        _intent.Clear();
+        _fingers->LiftAll(state);
+    }
+}
+
+bool HeroBot::Play(engine::InputState& state, int frame) {
     RunDueKeys(state, frame);
     if (UseMenus(state, frame)) {
-        return;
+        return false;
     }
     CharacterControl* hero = Hero();
     CharacterControl* enemy =
@@ -161,9 +180,10 @@ void HeroBot::Poll(engine::InputState& state, int frame) {
             state.ReleaseKey(engine::KeyCode::V);
         }
         Wander(state, hero, frame);
-        return;
+        return true;
     }
     Fight(state, *hero, *enemy, frame);
+    return true;
 }
 
 void HeroBot::EndWaitForInput(const CharacterControl& hero, int toward, int frame) {

@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "game/level/hero_bot_fingers.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,17 +22,16 @@ class Orange;
 class Weapons;
 
 // Plays the hero the way a person would: it only presses keys and moves the stick axes through the
-// input layer, reading the fight from the fighters' state. It walks to the nearest enemy, lines up
-// in depth, punches and kicks in chains, uses direction combos, guards when an attack starts in front
-// of it, picks up a weapon lying nearer than the fight and powers up when the bar allows. Its choices
-// come from the game's seeded random numbers, so a seed replays the same fight. Between waves it
-// collects the oranges lying near and walks on to the next wave. Like a person it presses a key when
-// the hero waits for the first touch (at the start, after a revive or a screen), and it never keeps
-// pushing against the play area's bounds or anything else that holds the hero: an enemy beyond a
-// bound is waited for, facing it, until it comes. On the fight's
-// screens it taps what a player keen to go on would: Play, revive by video (three times a level at
-// most), the doubled reward by video, resume; it watches a video to its end and closes any other
-// advertisement when it can.
+// input layer (or, playing by touch, puts fingers on the on-screen controls for them), reading the fight from
+// the fighters' state. It walks to the nearest enemy, lines up in depth, punches and kicks in chains, uses
+// direction combos, guards when an attack starts in front of it, picks up a weapon lying nearer than the
+// fight and powers up when the bar allows. Its choices come from the game's seeded random numbers, so a seed
+// replays the same fight. Between waves it collects the oranges lying near and walks on to the next wave.
+// Like a person it presses a key when the hero waits for the first touch (at the start, after a revive or a
+// screen), and it never keeps pushing against the play area's bounds or anything else that holds the hero: an
+// enemy beyond a bound is waited for, facing it, until it comes. On the fight's screens it taps what a player
+// keen to go on would: Play, revive by video (three times a level at most), the doubled reward by video,
+// resume; it watches a video to its end and closes any other advertisement when it can.
 class HeroBot : public engine::InputSource {
 public:
     // A screen the bot plays that the level knows nothing of (the main menu), added by whoever starts
@@ -51,6 +51,9 @@ public:
         _keys.reserve(KeyQueueRoom);
     }
     void Poll(engine::InputState& state, int frame) override;
+    // With `touch` the bot plays the fight through the on-screen controls, as a finger on a phone, where
+    // the player's touch layout puts them; without it, with the keys.
+    void PlayWithFingers(bool touch);
     void AddScreen(std::unique_ptr<Screen> screen) { _screens.push_back(std::move(screen)); }
     // After the last revive of a lost level, back to the menu rather than nothing (a campaign).
     void SetBackToMenuAfterLosing(bool back) { _backToMenuAfterLosing = back; }
@@ -61,6 +64,8 @@ public:
 
 private:
     int Roll() { return _random.Range(0, 100); }
+    // One frame of play into `state`; false while a screen or an advertisement is up.
+    bool Play(engine::InputState& state, int frame);
     static constexpr size_t KeyQueueRoom = 32; // a chain of taps and the guard, queued at once
     struct Press {
         int frame;
@@ -123,6 +128,9 @@ private:
     // Kept between frames so the searches of the scene do not allocate.
     mutable std::vector<CharacterControl*> _fighters;
     std::vector<Orange*> _oranges;
+    // Playing by touch: what the bot means to press, and the fingers that press it.
+    std::unique_ptr<BotFingers> _fingers;
+    engine::InputState _intent;
 };
 
 } // namespace game

@@ -51,6 +51,17 @@ void MoveToPlace(engine::GameObject& object, const engine::GameObject& place) {
     }
 }
 
+bool AtPlace(const engine::GameObject& object, const engine::GameObject& place) {
+    const engine::RectTransform* rect = object.GetComponent<engine::RectTransform>();
+    const engine::RectTransform* spot = place.GetComponent<engine::RectTransform>();
+    if (rect == nullptr || spot == nullptr) {
+        return object.transform().LocalPosition() == place.transform().LocalPosition();
+    }
+    return rect->AnchoredPosition() == spot->AnchoredPosition() && rect->AnchorMin() == spot->AnchorMin() &&
+           rect->AnchorMax() == spot->AnchorMax() &&
+           object.transform().LocalScale() == place.transform().LocalScale();
+}
+
 bool Shown(const engine::Ref<engine::Image>& image) {
     return image && image->gameObject().ActiveInHierarchy();
 }
@@ -127,6 +138,22 @@ void GamePlayManager::OnSetupSkill(int indexSkin,
             }
         }
         _skillPlaces[place] = SkillPlace{button, static_cast<int>(i)};
+    }
+}
+
+void GamePlayManager::LateUpdate() {
+    for (size_t place = 0; place < _skillPlaces.size() && place < _listPositionSkill.size(); ++place) {
+        engine::GameObject* button = _skillPlaces[place].button.Get();
+        const engine::GameObject* spot = _listPositionSkill[place].Get();
+        if (button == nullptr || spot == nullptr || AtPlace(*button, *spot)) {
+            continue;
+        }
+        MoveToPlace(*button, *spot);
+        const auto slot = static_cast<size_t>(_skillPlaces[place].slot);
+        if (engine::GameObject* follower =
+                slot < _initPosition.size() ? _initPosition[slot].Get() : nullptr) {
+            MoveToPlace(*follower, *spot);
+        }
     }
 }
 

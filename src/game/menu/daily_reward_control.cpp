@@ -198,7 +198,7 @@ void DailyRewardControl::PlayEffectCoins() {
     const engine::Image* from = tile < listItemBG.size() ? listItemBG[tile].Get() : nullptr;
     for (size_t i = 0; i < coinsEffect.size() && from != nullptr; ++i) {
         if (engine::GameObject* coin = coinsEffect[i].Get()) {
-            coin->transform().SetPosition(from->transform().Position());
+            menu_shared::PlaceCoinAt(*coin, from->gameObject());
             OneCoinEffect(static_cast<int>(i));
         }
     }

@@ -73,6 +73,7 @@ const BotCampaign* PrepareRun(engine::World& world, const RunRequest& request) {
     auto menu = std::make_unique<MenuBot>(request.campaign.value_or(0));
     const BotCampaign* campaign = request.campaign ? &menu->Campaign() : nullptr;
     bot->SetBackToMenuAfterLosing(campaign != nullptr);
+    bot->PlayWithFingers(request.botTouch);
     bot->AddScreen(std::move(menu));
     world.GetSystem<engine::InputSystem>()->AddSource(std::move(bot));
     return campaign;

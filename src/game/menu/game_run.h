@@ -34,6 +34,8 @@ struct RunRequest {
     bool autoplay = false;
     // The bot leaves the hero's skills unused.
     bool noSkills = false;
+    // The bot plays the fight with a finger on the on-screen controls rather than with the keys.
+    bool botTouch = false;
     // The controls prompts of a new save's first level, also in a level or autoplayed run.
     bool controlsPrompts = false;
     // The run's seed; the bot draws its choices from a generator of its own seeded from it.

@@ -129,7 +129,7 @@ void MenuManager::PlayEffectCoins() {
     for (size_t i = 0; i < coinsEffect.size(); ++i) {
         if (engine::GameObject* coin = coinsEffect[i].Get();
             coin != nullptr && buttonVideo.Get() != nullptr) {
-            coin->transform().SetPosition(buttonVideo.Get()->transform().Position());
+            menu_shared::PlaceCoinAt(*coin, *buttonVideo.Get());
             OneCoinEffect(static_cast<int>(i));
         }
     }

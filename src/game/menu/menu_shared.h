@@ -25,8 +25,10 @@ int UpgradeSteps(const std::string& key);
 void Interstitial(PositionAds position, std::function<void()> done);
 // Without an ad front no video is ready, so the reward never comes.
 void RewardedVideo(std::function<void()> reward, const std::string& placement);
-// One coin of a coin flight, from where it stands: it pops up and aside, then falls into `target`,
-// where it hides and `landed` runs.
+// Puts a coin where `place` shows on screen (both may lie on different canvases or parents).
+void PlaceCoinAt(engine::GameObject& coin, const engine::GameObject& place);
+// One coin of a coin flight, from where it shows: it pops up and aside, then falls into where
+// `target` shows, where it hides and `landed` runs.
 void FlyCoin(const engine::Ref<engine::GameObject>& coin, const engine::Ref<engine::GameObject>& target,
              std::function<void()> landed);
 void LogEvent(const std::string& event, const std::string& parameter, int64_t value);

@@ -11,7 +11,10 @@
 #include "game/menu/menu_shared.h"
 #include "game/menu/skill_widgets.h"
 
+#include <algorithm>
+#include <array>
 #include <iterator>
+#include <string>
 
 namespace game {
 
@@ -22,7 +25,9 @@ const engine::Color HandColour{1.0f, 0.93f, 0.8f, 1};
 const engine::Color DimColour{0, 0, 0, 0.55f};
 // Just above the menu's canvas, below the advertisements'.
 constexpr int DimSortOrder = 31;
-constexpr const char* DimSides[] = {"Above", "Below", "Left", "Right"};
+// The dim is cut around two holes, the lit control and the tutorial's banner: at most five bands of
+// at most three pieces (1 + 2 + 3 + 2 + 1).
+constexpr size_t DimPieces = 9;
 // The hand's palm from its fingertip, in canvas units (the finger points up and a little left), and
 // where the fingertip rests on the lit control: towards its lower right, so its face stays readable.
 const engine::Vec2 HandOffset{38, -52};
@@ -35,6 +40,53 @@ void CoverPixels(engine::RectTransform& rect, const engine::Rect& area, const en
     rect.SetPivot(engine::Vec2(0));
     rect.SetAnchoredPosition(area.Min() / scale);
     rect.SetSizeDelta(glm::max(area.Size(), engine::Vec2(0)) / scale);
+}
+
+// Cuts `screen` into the rectangles that lie outside every one of `holes`: bands between the holes'
+// lower and upper edges, each less the holes across it. Returns how many it wrote to `out`.
+size_t AroundHoles(const engine::Rect& screen, const std::array<engine::Rect, 2>& holes, size_t holeCount,
+                   std::array<engine::Rect, DimPieces>& out) {
+    std::array<float, 6> edges{screen.y, screen.Max().y};
+    size_t edgeCount = 2;
+    for (size_t i = 0; i < holeCount; ++i) {
+        edges[edgeCount++] = std::clamp(holes[i].y, screen.y, screen.Max().y);
+        edges[edgeCount++] = std::clamp(holes[i].Max().y, screen.y, screen.Max().y);
+    }
+    // A handful of edges: an insertion sort.
+    for (size_t i = 1; i < edgeCount; ++i) {
+        for (size_t j = i; j > 0 && edges[j] < edges[j - 1]; --j) {
+            std::swap(edges[j], edges[j - 1]);
+        }
+    }
+    size_t count = 0;
+    for (size_t band = 0; band + 1 < edgeCount; ++band) {
+        const float low = edges[band], high = edges[band + 1];
+        if (high <= low) {
+            continue;
+        }
+        // The holes across this band, left to right.
+        std::array<engine::Rect, 2> across{};
+        size_t acrossCount = 0;
+        for (size_t i = 0; i < holeCount; ++i) {
+            if (holes[i].y <= low && holes[i].Max().y >= high) {
+                across[acrossCount++] = holes[i];
+            }
+        }
+        if (acrossCount == 2 && across[1].x < across[0].x) {
+            std::swap(across[0], across[1]);
+        }
+        float from = screen.x;
+        for (size_t i = 0; i <= acrossCount; ++i) {
+            const float to = i < acrossCount ? std::max(across[i].x, from) : screen.Max().x;
+            if (to > from && count < out.size()) {
+                out[count++] = {from, low, to - from, high - low};
+            }
+            if (i < acrossCount) {
+                from = std::max(from, across[i].Max().x);
+            }
+        }
+    }
+    return count;
 }
 
 } // namespace
@@ -91,8 +143,9 @@ void TutorialController::BuildDim() {
     canvas->SetReferenceResolution(engine::Vec2(1920, 1080));
     canvas->SetMatchWidthOrHeight(0.5f);
     canvas->SetSortOrder(DimSortOrder);
-    for (const char* side : DimSides) {
-        skill_widgets::Box(world, root, side, engine::Vec2(0), engine::Vec2(0), "", DimColour);
+    for (size_t i = 0; i < DimPieces; ++i) {
+        skill_widgets::Box(world, root, "Dim" + std::to_string(i), engine::Vec2(0), engine::Vec2(0), "",
+                           DimColour);
     }
     root->SetActive(false);
     dim = root;
@@ -124,19 +177,21 @@ void TutorialController::PlaceDim() {
     }
     root->SetActive(true);
     const engine::Rect hole = spot->ScreenRect();
-    const float width = static_cast<float>(engine::Screen::Width());
-    const float height = static_cast<float>(engine::Screen::Height());
-    const engine::Rect areas[] = {
-        {0, hole.Max().y, width, height - hole.Max().y},
-        {0, 0, width, hole.y},
-        {0, hole.y, hole.x, hole.height},
-        {hole.Max().x, hole.y, width - hole.Max().x, hole.height},
-    };
-    for (size_t i = 0; i < std::size(DimSides); ++i) {
-        engine::Transform* side = root->transform().Find(DimSides[i]);
-        auto* rect = side != nullptr ? side->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    // The tutorial's banner (this object) stays lit too: its message is what the player reads.
+    std::array<engine::Rect, 2> holes{hole};
+    size_t holeCount = 1;
+    if (const auto* banner = GetComponent<engine::RectTransform>(); banner != nullptr) {
+        holes[holeCount++] = banner->ScreenRect();
+    }
+    const engine::Rect screen{0, 0, static_cast<float>(engine::Screen::Width()),
+                              static_cast<float>(engine::Screen::Height())};
+    std::array<engine::Rect, DimPieces> pieces{};
+    const size_t count = AroundHoles(screen, holes, holeCount, pieces);
+    for (size_t i = 0; i < DimPieces; ++i) {
+        engine::Transform* piece = root->transform().Find("Dim" + std::to_string(i));
+        auto* rect = piece != nullptr ? piece->gameObject().GetComponent<engine::RectTransform>() : nullptr;
         if (rect != nullptr) {
-            CoverPixels(*rect, areas[i], rect->PositionScale());
+            CoverPixels(*rect, i < count ? pieces[i] : engine::Rect{}, rect->PositionScale());
         }
     }
     if (engine::GameObject* hand = mainAnim.Get()) {

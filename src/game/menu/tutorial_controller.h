@@ -30,7 +30,7 @@ public:
     engine::Ref<engine::GameObject> mainAnim;
     std::vector<engine::Ref<engine::GameObject>> listButton;
     int idTutorial = 0;
-    // The dim's four sides around the lit control: above, below, left and right of it.
+    // The dim around the lit control and the tutorial's banner, in pieces "Dim0".."Dim8".
     engine::Ref<engine::GameObject> dim;
 
 private:

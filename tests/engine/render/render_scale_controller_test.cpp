@@ -86,7 +86,7 @@ TEST(RenderScaleControllerTest, ADropThatDoesNotMakeTheFrameFasterIsUndoneAndHel
         atLower += controller.Scale() < 1 ? seconds : 0;
     }
     EXPECT_FLOAT_EQ(controller.Scale(), 1);
-    // Tried at the start and once more after the first hold, a few frames each time.
+    // Tried at the start only, a few frames long.
     EXPECT_LT(atLower, 0.3f);
     EXPECT_LT(slowest, 1.0f / 60) << "the tries never cost a 60 Hz frame";
 }

@@ -36,6 +36,7 @@
 #include "game/services/ad_adapters.h"
 #include "game/services/ads_manager.h"
 #include "game/services/simulated_mediation.h"
+#include "support/key_taps.h"
 #include "support/test_world.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@ namespace {
 
 using game::GamePlayMenu;
 using game::SimulatedAdSettings;
+using testing_support::KeyTaps;
 using Menu = GamePlayMenu::Screen;
 
 constexpr const char* MaxRecord =
@@ -83,6 +85,17 @@ protected:
         game::DataFunctions::DeleteAll();
         engine::SceneManager::Reset();
         engine::Time::SetTimeScale(1);
+    }
+
+    // A new save's first level with the controls prompts on and the test's key taps as a source of
+    // input (`keys`): its prompts, or null.
+    game::ControlsPrompts* StartLevelWithPrompts(KeyTaps*& keys) {
+        game::GlobalVariables::_controlsPrompts = true;
+        auto taps = std::make_unique<KeyTaps>();
+        keys = taps.get();
+        world->GetSystem<engine::InputSystem>()->AddSource(std::move(taps));
+        StartLevel();
+        return world->FindObjectOfType<game::ControlsPrompts>();
     }
 
     // Loads the Level scene as the game does (with a fresh services object on the settings in force),
@@ -273,36 +286,12 @@ TEST_F(FightMenus, TheGoRightHandAndPickupsStayClearOfTheOnScreenControls) {
     }
 }
 
-// Keys pressed for one frame each, as a keyboard would (from the next input phase on).
-class KeyTaps : public engine::InputSource {
-public:
-    void Poll(engine::InputState& state, int) override {
-        for (int key : _release) {
-            state.ReleaseKey(key);
-        }
-        _release.clear();
-        for (int key : _press) {
-            state.PressKey(key);
-            _release.push_back(key);
-        }
-        _press.clear();
-    }
-    void Tap(int key) { _press.push_back(key); }
-
-private:
-    std::vector<int> _press, _release;
-};
-
 // A new save's first level asks for each move in turn with the binding of the device in use, and
 // once all are done (or skipped) never again on that save.
 TEST_F(FightMenus, TheFirstLevelOfANewSaveTeachesTheControlsOnce) {
     namespace Key = engine::KeyCode;
-    game::GlobalVariables::_controlsPrompts = true;
-    auto taps = std::make_unique<KeyTaps>();
-    KeyTaps* keys = taps.get();
-    world->GetSystem<engine::InputSystem>()->AddSource(std::move(taps));
-    StartLevel();
-    auto* prompts = world->FindObjectOfType<game::ControlsPrompts>();
+    KeyTaps* keys = nullptr;
+    game::ControlsPrompts* prompts = StartLevelWithPrompts(keys);
     ASSERT_NE(prompts, nullptr);
     const engine::Text* text = prompts->_prompt.Get();
     ASSERT_NE(text, nullptr);
@@ -356,15 +345,11 @@ TEST_F(FightMenus, ThePromptsShowTheBindingsAndAControllersBackSkipsThemWithoutP
     namespace Key = engine::KeyCode;
     using engine::InputAction;
     using engine::InputDevice;
-    game::GlobalVariables::_controlsPrompts = true;
     engine::InputBindings& bindings = world->GetSystem<engine::InputSystem>()->Bindings();
     bindings.Bind(InputDevice::Keyboard, InputAction::Punch, 'j');
     bindings.Bind(InputDevice::Controller, InputAction::Punch, static_cast<int>(engine::PadButton::North));
-    auto taps = std::make_unique<KeyTaps>();
-    KeyTaps* keys = taps.get();
-    world->GetSystem<engine::InputSystem>()->AddSource(std::move(taps));
-    StartLevel();
-    auto* prompts = world->FindObjectOfType<game::ControlsPrompts>();
+    KeyTaps* keys = nullptr;
+    game::ControlsPrompts* prompts = StartLevelWithPrompts(keys);
     ASSERT_NE(prompts, nullptr);
     const engine::Text* text = prompts->_prompt.Get();
     keys->Tap(Key::P);

@@ -1,6 +1,8 @@
 // The daily reward's calendar and the super bonus: the date check by day of the month, the seven
 // rewards and their claim paths, and the strict price window of the super bonus.
 #include "engine/platform/local_clock.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "game/data/weapon_flags.h"
 #include "game/menu/daily_reward_control.h"
 #include "game/menu/super_bonus_control.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,6 +119,37 @@ TEST_F(DailyReward, EveryClaimPathPaysThreeTimesTheDaysAmountAndKeepsIt) {
         Restart();
         EXPECT_EQ(menu->_orangeCount, 150);
         EXPECT_FALSE(Shown(menu->dailyReward));
+    }
+}
+
+// The claimed oranges fly from the claimed tile to the balance on every screen shape, not out of the
+// middle of the screen where the menu's hero stands.
+TEST_F(DailyReward, TheCoinsFlyFromTheClaimedTileToTheBalance) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+        SCOPED_TRACE(width);
+        engine::Screen::SetSize(width, height);
+        SetOranges(0);
+        OpenOffering(0);
+        const auto centre = [](const engine::GameObject& object) {
+            return object.GetComponent<engine::RectTransform>()->ScreenRect().Center();
+        };
+        const engine::Vec2 tile = centre(calendar->listItemBG[0]->gameObject());
+        const engine::Vec2 balance = centre(*calendar->targetCoin.Get());
+        engine::GameObject* coin = calendar->coinsEffect[0].Get();
+        ASSERT_NE(coin, nullptr);
+        InFrame([&] { calendar->OnClickClaim(); });
+        ASSERT_TRUE(coin->ActiveSelf());
+        const float unit = coin->GetComponent<engine::RectTransform>()->PositionScale().y * 100;
+        EXPECT_LT(glm::length(centre(*coin) - tile), 1.5f * unit) << "it starts on the tile";
+        engine::Vec2 last = centre(*coin);
+        for (int frame = 0; frame < 200 && coin->ActiveSelf(); ++frame) {
+            last = centre(*coin);
+            world.Step();
+        }
+        EXPECT_FALSE(coin->ActiveSelf());
+        EXPECT_LT(glm::length(last - balance), 0.5f * unit) << "and lands on the balance";
+        engine::Screen::SetSize(1280, 720);
+        Restart();
     }
 }
 

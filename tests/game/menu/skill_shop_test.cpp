@@ -1,6 +1,8 @@
 // The skill panel of the menu: the loadout shown and changed, buying in order by oranges and by
 // videos, the tutorial's steps, and a bought skill found in the fight.
 #include "engine/core/random.h"
+#include "engine/core/transform.h"
+#include "engine/ui/rect_transform.h"
 #include "game/data/skill_loadout.h"
 #include "game/fighter/character_control.h"
 #include "game/menu/skill_panel.h"
@@ -187,6 +189,26 @@ TEST_F(SkillShop, TheTutorialLeadsFromTheMenuToAnEquippedSkill) {
     EXPECT_EQ(lit(), 0);
     OpenPanel();
     EXPECT_EQ(lit(), 3) << "the buy button";
+    // The dim lies around the lit control and leaves the tutorial's banner readable.
+    const auto dimmed = [&](const engine::Vec2& point) {
+        bool covered = false;
+        for (int i = 0; i < 9; ++i) {
+            const engine::Transform* piece = guide->dim->transform().Find("Dim" + std::to_string(i));
+            const auto* rect =
+                piece != nullptr ? piece->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+            const engine::Rect area = rect != nullptr ? rect->ScreenRect() : engine::Rect{};
+            covered = covered || (area.width > 0 && area.height > 0 && area.Contains(point));
+        }
+        return covered;
+    };
+    ASSERT_TRUE(guide->dim->ActiveInHierarchy());
+    const engine::Rect buy = guide->listButton[3]->GetComponent<engine::RectTransform>()->ScreenRect();
+    const engine::Rect banner = guide->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_FALSE(dimmed(buy.Center()));
+    EXPECT_FALSE(dimmed(banner.Center()));
+    EXPECT_FALSE(dimmed(banner.Min() + engine::Vec2(2)));
+    EXPECT_TRUE(dimmed(engine::Vec2(5, 5)));
+    EXPECT_TRUE(dimmed(banner.Center() - engine::Vec2(0, banner.height)));
     Tap(shop->btBuy.Get());
     world.StepSeconds(1);
     EXPECT_EQ(lit(), 4);

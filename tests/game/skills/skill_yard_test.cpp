@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/control/enemy_control.h"
 #include "game/control/player_control.h"
+#include "game/control/touch_layout_setup.h"
 #include "game/data/skill_loadout.h"
 #include "game/fighter/breakable_obj.h"
 #include "game/level/game_play_manager.h"
@@ -257,6 +258,31 @@ TEST_F(SkillYardTest, ATargetDestroyedMidSkillEndsItCleanly) {
 }
 
 // --- The skill bar -----------------------------------------------------------------------------------
+
+TEST_F(SkillYardTest, ASkillButtonFollowsItsPlaceWhenTheLayoutMovesItMidFight) {
+    engine::PlayerPrefs::SetString("TouchLayout_16:9",
+                                   R"({"controls":{"Skill1":{"x":-225,"y":1015,"size":130}}})");
+    Open(0);
+    const engine::RectTransform* place =
+        manager->_listPositionSkill[0]->GetComponent<engine::RectTransform>();
+    const engine::RectTransform* button =
+        manager->_listButtonSkill1[0]->GetComponent<engine::RectTransform>();
+    ASSERT_TRUE(manager->_listButtonSkill1[0]->ActiveSelf());
+    const engine::Vec2 before = place->ScreenRect().Center();
+    EXPECT_EQ(button->ScreenRect().Center(), before);
+
+    // The layout puts the place elsewhere mid-fight (as a banner's safe area does): the button and
+    // its cooldown overlay go with it in the same frame, and the place's key still fires it.
+    engine::PlayerPrefs::SetString("TouchLayout_16:9",
+                                   R"({"controls":{"Skill1":{"x":-225,"y":500,"size":195}}})");
+    world.FindObjectOfType<game::TouchLayoutSetup>()->Reload();
+    Step();
+    ASSERT_LT(place->ScreenRect().Center().y, before.y - 100);
+    EXPECT_EQ(button->ScreenRect(), place->ScreenRect());
+    EXPECT_EQ(manager->_initPosition[0]->GetComponent<engine::RectTransform>()->ScreenRect(),
+              place->ScreenRect());
+    EXPECT_EQ(manager->ReadySkillAt(0), 0);
+}
 
 TEST_F(SkillYardTest, TheLoadoutPlacesTheButtonsAndHidesTheRest) {
     Open(0, [](engine::World&) {
