@@ -265,7 +265,7 @@ std::string UsageText() {
            "  --screenshot FILE     write a PNG of the last frame (or of --screenshot-at N)\n"
            "  --screenshot-at N     take the screenshot at frame N\n"
            "  --screenshot-every N  with --screenshot DIR: DIR/frame-00042.png every N frames\n"
-           "  --size WxH            window and screenshot size in pixels (default 1280x720)\n"
+           "  --size WxH            screen size in pixels, with or without a window (default 1280x720)\n"
            "  --autoplay            a bot plays the hero through the controls; headless without --frames\n"
            "                        the run ends two seconds after the fight is decided, after 30 s of\n"
            "                        game time without progress, or after 20 minutes;\n"

@@ -6,6 +6,7 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/toast.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/ui_system.h"
 #include "game/menu/graphics_setting.h"
 
@@ -60,6 +61,11 @@ ScreenSession::Open(const Options& options, engine::World& world, const std::str
             return engine::Error::Of(engine::ErrorCode::Unavailable,
                                      "cannot write the frame times to '" + options.frameTimesFile + "'");
         }
+    }
+    if (!session->_platform) {
+        // A run without a window still lays out for the size asked, so a run that takes a screenshot
+        // (and so opens a hidden window) plays exactly as one that does not.
+        engine::Screen::SetSize(options.width, options.height);
     }
     session->_uncapped = options.uncapped;
     engine::InstallUi(world);

@@ -235,3 +235,21 @@ TEST(GameBinary, ServicesSettingsWithAPlainHttpEndpointAreAContentError) {
 }
 
 } // namespace
+
+// A screenshot opens a hidden window; the run must lay out for --size with or without it, or taking
+// the picture changes what is being pictured.
+TEST(GameBinary, AScreenshotChangesNothingTheRunDoes) {
+    TempDir dir;
+    auto dumpOf = [&](const std::string& name, const std::string& size, bool screenshot) {
+        const std::string dump = dir.Path() + "/" + name + ".json";
+        const std::string picture = screenshot ? " --screenshot " + dir.Path() + "/" + name + ".png" : "";
+        EXPECT_EQ(RunGame("--headless --scene Level --frames 40 --size " + size + picture + " --data-dir " +
+                          dir.Path() + "/" + name + " --dump-state " + dump),
+                  0);
+        return ReadFileBytes(dump);
+    };
+    const std::string wide = dumpOf("wide", "1600x720", false);
+    ASSERT_FALSE(wide.empty());
+    EXPECT_EQ(wide, dumpOf("wide-pictured", "1600x720", true));
+    EXPECT_NE(wide, dumpOf("plain", "1280x720", false)) << "the size reaches the layout without a window";
+}
