@@ -2,6 +2,10 @@
 // opening takes and how many heap allocations it makes (counted on the main thread from the open to a
 // second after it; once everything a panel shows was made the first time, that count is 0).
 //   MenuPanelReopen/<panel>  counters: allocations of one reopening, and its time
+// What a reopening still allocates is the advertisement request the menu makes at every panel it opens
+// (the caller's completion, and the at-most-once guard around it: two per request), the skill panel's
+// one read of the stored loadout that tells whether it changed, and the weapon panel's "Click_Weapon"
+// analytics event with its own request for the weapon it shows.
 #include "app/registration.h"
 #include "engine/core/engine.h"
 #include "engine/core/world.h"

@@ -198,16 +198,24 @@ void WeaponPanel::LoadData() {
         return;
     }
     _dataHeroId = id;
-    dataWeapon = WeaponFlags::LoadChecked(DataKeys::DataWeaponPlayer(id), '1');
-    dataVideo = WeaponFlags::LoadChecked(DataKeys::DataVideoWeaponPlayer(id), '9');
+    dataWeapon = WeaponFlags::LoadChecked(KeysOf(id).owned, '1');
+    dataVideo = WeaponFlags::LoadChecked(KeysOf(id).videos, '9');
+}
+
+const WeaponPanel::HeroKeys& WeaponPanel::KeysOf(int heroId) const {
+    if (_keys.heroId != heroId) {
+        _keys = {heroId, DataKeys::DataWeaponPlayer(heroId), DataKeys::DataVideoWeaponPlayer(heroId),
+                 DataKeys::WeaponUsingPlayer(heroId)};
+    }
+    return _keys;
 }
 
 void WeaponPanel::SaveData() {
     if (_dataHeroId < 0) {
         return;
     }
-    engine::PlayerPrefs::SetString(DataKeys::DataWeaponPlayer(_dataHeroId), dataWeapon);
-    engine::PlayerPrefs::SetString(DataKeys::DataVideoWeaponPlayer(_dataHeroId), dataVideo);
+    engine::PlayerPrefs::SetString(KeysOf(_dataHeroId).owned, dataWeapon);
+    engine::PlayerPrefs::SetString(KeysOf(_dataHeroId).videos, dataVideo);
 }
 
 int WeaponPanel::SavedWeapon() const {
@@ -215,16 +223,19 @@ int WeaponPanel::SavedWeapon() const {
     if (id < 0) {
         return 0;
     }
-    const int saved = engine::PlayerPrefs::GetInt(DataKeys::WeaponUsingPlayer(id));
+    const int saved = engine::PlayerPrefs::GetInt(KeysOf(id).inUse);
     // A weapon the hero does not own (or no weapon at all) reads as bare hands.
-    const std::string flags =
-        id == _dataHeroId ? dataWeapon : WeaponFlags::Peek(DataKeys::DataWeaponPlayer(id));
-    return saved > 0 && saved < WeaponCount && Owned(flags, saved) ? saved : 0;
+    if (saved <= 0 || saved >= WeaponCount) {
+        return 0;
+    }
+    const bool owned =
+        id == _dataHeroId ? Owned(dataWeapon, saved) : Owned(WeaponFlags::Peek(KeysOf(id).owned), saved);
+    return owned ? saved : 0;
 }
 
 void WeaponPanel::SaveWeaponInUse(int indexWeapon) {
     if (_dataHeroId >= 0) {
-        engine::PlayerPrefs::SetInt(DataKeys::WeaponUsingPlayer(_dataHeroId), indexWeapon);
+        engine::PlayerPrefs::SetInt(KeysOf(_dataHeroId).inUse, indexWeapon);
     }
 }
 

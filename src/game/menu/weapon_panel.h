@@ -85,6 +85,15 @@ private:
 
     // The hero whose strings `dataWeapon` and `dataVideo` are.
     int _dataHeroId = -1;
+    // One hero's store keys, built when the hero changes rather than at every read of the panel.
+    struct HeroKeys {
+        int heroId = -1;
+        std::string owned;
+        std::string videos;
+        std::string inUse;
+    };
+    const HeroKeys& KeysOf(int heroId) const;
+    mutable HeroKeys _keys;
 };
 
 } // namespace game

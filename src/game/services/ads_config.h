@@ -37,7 +37,7 @@ struct StructInfoAds {
 
 // The interstitial placement table, from the remote text "ads_config".
 struct StructAdsConfig {
-    std::map<std::string, StructInfoAds> StructAds;
+    std::map<std::string, StructInfoAds, std::less<>> StructAds; // looked up by placement name without a copy
 };
 
 // Longest remote text either parser reads; anything longer is refused whole.
