@@ -51,8 +51,10 @@ Ran Replay(const std::string& replay, const TempDir& dir, const std::string& gam
 // nothing the game draws or works out may depend on the compiler.
 std::optional<std::string> OtherCompilersGame() {
 #ifdef KA_OTHER_COMPILER_GAME
-    if (std::filesystem::exists(KA_OTHER_COMPILER_GAME)) {
-        return std::string(KA_OTHER_COMPILER_GAME);
+    for (const char* game : {KA_OTHER_COMPILER_GAME, KA_OTHER_COMPILER_GAME_CI}) {
+        if (std::filesystem::exists(game)) {
+            return std::string(game);
+        }
     }
 #endif
     return std::nullopt;
