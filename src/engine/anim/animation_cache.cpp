@@ -5,29 +5,19 @@
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <unordered_set>
 
 namespace engine {
 namespace {
 
-// An entry is <folder>/<key as 16 hex digits>.anim: this header, then the encoded clip.
-constexpr std::array<char, 8> Magic = {'K', 'A', 'A', 'N', 'I', 'M', '1', '\0'};
+// An entry is <folder>/<key as 16 hex digits>.anim: a cache entry whose body is the encoded clip.
+constexpr CacheMagic Magic = {'K', 'A', 'A', 'N', 'I', 'M', '1', '\0'};
 // Folded into every key: bump it when the encoding or the reading of clip text changes, so entries
 // of an older build are simply never found.
 constexpr std::string_view Revision = "clip encoding 1";
-
-struct Header {
-    std::array<char, 8> magic;
-    uint64_t key;
-    uint64_t size;
-    uint64_t checksum;
-};
-static_assert(sizeof(Header) == 32, "the header is written as it lies in memory");
 
 class AnimationCache final : public AssetShortcut {
 public:
@@ -88,30 +78,12 @@ private:
     }
 
     std::optional<AnimationClip::Data> Read(uint64_t key) const {
-        const std::string file = EntryPath(key);
-        std::ifstream in(file, std::ios::binary);
-        Header header{};
-        std::error_code ec;
-        const uintmax_t size = std::filesystem::file_size(file, ec);
-        // The size is checked before anything is allocated, so a damaged header cannot ask for gigabytes.
-        if (!in || ec || !in.read(reinterpret_cast<char*>(&header), sizeof header) || header.magic != Magic ||
-            header.key != key || size < sizeof header || header.size != size - sizeof header) {
-            return std::nullopt;
-        }
-        std::string bytes(static_cast<size_t>(header.size), '\0');
-        if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) ||
-            HashText(bytes) != header.checksum) {
-            return std::nullopt;
-        }
-        return DecodeClip(bytes);
+        const std::optional<std::string> bytes = ReadCacheEntry<std::string>(EntryPath(key), Magic, key);
+        return bytes ? DecodeClip(*bytes) : std::nullopt;
     }
 
     bool Write(uint64_t key, const std::vector<uint8_t>& bytes) const {
-        const Header header{Magic, key, bytes.size(), HashBytes(bytes.data(), bytes.size())};
-        return ReplaceFile(EntryPath(key), {reinterpret_cast<const char*>(&header), sizeof header},
-                           {reinterpret_cast<const char*>(bytes.data()), bytes.size()},
-                           "animation cache entry")
-            .HasValue();
+        return WriteCacheEntry(EntryPath(key), Magic, key, bytes, "animation cache entry").HasValue();
     }
 
     std::string _folder;

@@ -31,4 +31,35 @@ Result<void> ReplaceFile(const std::string& path, std::string_view head, std::st
     return {};
 }
 
+namespace {
+
+struct Header {
+    CacheMagic magic;
+    uint64_t key;
+    uint64_t count;
+    uint64_t checksum;
+};
+static_assert(sizeof(Header) == 32, "the header is written as it lies in memory");
+
+} // namespace
+
+std::optional<CacheEntryHead> OpenCacheEntry(std::ifstream& in, const std::string& path,
+                                             const CacheMagic& magic, uint64_t key, size_t itemSize) {
+    Header header{};
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!in || ec || size < sizeof header || !in.read(reinterpret_cast<char*>(&header), sizeof header) ||
+        header.magic != magic || header.key != key || header.count > (size - sizeof header) / itemSize ||
+        size != sizeof header + header.count * itemSize) {
+        return std::nullopt;
+    }
+    return CacheEntryHead{header.count, header.checksum};
+}
+
+Result<void> WriteCacheEntry(const std::string& path, const CacheMagic& magic, uint64_t key, uint64_t count,
+                             std::string_view body, std::string_view what) {
+    const Header header{magic, key, count, HashBytes(body.data(), body.size())};
+    return ReplaceFile(path, {reinterpret_cast<const char*>(&header), sizeof header}, body, what);
+}
+
 } // namespace engine
