@@ -159,7 +159,7 @@ public:
 };
 
 // Plain rectangles and glyphs, vignettes and each outline take their own cheap UI shader, with or
-// without a radial fill; pictures and the rest need the full one to look as they should.
+// without a radial fill or cutting a picture; the rest need the full one to look as they should.
 TEST_F(UiBatchTest, EachQuadTakesTheShaderThatDrawsItsShape) {
     struct Case {
         const char* sprite;
@@ -183,12 +183,16 @@ TEST_F(UiBatchTest, EachQuadTakesTheShaderThatDrawsItsShape) {
         {"Rounded", FillMethod::Radial360, "", UiShader::RoundedRadial},
         {"Arrow", FillMethod::Radial360, "", UiShader::ArrowRadial},
         {"Triangle", FillMethod::Radial360, "", UiShader::TriangleRadial},
-        // Only the full shader samples a picture, whatever outline cuts it.
-        {"", FillMethod::None, "Portrait/Strand", UiShader::Full},
-        {"", FillMethod::Horizontal, "Portrait/Strand", UiShader::Full},
-        {"Rounded", FillMethod::None, "Portrait/Strand", UiShader::Full},
+        // A picture takes the program of the outline that cuts it; a radial fill over one, the full one.
+        {"", FillMethod::None, "Portrait/Strand", UiShader::TexturedRect},
+        {"", FillMethod::Horizontal, "Portrait/Strand", UiShader::TexturedRect},
+        {"Rounded", FillMethod::None, "Portrait/Strand", UiShader::TexturedRounded},
+        {"Circle", FillMethod::None, "Portrait/Strand", UiShader::TexturedCircle},
+        {"Arrow", FillMethod::None, "Portrait/Strand", UiShader::TexturedArrow},
+        {"Triangle", FillMethod::None, "Portrait/Strand", UiShader::TexturedTriangle},
         {"Circle", FillMethod::Radial360, "Portrait/Strand", UiShader::Full},
-        {"Vignette", FillMethod::None, "Portrait/Strand", UiShader::Full},
+        {"Vignette", FillMethod::None, "Portrait/Strand", UiShader::TexturedRect},
+        {"Ring", FillMethod::None, "Portrait/Strand", UiShader::TexturedRect},
         {"", FillMethod::None, "Portrait/Nobody", UiShader::Plain},
     };
     auto* image = _element->AddComponent<Image>();
