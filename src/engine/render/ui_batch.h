@@ -136,6 +136,9 @@ inline UiShader UiShaderFor(const UiVertex& vertex) {
 // new range starts only where a second picture is needed, so a HUD with one portrait binds it once.
 class UiBatch {
 public:
+    // A rounded shape is cut into a plain middle and its band only when it is at least this many
+    // pixels each way: on a smaller one the extra quads would cost more than the pixels they save.
+    static constexpr float MinRoundedCutSide = 48;
     void Clear() {
         _vertices.clear();
         _ranges.clear();
@@ -157,6 +160,13 @@ private:
     void AddQuad(const Rect& rect, const Vec2& uvMin, const Vec2& uvMax, const Color& color,
                  const Vec4& params, unsigned texture = 0, const Vec2& texMin = Vec2(0, 0),
                  const Vec2& texMax = Vec2(0, 0));
+    void AddCorners(const Vec2& lo, const Vec2& hi, const Vec2& uvMin, const Vec2& uvMax, const Color& color,
+                    const Vec4& params, unsigned texture = 0, const Vec2& texMin = Vec2(0, 0),
+                    const Vec2& texMax = Vec2(0, 0));
+    // An untextured rounded shape without a radial fill: a large one goes as a plain middle inside a
+    // band that the rounded program draws (it takes powers on every pixel), looking just the same.
+    void AddRounded(const Rect& rect, const Vec2& uvMin, const Vec2& uvMax, const Color& color,
+                    const Vec4& params);
 
     std::vector<UiVertex> _vertices;
     std::vector<UiDrawRange> _ranges;
