@@ -4,6 +4,7 @@
 #include "engine/core/hash.h"
 #include "engine/core/log.h"
 #include "engine/resources/json_fields.h"
+#include "engine/resources/json_text.h"
 #include "engine/resources/object_template.h"
 
 #include <nlohmann/json.hpp>
@@ -128,6 +129,9 @@ Result<std::string> ReadTextFile(const std::string& file) {
 }
 
 Result<nlohmann::json> ParseJsonText(const std::string& file, const std::string& text) {
+    if (std::optional<nlohmann::json> document = ReadWellFormedJson(text)) {
+        return std::move(*document);
+    }
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
@@ -195,7 +199,7 @@ Result<Asset*> Resources::TryLoadAny(const std::string& path) {
     if (loader == s.loaders.end()) {
         return fail({file, "/kind", "unknown asset kind '" + kind + "'"});
     }
-    AssetLoadContext context(file);
+    AssetLoadContext context(file, path);
     s.loading.insert(path);
     // The loader may load other resources; keep the function alive even if it re-registers.
     AssetLoader load = loader->second;
