@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -156,28 +158,34 @@ private:
             return false;
         }
         ++_p;
-        out = json::array();
-        auto& elements = out.get_ref<json::array_t&>();
+        // The elements gather on a stack shared by all arrays, so each array is allocated once at
+        // its size instead of growing.
+        const size_t first = _elements.size();
         SkipSpace();
-        if (At(']')) {
-            ++_p;
-            return true;
-        }
-        while (true) {
-            if (!Value(elements.emplace_back(), depth)) {
-                return false;
-            }
-            SkipSpace();
-            if (At(',')) {
-                ++_p;
+        if (!At(']')) {
+            while (true) {
+                // Read aside: the stack may move while a nested array grows it.
+                json element;
+                if (!Value(element, depth)) {
+                    return false;
+                }
+                _elements.push_back(std::move(element));
                 SkipSpace();
-            } else if (At(']')) {
-                ++_p;
-                return true;
-            } else {
-                return false;
+                if (At(',')) {
+                    ++_p;
+                    SkipSpace();
+                } else if (At(']')) {
+                    break;
+                } else {
+                    return false;
+                }
             }
         }
+        ++_p;
+        const auto begin = _elements.begin() + static_cast<std::ptrdiff_t>(first);
+        out = json::array_t(std::make_move_iterator(begin), std::make_move_iterator(_elements.end()));
+        _elements.erase(begin, _elements.end());
+        return true;
     }
 
     // '-'? ('0' | [1-9][0-9]*) ('.' [0-9]+)? ([eE] [+-]? [0-9]+)?, typed as nlohmann types it: an
@@ -414,6 +422,7 @@ private:
     const char* _p;
     const char* _end;
     std::string _decoded;
+    std::vector<json> _elements;
 };
 
 } // namespace

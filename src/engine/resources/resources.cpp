@@ -9,8 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -108,27 +109,51 @@ std::string DescribeJsonError(const nlohmann::json::exception& e) {
 
 namespace {
 
-Result<std::string> ReadTextFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return Error{file, "", "cannot read the file"};
+// A read buffer lent to one read at a time: a cold load reads megabytes in hundreds of files, each
+// parsed before the next is read, so one buffer that keeps its room serves nearly all of them without
+// allocating or clearing. A read while the buffer is out (a shortcut's or loader's own loads) gets
+// one of its own.
+class LentBuffer {
+public:
+    LentBuffer() : _text(std::move(Spare())) {}
+    ~LentBuffer() {
+        if (_text.size() > Spare().size()) {
+            Spare() = std::move(_text);
+        }
     }
-    std::string text;
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(file, ec);
-    if (!ec) {
-        text.resize(static_cast<size_t>(size));
-        in.read(text.data(), static_cast<std::streamsize>(size));
-        text.resize(static_cast<size_t>(in.gcount()));
-    }
-    // Whatever the size said (a file growing as it is read), the rest is read too.
-    std::stringstream rest;
-    rest << in.rdbuf();
-    text += rest.str();
-    return text;
-}
+    LentBuffer(const LentBuffer&) = delete;
+    LentBuffer& operator=(const LentBuffer&) = delete;
 
-Result<nlohmann::json> ParseJsonText(const std::string& file, const std::string& text) {
+    // The text of `file`, valid while this buffer lives (or until its next read).
+    Result<std::string_view> Read(const std::string& file) {
+        std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+        if (in == nullptr) {
+            return Error{file, "", "cannot read the file"};
+        }
+        // Whatever its size was a moment ago (a file growing as it is read), it is read to its end.
+        size_t length = 0;
+        while (true) {
+            if (length == _text.size()) {
+                _text.resize(std::max<size_t>(2 * _text.size(), 64 * 1024));
+            }
+            const size_t read = std::fread(_text.data() + length, 1, _text.size() - length, in.get());
+            if (read == 0) {
+                break;
+            }
+            length += read;
+        }
+        return std::string_view(_text.data(), length);
+    }
+
+private:
+    static std::string& Spare() {
+        thread_local std::string spare;
+        return spare;
+    }
+    std::string _text;
+};
+
+Result<nlohmann::json> ParseJsonText(const std::string& file, std::string_view text) {
     if (std::optional<nlohmann::json> document = ReadWellFormedJson(text)) {
         return std::move(*document);
     }
@@ -143,7 +168,8 @@ Result<nlohmann::json> ParseJsonText(const std::string& file, const std::string&
 } // namespace
 
 Result<nlohmann::json> Resources::ReadJsonFile(const std::string& file) {
-    KA_TRY_ASSIGN(const std::string text, ReadTextFile(file));
+    LentBuffer buffer;
+    KA_TRY_ASSIGN(const std::string_view text, buffer.Read(file));
     return ParseJsonText(file, text);
 }
 
@@ -171,23 +197,29 @@ Result<Asset*> Resources::TryLoadAny(const std::string& path) {
         // Not remembered: the outer load of the same path reports the cycle itself.
         return Error{file, "", "the resource refers to itself"};
     }
-    Result<std::string> text = ReadTextFile(file);
-    if (!text) {
-        return fail(std::move(text).TakeError());
-    }
-    const uint64_t digest = s.shortcut ? HashText(*text) : 0;
-    if (s.shortcut) {
-        s.loading.insert(path);
-        std::unique_ptr<Asset> kept = s.shortcut->Find(path, digest);
-        s.loading.erase(path);
-        if (kept != nullptr) {
-            kept->SetResourcePath(path);
-            Asset* raw = kept.get();
-            s.cache[path] = std::move(kept);
-            return raw;
+    uint64_t digest = 0;
+    Result<nlohmann::json> document = nlohmann::json();
+    {
+        // The buffer goes back before the loader runs, for the loads it makes.
+        LentBuffer buffer;
+        Result<std::string_view> text = buffer.Read(file);
+        if (!text) {
+            return fail(std::move(text).TakeError());
         }
+        digest = s.shortcut ? HashText(*text) : 0;
+        if (s.shortcut) {
+            s.loading.insert(path);
+            std::unique_ptr<Asset> kept = s.shortcut->Find(path, digest);
+            s.loading.erase(path);
+            if (kept != nullptr) {
+                kept->SetResourcePath(path);
+                Asset* raw = kept.get();
+                s.cache[path] = std::move(kept);
+                return raw;
+            }
+        }
+        document = ParseJsonText(file, *text);
     }
-    Result<nlohmann::json> document = ParseJsonText(file, *text);
     if (!document) {
         return fail(std::move(document).TakeError());
     }
