@@ -173,6 +173,29 @@ Result<nlohmann::json> Resources::ReadJsonFile(const std::string& file) {
     return ParseJsonText(file, text);
 }
 
+namespace {
+
+// The file's parsed document, and the digest of its text; or, when the shortcut keeps an asset for
+// that text, the asset in `kept` (and no document).
+Result<nlohmann::json> ReadDocument(ResourceState& s, const std::string& path, const std::string& file,
+                                    uint64_t& digest, std::unique_ptr<Asset>& kept) {
+    // The buffer goes back before the loader runs, for the loads it makes.
+    LentBuffer buffer;
+    KA_TRY_ASSIGN(const std::string_view text, buffer.Read(file));
+    digest = s.shortcut ? HashText(text) : 0;
+    if (s.shortcut) {
+        s.loading.insert(path);
+        kept = s.shortcut->Find(path, digest);
+        s.loading.erase(path);
+        if (kept != nullptr) {
+            return nlohmann::json();
+        }
+    }
+    return ParseJsonText(file, text);
+}
+
+} // namespace
+
 Result<Asset*> Resources::TryLoadAny(const std::string& path) {
     ResourceState& s = State();
     if (auto it = s.cache.find(path); it != s.cache.end()) {
@@ -198,27 +221,13 @@ Result<Asset*> Resources::TryLoadAny(const std::string& path) {
         return Error{file, "", "the resource refers to itself"};
     }
     uint64_t digest = 0;
-    Result<nlohmann::json> document = nlohmann::json();
-    {
-        // The buffer goes back before the loader runs, for the loads it makes.
-        LentBuffer buffer;
-        Result<std::string_view> text = buffer.Read(file);
-        if (!text) {
-            return fail(std::move(text).TakeError());
-        }
-        digest = s.shortcut ? HashText(*text) : 0;
-        if (s.shortcut) {
-            s.loading.insert(path);
-            std::unique_ptr<Asset> kept = s.shortcut->Find(path, digest);
-            s.loading.erase(path);
-            if (kept != nullptr) {
-                kept->SetResourcePath(path);
-                Asset* raw = kept.get();
-                s.cache[path] = std::move(kept);
-                return raw;
-            }
-        }
-        document = ParseJsonText(file, *text);
+    std::unique_ptr<Asset> kept;
+    Result<nlohmann::json> document = ReadDocument(s, path, file, digest, kept);
+    if (kept != nullptr) {
+        kept->SetResourcePath(path);
+        Asset* raw = kept.get();
+        s.cache[path] = std::move(kept);
+        return raw;
     }
     if (!document) {
         return fail(std::move(document).TakeError());
