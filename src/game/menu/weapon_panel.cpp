@@ -40,6 +40,10 @@ int VideoDigit(const std::string& videos, int index) {
 
 const engine::Color ShortColour{1.0f, 0.3f, 0.25f, 1};
 
+// The shown hero's animator parameters, named once: every weapon the panel shows sets them.
+const std::string IndexWeaponParameter = "IndexWeapon";
+const std::string PlayWeaponParameter = "PlayAnimationWeapon";
+
 void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
     if (engine::Text* t = text.Get()) {
         t->SetText(value);
@@ -263,8 +267,8 @@ void WeaponPanel::OnClickWeapon(int indexWeapon) {
 
 void WeaponPanel::ShowWeapon(int indexWeapon) {
     if (engine::Animator* animator = ShownAnimator()) {
-        animator->SetFloat("IndexWeapon", static_cast<float>(indexWeapon));
-        animator->SetBool("PlayAnimationWeapon", true);
+        animator->SetFloat(IndexWeaponParameter, static_cast<float>(indexWeapon));
+        animator->SetBool(PlayWeaponParameter, true);
     }
     indexWeaponSelecting = indexWeapon;
     SetWeapon();
@@ -433,7 +437,7 @@ void WeaponPanel::OnDeactiveWeapon() {
         menu_shared::SetActive(model, false);
     }
     if (engine::Animator* animator = !_characters.empty() ? ShownAnimator() : nullptr) {
-        animator->SetBool("PlayAnimationWeapon", false);
+        animator->SetBool(PlayWeaponParameter, false);
     }
 }
 
