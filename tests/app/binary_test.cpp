@@ -236,20 +236,31 @@ TEST(GameBinary, ServicesSettingsWithAPlainHttpEndpointAreAContentError) {
 
 } // namespace
 
-// A screenshot opens a hidden window; the run must lay out for --size with or without it, or taking
-// the picture changes what is being pictured.
+// A screenshot opens a hidden window; the run must lay out for --size with or without it, and hold the
+// same HUD portraits (drawn into textures only where there is a renderer), or taking the picture
+// changes what is being pictured.
 TEST(GameBinary, AScreenshotChangesNothingTheRunDoes) {
     TempDir dir;
-    auto dumpOf = [&](const std::string& name, const std::string& size, bool screenshot) {
+    auto dumpOf = [&](const std::string& name, const std::string& run, const std::string& size,
+                      bool screenshot) {
         const std::string dump = dir.Path() + "/" + name + ".json";
         const std::string picture = screenshot ? " --screenshot " + dir.Path() + "/" + name + ".png" : "";
-        EXPECT_EQ(RunGame("--headless --scene Level --frames 40 --size " + size + picture + " --data-dir " +
-                          dir.Path() + "/" + name + " --dump-state " + dump),
+        EXPECT_EQ(RunGame("--headless " + run + " --size " + size + picture + " --data-dir " + dir.Path() +
+                          "/" + name + " --dump-state " + dump),
                   0);
         return ReadFileBytes(dump);
     };
-    const std::string wide = dumpOf("wide", "1600x720", false);
+    const std::string menu = "--scene Level --frames 40";
+    const std::string wide = dumpOf("wide", menu, "1600x720", false);
     ASSERT_FALSE(wide.empty());
-    EXPECT_EQ(wide, dumpOf("wide-pictured", "1600x720", true));
-    EXPECT_NE(wide, dumpOf("plain", "1280x720", false)) << "the size reaches the layout without a window";
+    EXPECT_EQ(wide, dumpOf("wide-pictured", menu, "1600x720", true));
+    EXPECT_NE(wide, dumpOf("plain", menu, "1280x720", false))
+        << "the size reaches the layout without a window";
+
+    // Five seconds into level 1 the HUD shows the hero's portrait and that of the enemy he hit.
+    const std::string fight = "--level 1 --autoplay --frames 300";
+    const std::string unpictured = dumpOf("fight", fight, "1280x720", false);
+    EXPECT_NE(unpictured.find(R"("texture":"Portrait/Fighters/Strand")"), std::string::npos);
+    EXPECT_NE(unpictured.find(R"("texture":"Portrait/Fighters/Thug)"), std::string::npos);
+    EXPECT_EQ(unpictured, dumpOf("fight-pictured", fight, "1280x720", true));
 }

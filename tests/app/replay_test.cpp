@@ -28,9 +28,12 @@ struct Ran {
     std::string output;
 };
 
-Ran RunGame(const std::string& args, const TempDir& dir, const std::string& game = KA_GAME_BINARY) {
+// `mode` "--headless", or "" for a window (on the offscreen driver, unless another is set).
+Ran RunGame(const std::string& args, const TempDir& dir, const std::string& game = KA_GAME_BINARY,
+            const std::string& mode = "--headless") {
     const std::string out = dir.File("out.txt");
-    const std::string command = game + " --headless " + args + " >" + out + " 2>&1";
+    const std::string command = "SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} " + game + " " + mode + " " +
+                                args + " >" + out + " 2>&1";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(out)};
 }
@@ -258,6 +261,21 @@ TEST(Replay, TheDataFolderKeepsTheLastTenRunsAndTheyPlayBack) {
     // Only the end has a full digest, so that recording costs a window's frame next to nothing.
     EXPECT_NE(ReadFileBytes(newest).find("\nfull-digest-every 0\n"), std::string::npos);
     const Ran played = Replay(newest, dir);
+    EXPECT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_NE(played.output.find("replay matches"), std::string::npos) << played.output;
+}
+
+// A window draws the HUD's portraits into textures and a headless run has no renderer; what the HUD
+// holds must not tell the two apart, so the replay a window keeps plays headless to the same end.
+TEST(Replay, TheReplayAWindowKeepsPlaysHeadlessToTheSameEnd) {
+    TempDir dir;
+    const std::string data = dir.File("window");
+    // Five seconds of level 1: the hero's portrait from the start, the first enemy's once he is hit.
+    const Ran windowed =
+        RunGame("--level 1 --autoplay --frames 300 --data-dir " + data, dir, KA_GAME_BINARY, "");
+    ASSERT_EQ(windowed.exitCode, 0) << windowed.output;
+    ASSERT_EQ(windowed.output.find("no window"), std::string::npos) << "a window opened: " << windowed.output;
+    const Ran played = Replay(data + "/replays/fight-1.replay", dir);
     EXPECT_EQ(played.exitCode, 0) << played.output;
     EXPECT_NE(played.output.find("replay matches"), std::string::npos) << played.output;
 }

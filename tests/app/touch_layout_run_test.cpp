@@ -57,6 +57,11 @@ nlohmann::json FightWithFingerAt(const TempDir& dir, const std::string& at) {
     return ReadJson(dir.File("dump.json"));
 }
 
+// Matches the object at `path`.
+auto Named(const char* path) {
+    return [path](const nlohmann::json& object) { return object["path"] == path; };
+}
+
 int HeroState(const nlohmann::json& dump) {
     const nlohmann::json* hero =
         FindFields(dump["objects"], "CharacterControl",
@@ -75,20 +80,51 @@ TEST(TouchLayoutRun, AFingerOnTheMovedPunchButtonPunchesAndOneWhereItWasDoesNot)
 
     const nlohmann::json moved = FightWithFingerAt(dir, "680 266");
     EXPECT_EQ(HeroState(moved), Attack);
-    const auto named = [](const char* path) {
-        return [path](const nlohmann::json& object) { return object["path"] == path; };
-    };
     const nlohmann::json* punch =
-        FindFields(moved["objects"], "RectTransform", named("TouchControls/Punch Button"));
+        FindFields(moved["objects"], "RectTransform", Named("TouchControls/Punch Button"));
     ASSERT_NE(punch, nullptr);
     EXPECT_NEAR((*punch)["anchoredPosition"][0].get<float>(), -900, 0.01f);
     EXPECT_NEAR((*punch)["anchoredPosition"][1].get<float>(), 400, 0.01f);
-    const nlohmann::json* group = FindFields(moved["objects"], "CanvasGroup", named("TouchControls"));
+    const nlohmann::json* group = FindFields(moved["objects"], "CanvasGroup", Named("TouchControls"));
     ASSERT_NE(group, nullptr);
     EXPECT_NEAR((*group)["alpha"].get<float>(), 0.5f, 1e-4f);
 
     // Where the content has the button (150 canvas units wide at (-330, 110) from the bottom right).
     EXPECT_NE(HeroState(FightWithFingerAt(dir, "1060 73")), Attack);
+}
+
+// Every scene of the build list with the fight's on-screen controls lays them out from the saved layout
+// (the Level scene once its fight has started).
+TEST(TouchLayoutRun, EveryFightSceneLaysItsControlsOutFromTheSavedLayout) {
+    TempDir dir;
+    ASSERT_TRUE(engine::Preferences::Open(dir.Path()));
+    engine::PlayerPrefs::SetString("TouchLayout_16:9",
+                                   R"({"controls":{"Punch":{"x":-900,"y":400,"size":150}}})");
+    engine::Preferences::Close();
+    const std::string scenes = std::string(KA_CONTENT_DIR) + "/scenes/";
+    int scenesWithControls = 0;
+    const nlohmann::json buildList = ReadJson(scenes + "build.json");
+    for (const auto& name : buildList["scenes"]) {
+        std::ifstream scene(scenes + name.get<std::string>() + ".json");
+        std::stringstream text;
+        text << scene.rdbuf();
+        if (text.str().find(R"("TouchButton")") == std::string::npos) {
+            continue;
+        }
+        SCOPED_TRACE(name.get<std::string>());
+        ++scenesWithControls;
+        const std::string run = name == "Level" ? "--level 1" : "--scene " + name.get<std::string>();
+        ASSERT_EQ(RunGame("--headless " + run + " --frames 30 --data-dir " + dir.Path() + " --dump-state " +
+                          dir.File("dump.json")),
+                  0);
+        const nlohmann::json dump = ReadJson(dir.File("dump.json"));
+        const nlohmann::json* punch =
+            FindFields(dump["objects"], "RectTransform", Named("TouchControls/Punch Button"));
+        ASSERT_NE(punch, nullptr);
+        EXPECT_NEAR((*punch)["anchoredPosition"][0].get<float>(), -900, 0.01f);
+        EXPECT_NEAR((*punch)["anchoredPosition"][1].get<float>(), 400, 0.01f);
+    }
+    EXPECT_GE(scenesWithControls, 8);
 }
 
 TEST(TouchLayoutRun, TheTouchBotWinsAFightOnAMovedLayoutThroughItsFingers) {

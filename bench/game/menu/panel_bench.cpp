@@ -2,10 +2,11 @@
 // opening takes and how many heap allocations it makes (counted on the main thread from the open to a
 // second after it; once everything a panel shows was made the first time, that count is 0).
 //   MenuPanelReopen/<panel>  counters: allocations of one reopening, and its time
-// What a reopening still allocates is the advertisement request the menu makes at every panel it opens
-// (the caller's completion, and the at-most-once guard around it: two per request), the skill panel's
-// one read of the stored loadout that tells whether it changed, and the weapon panel's "Click_Weapon"
-// analytics event with its own request for the weapon it shows.
+// The panels: upgrade, weapons, skills, credits, settings, the daily reward calendar, the free-coins
+// offer, and the line-up's next hero (the hero choice, shown again by its arrows). Every opening asks
+// the ad front for its interstitial, which completes at once here (no network started): the
+// completion is kept inside the request, the weapon panel's "Click_Weapon" events reuse one parameter
+// list and the skill panel reads the stored loadout only when the store changed since.
 #include "app/registration.h"
 #include "engine/core/engine.h"
 #include "engine/core/world.h"
@@ -17,7 +18,9 @@
 #include "engine/ui/ui_system.h"
 #include "game/data/data_functions.h"
 #include "game/data/data_keys.h"
+#include "game/menu/daily_reward_control.h"
 #include "game/menu/menu_manager.h"
+#include "game/menu/menu_shared.h"
 #include "support/allocations/allocation_counter.h"
 #include "support/temp_content.h"
 
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -63,6 +67,7 @@ public:
     Menu& operator=(const Menu&) = delete;
 
     game::MenuManager* Manager() const { return _loaded ? _menu : nullptr; }
+    engine::World& World() const { return *_world; }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
             _world->Frame(FrameDelta);
@@ -82,22 +87,70 @@ struct Panel {
     std::function<void(game::MenuManager&)> close;
 };
 
-Panel PanelNamed(const std::string& name) {
-    auto back = [](game::MenuManager& menu) { return menu.mainMenuButton.Get(); };
+// The menu's button that opens and closes the settings panel (each press switches it).
+game::MenuAction* SettingsButton(const engine::World& world) {
+    for (game::MenuAction* button : world.FindObjectsOfType<game::MenuAction>(true)) {
+        const engine::GameObject* panel = button->nextObject.Get();
+        if (button->action == "Settings" && panel != nullptr && panel->Name() == "SettingsPanel") {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+// The calendar as the menu shows it at start on a day with a reward to take.
+void ShowDailyReward(game::MenuManager& menu) {
+    constexpr int SecondDay = 1;
+    game::menu_shared::SetActive(menu.dailyReward, true);
+    if (game::DailyRewardControl* calendar = menu.DailyReward()) {
+        calendar->OnInit(SecondDay);
+    }
+}
+
+// How `name` opens and closes; empty when the menu has no such panel.
+Panel PanelNamed(const std::string& name, const engine::World& world) {
+    using game::MenuManager;
+    auto back = [](MenuManager& menu) { return menu.mainMenuButton.Get(); };
     if (name == "upgrade") {
-        return {[](game::MenuManager& m) { m.OpenCloseUpgradePanel(m.upgradePanel.Get()); },
-                [back](game::MenuManager& m) { m.OpenCloseUpgradePanel(back(m)); }};
+        return {[](MenuManager& m) { m.OpenCloseUpgradePanel(m.upgradePanel.Get()); },
+                [back](MenuManager& m) { m.OpenCloseUpgradePanel(back(m)); }};
     }
     if (name == "weapons") {
-        return {[](game::MenuManager& m) { m.OpenCloseWeaponPanel(m.weaponPanel.Get()); },
-                [back](game::MenuManager& m) { m.OpenCloseWeaponPanel(back(m)); }};
+        return {[](MenuManager& m) { m.OpenCloseWeaponPanel(m.weaponPanel.Get()); },
+                [back](MenuManager& m) { m.OpenCloseWeaponPanel(back(m)); }};
     }
     if (name == "skills") {
-        return {[](game::MenuManager& m) { m.OpenCloseSkillPanel(m.skillPanelObject.Get()); },
-                [back](game::MenuManager& m) { m.OpenCloseSkillPanel(back(m)); }};
+        return {[](MenuManager& m) { m.OpenCloseSkillPanel(m.skillPanelObject.Get()); },
+                [back](MenuManager& m) { m.OpenCloseSkillPanel(back(m)); }};
     }
-    return {[](game::MenuManager& m) { m.OpenCloseCreditMenu(); },
-            [](game::MenuManager& m) { m.OpenCloseCreditMenu(); }};
+    if (name == "credits") {
+        return {[](MenuManager& m) { m.OpenCloseCreditMenu(); },
+                [](MenuManager& m) { m.OpenCloseCreditMenu(); }};
+    }
+    if (name == "settings") {
+        game::MenuAction* button = SettingsButton(world);
+        if (button == nullptr) {
+            return {};
+        }
+        const engine::Ref<game::MenuAction> press = button;
+        const auto toggle = [press](MenuManager& m) {
+            if (const game::MenuAction* action = press.Get()) {
+                action->Run(m);
+            }
+        };
+        return {toggle, toggle};
+    }
+    if (name == "daily_reward") {
+        return {ShowDailyReward, [](MenuManager& m) { game::menu_shared::SetActive(m.dailyReward, false); }};
+    }
+    if (name == "free_coins") {
+        return {[](MenuManager& m) { m.OpenPopupFreeCoin(); },
+                [](MenuManager& m) { game::menu_shared::SetActive(m.popupFreeCoins, false); }};
+    }
+    if (name == "next_hero") {
+        return {[](MenuManager& m) { m.SelectChar(1); }, [](MenuManager& m) { m.SelectChar(-1); }};
+    }
+    return {};
 }
 
 void MenuPanelReopen(benchmark::State& state, const std::string& name) {
@@ -111,7 +164,11 @@ void MenuPanelReopen(benchmark::State& state, const std::string& name) {
         state.SkipWithError("the Level scene's menu did not load");
         return;
     }
-    const Panel panel = PanelNamed(name);
+    const Panel panel = PanelNamed(name, menu.World());
+    if (!panel.open) {
+        state.SkipWithError("the menu has no such panel");
+        return;
+    }
     // The first opening makes what the panel shows.
     panel.open(*manager);
     menu.Frames(60);
@@ -136,19 +193,18 @@ void MenuPanelReopen(benchmark::State& state, const std::string& name) {
     state.counters["open_us"] = micros / iterations;
 }
 
-BENCHMARK_CAPTURE(MenuPanelReopen, upgrade, std::string("upgrade"))
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MenuPanelReopen, weapons, std::string("weapons"))
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MenuPanelReopen, skills, std::string("skills"))
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MenuPanelReopen, credits, std::string("credits"))
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const char* name :
+         {"upgrade", "weapons", "skills", "credits", "settings", "daily_reward", "free_coins", "next_hero"}) {
+        benchmark::RegisterBenchmark((std::string("MenuPanelReopen/") + name).c_str(),
+                                     [name](benchmark::State& state) { MenuPanelReopen(state, name); })
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

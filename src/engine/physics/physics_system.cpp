@@ -330,7 +330,9 @@ void PhysicsSystem::Impl::Sync(float dt, bool stepping) {
 
 void PhysicsSystem::Impl::SyncEntry(PhysicsEntry& entry, float dt, bool stepping) {
     const Transform& transform = entry.object->transform();
-    if (!entry.dirty && transform.LossyScale() != entry.syncedScale) {
+    // Most objects keep still between one query and the next: their synced pose is still the pose.
+    const bool unchanged = !entry.dirty && transform.WorldChanges() == entry.syncedChanges;
+    if (!unchanged && !entry.dirty && transform.LossyScale() != entry.syncedScale) {
         entry.dirty = true;
     }
     if (entry.dirty) {
@@ -341,11 +343,17 @@ void PhysicsSystem::Impl::SyncEntry(PhysicsEntry& entry, float dt, bool stepping
         ReAdd(entry);
     }
 
-    const Vec3 position = transform.Position();
-    const Quat rotation = transform.Rotation();
-    const bool moved = position != entry.syncedPosition || rotation != entry.syncedRotation;
-    entry.syncedPosition = position;
-    entry.syncedRotation = rotation;
+    bool moved = false;
+    if (!unchanged) {
+        const Vec3 position = transform.Position();
+        const Quat rotation = transform.Rotation();
+        moved = position != entry.syncedPosition || rotation != entry.syncedRotation;
+        entry.syncedPosition = position;
+        entry.syncedRotation = rotation;
+        entry.syncedChanges = transform.WorldChanges();
+    }
+    const Vec3& position = entry.syncedPosition;
+    const Quat& rotation = entry.syncedRotation;
     if (entry.solid && (moved || (stepping && entry.rigid != nullptr && !entry.dynamic))) {
         const btTransform pose = MakeTransform(position + rotation * entry.solidOffset, rotation);
         entry.solid->setWorldTransform(pose);
@@ -436,6 +444,7 @@ void PhysicsSystem::Impl::ReadBack(PhysicsEntry& entry) {
     // parent's matrix does not count as a move.
     entry.syncedPosition = transform.Position();
     entry.syncedRotation = transform.Rotation();
+    entry.syncedChanges = transform.WorldChanges();
     const btTransform settled =
         MakeTransform(entry.syncedPosition + entry.syncedRotation * entry.solidOffset, entry.syncedRotation);
     rigid.setWorldTransform(settled);

@@ -68,6 +68,10 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
     Set(key, std::string(value));
 }
 
+std::uint64_t PlayerPrefs::Revision() {
+    return prefs_detail::PrefsStore::PlainRevision();
+}
+
 bool PlayerPrefs::HasKey(std::string_view key) {
     prefs_detail::PrefsStore* store = Store();
     return store != nullptr && store->HasPlain(key);

@@ -2,6 +2,7 @@
 
 #include "engine/prefs/pref_entry.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,11 @@ public:
     static void SetFloat(std::string_view key, float value);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
     static void SetString(std::string_view key, std::string_view value);
+
+    // Moves on whenever a plain value may have changed (a write or a delete of any key, another store
+    // made current): while it reads the same, so does every plain value, and a reader may keep what
+    // it read.
+    static std::uint64_t Revision();
 
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,14 @@
 
 namespace engine::prefs_detail {
 namespace {
+
+// Moves on with every write to any store's plain table and every store connected or closed, so that
+// equal readings mean the plain values read in between are still what they were.
+std::atomic<std::uint64_t> g_plainRevision{1};
+
+void PlainChanged() {
+    g_plainRevision.fetch_add(1, std::memory_order_relaxed);
+}
 
 struct FinalizeStatement {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -134,8 +143,13 @@ struct PrefsStore::Statements {
 
 PrefsStore::PrefsStore() = default;
 
+std::uint64_t PrefsStore::PlainRevision() {
+    return g_plainRevision.load(std::memory_order_relaxed);
+}
+
 PrefsStore::~PrefsStore() {
     Disconnect();
+    PlainChanged(); // the next store current may hold anything
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::string& path) {
@@ -231,9 +245,11 @@ void PrefsStore::FreeSalvage(std::vector<SalvagedRow>& rows) {
         sqlite3_value_free(row.value);
     }
     rows.clear();
+    PlainChanged();
 }
 
 PrefsStore::OpenResult PrefsStore::Connect(const std::string& path, bool memory) {
+    PlainChanged();
     _path = memory ? std::string{} : path;
     if (!memory) {
         // Anything but a plain file in the store's place (a FIFO would block the open) is not a store.
@@ -442,6 +458,7 @@ void PrefsStore::SetPlain(std::string_view key, const PrefValue& value) {
         BindText(*use, 2, std::get<std::string>(value));
     }
     RunWrite(*use, "write a value");
+    PlainChanged();
 }
 
 bool PrefsStore::HasPlain(std::string_view key) {
@@ -454,11 +471,13 @@ void PrefsStore::DeletePlain(std::string_view key) {
     StatementUse use(_statements->deletePlain.get());
     BindText(*use, 1, key);
     RunWrite(*use, "delete a value");
+    PlainChanged();
 }
 
 void PrefsStore::DeleteAllPlain() {
     StatementUse use(_statements->deleteAllPlain.get());
     RunWrite(*use, "delete the values");
+    PlainChanged();
 }
 
 std::vector<PrefEntry> PrefsStore::ListPlain() {

@@ -115,14 +115,17 @@ void SkillLoadoutReader::Load(int heroId, ListSkillState& loadout) {
         _key = SkillLoadoutKey(heroId);
         _text.clear();
     }
-    if (!_text.empty() && engine::PlayerPrefs::HasKey(_key) &&
-        engine::PlayerPrefs::GetString(_key) == _text) {
-        loadout.listSkillStates.assign(_parsed.listSkillStates.begin(), _parsed.listSkillStates.end());
-        return;
+    // Nothing written to the store since the last read: it still holds `_text`.
+    const bool unchanged =
+        !_text.empty() &&
+        (engine::PlayerPrefs::Revision() == _revision ||
+         (engine::PlayerPrefs::HasKey(_key) && engine::PlayerPrefs::GetString(_key) == _text));
+    if (!unchanged) {
+        _parsed = LoadSkillLoadout(heroId, DefaultSkillLoadout(heroId));
+        // The store now holds what was returned, so its text stands for `_parsed`.
+        _text = engine::PlayerPrefs::GetString(_key);
     }
-    _parsed = LoadSkillLoadout(heroId, DefaultSkillLoadout(heroId));
-    // The store now holds what was returned, so its text stands for `_parsed`.
-    _text = engine::PlayerPrefs::GetString(_key);
+    _revision = engine::PlayerPrefs::Revision();
     loadout.listSkillStates.assign(_parsed.listSkillStates.begin(), _parsed.listSkillStates.end());
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/error.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,7 +53,8 @@ void SaveSkillLoadout(int heroId, const ListSkillState& loadout);
 
 // Reads heroes' loadouts as LoadSkillLoadout(heroId, DefaultSkillLoadout(heroId)) does, but keeps the
 // last one read: while the store still holds the text parsed then, reading again parses nothing and
-// reuses the kept buffers (a panel opened again and again allocates for it no more).
+// reuses the kept buffers, and while nothing was written to the store since, it reads nothing at all
+// (a panel opened again and again allocates for it no more).
 class SkillLoadoutReader {
 public:
     void Load(int heroId, ListSkillState& loadout);
@@ -63,6 +65,8 @@ private:
     // The stored text `_parsed` came from; empty while nothing is kept.
     std::string _text;
     ListSkillState _parsed;
+    // PlayerPrefs::Revision() when `_text` was last known to be the stored text.
+    std::uint64_t _revision = 0;
 };
 
 } // namespace game

@@ -15,6 +15,8 @@
 
 #include <array>
 #include <cmath>
+#include <deque>
+#include <utility>
 
 namespace game {
 
@@ -84,6 +86,97 @@ void AddStudioLight(const engine::Light* level, float viewYaw, engine::World& st
     }
 }
 
+const std::string NoPicture;
+
+// Which fighters of the world have a picture, by template and variation; the renderer's textures
+// only hold the drawings.
+class PortraitBook : public engine::EngineSystem {
+public:
+    struct Entry {
+        std::string templatePath;
+        int palette = -1, accessory = -1; // -1: no variation
+        std::string picture;              // "" when the fighter has none
+    };
+
+    const Entry* Find(const std::string& templatePath, const FighterVariation* variation) const {
+        const auto [palette, accessory] = Choice(variation);
+        for (const Entry& entry : _entries) {
+            if (entry.palette == palette && entry.accessory == accessory &&
+                entry.templatePath == templatePath) {
+                return &entry;
+            }
+        }
+        return nullptr;
+    }
+    Entry& Add(const std::string& templatePath, const FighterVariation* variation) {
+        const auto [palette, accessory] = Choice(variation);
+        _entries.push_back(Entry{templatePath, palette, accessory, {}});
+        return _entries.back();
+    }
+
+private:
+    static std::pair<int, int> Choice(const FighterVariation* variation) {
+        return variation != nullptr ? std::pair{variation->_choice.palette, variation->_choice.accessory}
+                                    : std::pair{-1, -1};
+    }
+    // A deque, so that the pictures handed out stay where they are.
+    std::deque<Entry> _entries;
+};
+
+// A fighter is pictured when his figure has a head with parts on it (hair and headgear count).
+bool HasHead(engine::GameObject& fighter) {
+    auto* look = fighter.GetComponentInChildren<engine::FigureLook>(true);
+    engine::Transform* head = look != nullptr ? FindNamed(look->transform(), "Head") : nullptr;
+    engine::Vec3 lo(0), hi(0);
+    bool any = false;
+    return head != nullptr && HeadBounds(*head, lo, hi, any);
+}
+
+// Draws the fighter of `templatePath` (in `variation`) into the render texture `name`; what went
+// wrong, or "".
+std::string Draw(engine::World& world, engine::RenderSystem& render, const std::string& templatePath,
+                 const FighterVariation* variation, const std::string& name) {
+    const auto* source = engine::Resources::Load<engine::ObjectTemplate>(templatePath);
+    if (source == nullptr) {
+        return "does not load";
+    }
+    // A studio of its own: the model is built there and never started, so nothing of the level (its
+    // objects, random numbers or fight) notices the picture being taken.
+    const engine::Light* level = world.FindObjectOfType<engine::Light>();
+    const engine::Camera* view = engine::Camera::Main();
+    const float viewYaw =
+        view != nullptr && &view->GetWorld() == &world ? Yaw(view->transform().Forward()) : 0;
+    engine::World studio;
+    engine::GameObject* stage = studio.CreateUnderConstruction("PortraitStudio", nullptr);
+    engine::AssetLoadContext context(templatePath);
+    engine::GameObject* model = engine::BuildTemplateTree(*source, studio, stage, context);
+    if (model != nullptr && variation != nullptr) {
+        variation->Dress(*model, false);
+    }
+    auto* look = model != nullptr ? model->GetComponentInChildren<engine::FigureLook>(true) : nullptr;
+    engine::Transform* head = look != nullptr ? FindNamed(look->transform(), "Head") : nullptr;
+    engine::Vec3 lo(0), hi(0);
+    bool any = false;
+    if (head == nullptr || !HeadBounds(*head, lo, hi, any)) {
+        return "has no figure with a head";
+    }
+    const PortraitShot shot = FrameHeadAndShoulders(lo, hi, look->transform().Forward());
+    engine::GameObject* eye = studio.CreateUnderConstruction("PortraitCamera", stage);
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->SetFieldOfView(shot.fieldOfView);
+    camera->SetClipPlanes(0.05f, 50);
+    camera->SetBackgroundColor(engine::Color{0, 0, 0, 0});
+    eye->transform().SetPosition(shot.eye);
+    eye->transform().SetRotation(engine::QuatLookRotation(shot.target - shot.eye));
+    AddStudioLight(level, viewYaw, studio, *stage, Yaw(shot.target - shot.eye));
+    if (auto drawn =
+            render.RenderToTexture(*stage, *camera, name, FighterPortraits::Size, FighterPortraits::Size);
+        !drawn) {
+        return "cannot be drawn: " + drawn.GetError().message;
+    }
+    return {};
+}
+
 } // namespace
 
 PortraitShot FrameHeadAndShoulders(const engine::Vec3& headMin, const engine::Vec3& headMax,
@@ -110,84 +203,41 @@ std::string FighterPortraits::TextureName(const std::string& templatePath,
     return "Portrait/" + templatePath + (variation != nullptr ? "/" + variation->Key() : std::string());
 }
 
-std::string FighterPortraits::Find(const engine::World& world, const std::string& templatePath,
-                                   const FighterVariation* variation) {
-    auto* render = world.GetSystem<engine::RenderSystem>();
-    if (render == nullptr || templatePath.empty()) {
-        return {};
-    }
-    std::string name = TextureName(templatePath, variation);
-    return render->GetRenderer().HasTexture(name) ? name : std::string();
+const std::string& FighterPortraits::Find(const engine::World& world, const engine::GameObject& fighter) {
+    const auto* book = world.GetSystem<PortraitBook>();
+    const PortraitBook::Entry* known =
+        book != nullptr ? book->Find(fighter.SourceTemplate(), fighter.GetComponent<FighterVariation>())
+                        : nullptr;
+    return known != nullptr ? known->picture : NoPicture;
 }
 
-std::string FighterPortraits::Prepare(engine::World& world, const std::string& templatePath,
-                                      const FighterVariation* variation) {
-    if (world.GetSystem<engine::RenderSystem>() == nullptr) {
-        return {};
+const std::string& FighterPortraits::Prepare(engine::World& world, engine::GameObject& fighter) {
+    const std::string& path = fighter.SourceTemplate();
+    if (path.empty()) {
+        return NoPicture;
     }
-    if (std::string drawn = Find(world, templatePath, variation); !drawn.empty()) {
-        return drawn;
+    const auto* variation = fighter.GetComponent<FighterVariation>();
+    auto* book = world.GetSystem<PortraitBook>();
+    if (book == nullptr) {
+        book = &world.AddSystem<PortraitBook>();
     }
-    const auto* source = engine::Resources::Load<engine::ObjectTemplate>(templatePath);
-    if (source == nullptr) {
-        engine::Log::Line("portrait: the model " + templatePath + " does not load; its silhouette stands in");
-        return {};
+    if (const PortraitBook::Entry* known = book->Find(path, variation)) {
+        return known->picture;
     }
-    return Prepare(world, *source, variation);
-}
-
-std::string FighterPortraits::Prepare(engine::World& world, const engine::ObjectTemplate& source,
-                                      const FighterVariation* variation) {
+    PortraitBook::Entry& entry = book->Add(path, variation);
+    if (!HasHead(fighter)) {
+        engine::Log::Line("portrait: the model " + path +
+                          " has no figure with a head; its silhouette stands in");
+        return entry.picture;
+    }
+    entry.picture = TextureName(path, variation);
     auto* render = world.GetSystem<engine::RenderSystem>();
-    const std::string& path = source.ResourcePath();
-    if (render == nullptr || path.empty()) {
-        return {};
-    }
-    std::string name = TextureName(path, variation);
-    if (render->GetRenderer().HasTexture(name)) {
-        return name;
-    }
-    // A studio of its own: the model is built there and never started, so nothing of the level (its
-    // objects, random numbers or fight) notices the picture being taken.
-    const engine::Light* level = world.FindObjectOfType<engine::Light>();
-    const engine::Camera* view = engine::Camera::Main();
-    const float viewYaw =
-        view != nullptr && &view->GetWorld() == &world ? Yaw(view->transform().Forward()) : 0;
-    std::string failure;
-    {
-        engine::World studio;
-        engine::GameObject* stage = studio.CreateUnderConstruction("PortraitStudio", nullptr);
-        engine::AssetLoadContext context(path);
-        engine::GameObject* model = engine::BuildTemplateTree(source, studio, stage, context);
-        if (model != nullptr && variation != nullptr) {
-            variation->Dress(*model, false);
-        }
-        auto* look = model != nullptr ? model->GetComponentInChildren<engine::FigureLook>(true) : nullptr;
-        engine::Transform* head = look != nullptr ? FindNamed(look->transform(), "Head") : nullptr;
-        engine::Vec3 lo(0), hi(0);
-        bool any = false;
-        if (head == nullptr || !HeadBounds(*head, lo, hi, any)) {
-            failure = "has no figure with a head";
-        } else {
-            const PortraitShot shot = FrameHeadAndShoulders(lo, hi, look->transform().Forward());
-            engine::GameObject* eye = studio.CreateUnderConstruction("PortraitCamera", stage);
-            auto* camera = eye->AddComponent<engine::Camera>();
-            camera->SetFieldOfView(shot.fieldOfView);
-            camera->SetClipPlanes(0.05f, 50);
-            camera->SetBackgroundColor(engine::Color{0, 0, 0, 0});
-            eye->transform().SetPosition(shot.eye);
-            eye->transform().SetRotation(engine::QuatLookRotation(shot.target - shot.eye));
-            AddStudioLight(level, viewYaw, studio, *stage, Yaw(shot.target - shot.eye));
-            if (auto drawn = render->RenderToTexture(*stage, *camera, name, Size, Size); !drawn) {
-                failure = "cannot be drawn: " + drawn.GetError().message;
-            }
+    if (render != nullptr && !render->GetRenderer().HasTexture(entry.picture)) {
+        if (std::string failure = Draw(world, *render, path, variation, entry.picture); !failure.empty()) {
+            engine::Log::Line("portrait: the model " + path + " " + failure + "; its frame stays plain");
         }
     }
-    if (!failure.empty()) {
-        engine::Log::Line("portrait: the model " + path + " " + failure + "; its silhouette stands in");
-        return {};
-    }
-    return name;
+    return entry.picture;
 }
 
 void ShowPortrait(engine::Image& portrait, const std::string& texture, const engine::FigureLook* look) {

@@ -8,7 +8,6 @@ namespace engine {
 class FigureLook;
 class GameObject;
 class Image;
-class ObjectTemplate;
 class World;
 } // namespace engine
 
@@ -32,8 +31,11 @@ PortraitShot FrameHeadAndShoulders(const engine::Vec3& headMin, const engine::Ve
                                    const engine::Vec3& facing);
 
 // The fighters' portraits, drawn from their own models (lit like the level) into one render texture
-// per fighter template, the first time each is asked for. Without a renderer (headless runs) or
-// with a model that does not load there is no picture, and the HUD shows the silhouette instead.
+// per fighter template and variation, the first time each is asked for. Whether a fighter has a
+// picture follows from his figure alone (one with a head has), never from the renderer, so that what
+// the HUD holds is the same with a window and without: a headless run names the picture it does not
+// draw, and a window that fails to draw one shows the image's plain sprite in its place. A fighter
+// without a head has none, and the HUD shows the silhouette instead.
 class FighterPortraits {
 public:
     // Side of the square picture in pixels: sharp at the HUD's frame on a 1080p screen.
@@ -42,15 +44,13 @@ public:
     // "Portrait/Fighters/ThugLight", and for a variation of the kind "Portrait/Fighters/ThugLight/v31".
     static std::string TextureName(const std::string& templatePath,
                                    const FighterVariation* variation = nullptr);
-    // The picture's render texture name, drawing it the first time (dressed in `variation` when
-    // given); "" when there is none.
-    static std::string Prepare(engine::World& world, const std::string& templatePath,
-                               const FighterVariation* variation = nullptr);
-    static std::string Prepare(engine::World& world, const engine::ObjectTemplate& source,
-                               const FighterVariation* variation = nullptr);
-    // The picture already drawn for the fighter made from `templatePath` (in `variation`), or "".
-    static std::string Find(const engine::World& world, const std::string& templatePath,
-                            const FighterVariation* variation = nullptr);
+    // The picture of `fighter` (the root of a fighter built from a template, in the FighterVariation
+    // he wears, if any), drawn the first time where there is a renderer; "" when he has none. Called
+    // while a level is built, not from a system's step (the first call installs the world's list).
+    static const std::string& Prepare(engine::World& world, engine::GameObject& fighter);
+    // The picture prepared for `fighter` (or for another of his template and variation), or "".
+    // Allocates nothing, so it may run in any frame of a fight.
+    static const std::string& Find(const engine::World& world, const engine::GameObject& fighter);
 };
 
 // Shows a fighter in a portrait image: the rendered picture when `texture` names one (the

@@ -289,7 +289,7 @@ void GamePlayManager::ShowHeroOnHud(PlayerControl& hero, const CharacterControl&
         return;
     }
     // The picture drawn from the hero's own model; the record's sprite names the placeholder.
-    const std::string picture = FighterPortraits::Prepare(GetWorld(), hero.gameObject().SourceTemplate());
+    const std::string picture = FighterPortraits::Prepare(GetWorld(), hero.gameObject());
     if (picture.empty()) {
         hud->ChangePlayerNamePortrait(hero._name, hero._portrait);
     } else {
@@ -321,10 +321,7 @@ void GamePlayManager::CreateWaveEnemies(LevelDesignScript& design) {
             if (enemy != nullptr && !enemy->_boss) {
                 const VariationChoice chosen =
                     FighterVariation::Choose(_currentLevel, static_cast<int>(waveIndex), place++);
-                if (const FighterVariation* variation =
-                        FighterVariation::Apply(enemy->gameObject(), chosen)) {
-                    FighterPortraits::Prepare(GetWorld(), enemy->gameObject().SourceTemplate(), variation);
-                }
+                FighterVariation::Apply(enemy->gameObject(), chosen);
             }
             return enemy;
         };
@@ -348,17 +345,13 @@ void GamePlayManager::CreateWaveEnemies(LevelDesignScript& design) {
 }
 
 void GamePlayManager::PreparePortraits(const Wave& wave) {
-    // Each kind of enemy's portrait is drawn now, at load, not when he is first hit.
-    for (const auto* list : {&wave.waweEnemies, &wave.bossEnemies}) {
-        for (const engine::ObjectTemplate* source : *list) {
-            if (source != nullptr) {
-                FighterPortraits::Prepare(GetWorld(), *source);
+    // Each enemy's portrait is drawn now, at load, not when he is first hit; those of a kind and
+    // variation share one.
+    for (const auto* list : {&wave._stillEnemies, &wave._waveEnemies, &wave._bossEnemies}) {
+        for (const engine::Ref<EnemyControl>& enemy : *list) {
+            if (enemy) {
+                FighterPortraits::Prepare(GetWorld(), enemy->gameObject());
             }
-        }
-    }
-    for (const StillEnemy& still : wave.stillEnemies) {
-        if (still._enemy != nullptr) {
-            FighterPortraits::Prepare(GetWorld(), *still._enemy);
         }
     }
 }

@@ -2,7 +2,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/input/key_codes.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/touch_controls.h"
 #include "game/control/touch_layout_slot.h"
@@ -15,14 +14,6 @@ namespace {
 
 // Fingers of their own, so the bot's thumbs never take over a window's mouse or touches.
 constexpr int64_t FirstFinger = 4300;
-// The keys the bot presses on buttons: the fight buttons carry their key; the skill places (digits 1 to
-// 4) are found by their layout names.
-constexpr std::array<int, 10> ButtonKeys = {engine::KeyCode::Z,          engine::KeyCode::X,
-                                            engine::KeyCode::C,          engine::KeyCode::Space,
-                                            engine::KeyCode::V,          engine::KeyCode::P,
-                                            engine::KeyCode::Alpha0 + 1, engine::KeyCode::Alpha0 + 2,
-                                            engine::KeyCode::Alpha0 + 3, engine::KeyCode::Alpha0 + 4};
-
 bool Held(const engine::InputState& intent, int key) {
     return intent.GetKey(key) || intent.GetKeyDown(key);
 }
@@ -107,11 +98,11 @@ void BotFingers::Press(const engine::InputState& intent, engine::InputState& sta
         }
     }
     Steer(intent, state, world);
-    for (size_t i = 0; i < ButtonKeys.size(); ++i) {
+    for (size_t i = 0; i < BotButtonKeys.size(); ++i) {
         Finger& finger = _buttons[i];
         engine::Vec2 at = finger.at;
         const bool held =
-            Held(intent, ButtonKeys[i]) && (finger.down || ButtonCentre(ButtonKeys[i], world, at));
+            Held(intent, BotButtonKeys[i]) && (finger.down || ButtonCentre(BotButtonKeys[i], world, at));
         Hold(finger, held, at, state);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/math.h"
 #include "engine/input/input.h"
+#include "engine/input/key_codes.h"
 
 #include <array>
 #include <cstdint>
@@ -16,6 +17,14 @@ class World;
 namespace game {
 
 class TouchLayoutSlot;
+
+// The keys the hero bot presses other than the arrows: the fight buttons carry their key; the skill
+// places (digits 1 to 4) are found by their layout names.
+inline constexpr std::array<int, 10> BotButtonKeys = {
+    engine::KeyCode::Z,          engine::KeyCode::X,          engine::KeyCode::C,
+    engine::KeyCode::Space,      engine::KeyCode::V,          engine::KeyCode::P,
+    engine::KeyCode::Alpha0 + 1, engine::KeyCode::Alpha0 + 2, engine::KeyCode::Alpha0 + 3,
+    engine::KeyCode::Alpha0 + 4};
 
 // The hero bot's fingers on the fight's on-screen controls: each frame it reads the keys and stick the
 // bot means to press (`intent`) and puts fingers down, moves and lifts them on the joystick, the fight
@@ -40,7 +49,7 @@ private:
     bool ButtonCentre(int key, const engine::World& world, engine::Vec2& at);
 
     Finger _stick;
-    std::array<Finger, 10> _buttons{}; // one per key below, in the same order
+    std::array<Finger, BotButtonKeys.size()> _buttons{}; // one per key of BotButtonKeys, in its order
     // Kept between frames so the searches of the scene do not allocate.
     std::vector<engine::TouchJoystick*> _joysticks;
     std::vector<engine::TouchButton*> _touchButtons;

@@ -129,12 +129,17 @@ bool HeroBot::UseMenus(engine::InputState& state, int frame) {
 
 void HeroBot::ReleaseEverything(engine::InputState& state) {
     _keys.clear();
-    for (const int key :
-         {engine::KeyCode::V, engine::KeyCode::Z, engine::KeyCode::X, engine::KeyCode::C, engine::KeyCode::P,
-          engine::KeyCode::LeftArrow, engine::KeyCode::RightArrow, engine::KeyCode::DownArrow}) {
+    const auto release = [&state](int key) {
         if (state.GetKey(key)) {
             state.ReleaseKey(key);
         }
+    };
+    for (const int key : BotButtonKeys) {
+        release(key);
+    }
+    for (const int key : {engine::KeyCode::LeftArrow, engine::KeyCode::RightArrow, engine::KeyCode::UpArrow,
+                          engine::KeyCode::DownArrow}) {
+        release(key);
     }
     state.SetAxis(engine::Axis::LeftRight, 0);
     state.SetAxis(engine::Axis::UpDown, 0);

@@ -1,7 +1,5 @@
 #include "game/level/hud_script.h"
 
-#include "game/fighter/fighter_variation.h"
-
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -191,9 +189,7 @@ void HUDScript::ChangeEnemyStatus(float max, float current, const std::string& n
             trail->SetFillAmount(Share(max, current));
         }
         if (engine::Image* portrait = _enemyPortrait.Get(); portrait != nullptr && enemy != nullptr) {
-            ShowPortrait(*portrait,
-                         FighterPortraits::Find(GetWorld(), enemy->SourceTemplate(),
-                                                enemy->GetComponent<FighterVariation>()),
+            ShowPortrait(*portrait, FighterPortraits::Find(GetWorld(), *enemy),
                          enemy->GetComponentInChildren<engine::FigureLook>(true));
         }
     }

@@ -38,15 +38,15 @@ int UpgradeSteps(const std::string& key) {
     return std::clamp(DataFunctions::GetIntData(key), 0, Config::MaximumUpgradeSteps);
 }
 
-void Interstitial(PositionAds position, std::function<void()> done) {
+void Interstitial(PositionAds position, AdCompletion done) {
     if (AdsManager* ads = AdsManager::Instance()) {
         ads->ShowInterstial(position, std::move(done));
-    } else if (done) {
+    } else {
         done();
     }
 }
 
-void RewardedVideo(std::function<void()> reward, const std::string& placement) {
+void RewardedVideo(AdCompletion reward, const std::string& placement) {
     if (AdsManager* ads = AdsManager::Instance()) {
         ads->ShowRewardVideo(std::move(reward), placement);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/object.h"
+#include "game/services/ad_completion.h"
 #include "game/services/position_ads.h"
 
 #include <cstdint>
@@ -22,9 +23,9 @@ int ClampOranges(int64_t balance);
 // The saved step count under `key`, 0 to Config::MaximumUpgradeSteps.
 int UpgradeSteps(const std::string& key);
 // Through the ad front when there is one; without it the action runs at once (no advertisement).
-void Interstitial(PositionAds position, std::function<void()> done);
+void Interstitial(PositionAds position, AdCompletion done);
 // Without an ad front no video is ready, so the reward never comes.
-void RewardedVideo(std::function<void()> reward, const std::string& placement);
+void RewardedVideo(AdCompletion reward, const std::string& placement);
 // Puts a coin where `place` shows on screen (both may lie on different canvases or parents).
 void PlaceCoinAt(engine::GameObject& coin, const engine::GameObject& place);
 // One coin of a coin flight, from where it shows: it pops up and aside, then falls into where

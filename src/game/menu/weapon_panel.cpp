@@ -40,6 +40,10 @@ int VideoDigit(const std::string& videos, int index) {
 
 const engine::Color ShortColour{1.0f, 0.3f, 0.25f, 1};
 
+// The shown hero's animator parameters, named once: every weapon the panel shows sets them.
+const std::string IndexWeaponParameter = "IndexWeapon";
+const std::string PlayWeaponParameter = "PlayAnimationWeapon";
+
 void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
     if (engine::Text* t = text.Get()) {
         t->SetText(value);
@@ -203,11 +207,15 @@ void WeaponPanel::LoadData() {
 }
 
 const WeaponPanel::HeroKeys& WeaponPanel::KeysOf(int heroId) const {
-    if (_keys.heroId != heroId) {
-        _keys = {heroId, DataKeys::DataWeaponPlayer(heroId), DataKeys::DataVideoWeaponPlayer(heroId),
-                 DataKeys::WeaponUsingPlayer(heroId)};
+    // Kept for every hero shown, so going back and forth in the line-up builds no key again.
+    for (const HeroKeys& keys : _keys) {
+        if (keys.heroId == heroId) {
+            return keys;
+        }
     }
-    return _keys;
+    return _keys.emplace_back(HeroKeys{heroId, DataKeys::DataWeaponPlayer(heroId),
+                                       DataKeys::DataVideoWeaponPlayer(heroId),
+                                       DataKeys::WeaponUsingPlayer(heroId)});
 }
 
 void WeaponPanel::SaveData() {
@@ -263,8 +271,8 @@ void WeaponPanel::OnClickWeapon(int indexWeapon) {
 
 void WeaponPanel::ShowWeapon(int indexWeapon) {
     if (engine::Animator* animator = ShownAnimator()) {
-        animator->SetFloat("IndexWeapon", static_cast<float>(indexWeapon));
-        animator->SetBool("PlayAnimationWeapon", true);
+        animator->SetFloat(IndexWeaponParameter, static_cast<float>(indexWeapon));
+        animator->SetBool(PlayWeaponParameter, true);
     }
     indexWeaponSelecting = indexWeapon;
     SetWeapon();
@@ -433,7 +441,7 @@ void WeaponPanel::OnDeactiveWeapon() {
         menu_shared::SetActive(model, false);
     }
     if (engine::Animator* animator = !_characters.empty() ? ShownAnimator() : nullptr) {
-        animator->SetBool("PlayAnimationWeapon", false);
+        animator->SetBool(PlayWeaponParameter, false);
     }
 }
 

@@ -11,28 +11,10 @@
 #include "game/services/notification_control.h"
 #include "game/services/simulated_mediation.h"
 
-#include <memory>
 #include <optional>
 
 namespace game {
-namespace {
-
-// Whatever an adapter does with it, the caller's completion runs at most once.
-std::function<void()> Once(std::function<void()> call) {
-    if (!call) {
-        return {};
-    }
-    auto slot = std::make_shared<std::function<void()>>(std::move(call));
-    return [slot] {
-        if (*slot) {
-            std::function<void()> run = std::move(*slot);
-            *slot = nullptr;
-            run();
-        }
-    };
-}
-
-} // namespace
+namespace {} // namespace
 
 const char* PositionAdsName(PositionAds position) {
     static constexpr const char* Names[] = {
@@ -205,22 +187,20 @@ MediationAdapter* AdsManager::Network() const {
     return adsManagerMax.Get();
 }
 
-void AdsManager::ShowInterstial(PositionAds pos, std::function<void()> actionDone) {
-    std::function<void()> done = Once(std::move(actionDone));
+// Whatever an adapter does with it, the caller's completion runs at most once: it is moved along,
+// never copied, and spent by its call.
+void AdsManager::ShowInterstial(PositionAds pos, AdCompletion actionDone) {
     if (MediationAdapter* network = Network()) {
-        network->ShowInterstial(pos, std::move(done));
+        network->ShowInterstial(pos, std::move(actionDone));
         return;
     }
     // No adapter to ask: the caller goes on.
-    if (done) {
-        done();
-    }
+    actionDone();
 }
 
-void AdsManager::ShowRewardVideo(std::function<void()> actionDone, const std::string& pos) {
-    std::function<void()> reward = Once(std::move(actionDone));
+void AdsManager::ShowRewardVideo(AdCompletion actionDone, const std::string& pos) {
     if (MediationAdapter* network = Network()) {
-        network->ShowRewardVideo(reward, pos);
+        network->ShowRewardVideo(std::move(actionDone), pos);
         return;
     }
     engine::Toast::Current().Show("No internet connection!");

@@ -4,11 +4,11 @@
 #include "engine/core/engine_instance.h"
 #include "engine/core/object.h"
 #include "game/data/remote_config.h"
+#include "game/services/ad_completion.h"
 #include "game/services/ads_config.h"
 #include "game/services/position_ads.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace engine {
@@ -48,10 +48,10 @@ public:
 
     // `actionDone` (may be empty) runs exactly once: at once when no interstitial is shown, else when
     // it closes or fails to show.
-    void ShowInterstial(PositionAds pos, std::function<void()> actionDone);
+    void ShowInterstial(PositionAds pos, AdCompletion actionDone);
     // `actionDone` is the reward, given after the video closes; without a ready video the player is
     // told "No internet connection!" and it never runs. `pos` names the reward ("Revive_Player").
-    void ShowRewardVideo(std::function<void()> actionDone, const std::string& pos);
+    void ShowRewardVideo(AdCompletion actionDone, const std::string& pos);
     void ShowBanner();
     void HideBanner();
     // Analytics event without parameters, and the log line "Push Firebase Event: " + name.

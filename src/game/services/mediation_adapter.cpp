@@ -245,8 +245,7 @@ void MediationAdapter::ScheduleLoadInterstitial(float seconds) {
 }
 
 // The callback is taken by value: the adapter keeps it until its advertisement closes.
-// NOLINTNEXTLINE(performance-unnecessary-value-param)
-void MediationAdapter::ShowInterstial(PositionAds p, std::function<void()> actionDone) {
+void MediationAdapter::ShowInterstial(PositionAds p, AdCompletion actionDone) {
     ++_interstitialRequests;
     // One advertisement at a time: a request while one is on screen is answered at once, and the flow
     // already waiting keeps its own callback.
@@ -277,8 +276,7 @@ void MediationAdapter::ShowInterstial(PositionAds p, std::function<void()> actio
 }
 
 // The callback is taken by value: the adapter keeps it until its video closes.
-// NOLINTNEXTLINE(performance-unnecessary-value-param)
-void MediationAdapter::ShowRewardVideo(std::function<void()> actionDone, const std::string& position) {
+void MediationAdapter::ShowRewardVideo(AdCompletion actionDone, const std::string& position) {
     ++_rewardedRequests;
     if (_rewardOverdue && RewardedIsReady()) {
         // The service has a fresh video for the player, so the overdue one is over without a close.

@@ -2,10 +2,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/sequence.h"
+#include "game/services/ad_completion.h"
 #include "game/services/mediation_sdk.h"
 #include "game/services/position_ads.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,12 +18,8 @@ constexpr float LostAdSeconds = 60;
 
 // Runs the waiting callback in `slot`, if any, leaving the slot empty first (so a callback that asks
 // for the next advertisement finds the slot free).
-inline void RunOnce(std::function<void()>& slot) {
-    if (slot) {
-        std::function<void()> call = std::move(slot);
-        slot = nullptr;
-        call();
-    }
+inline void RunOnce(AdCompletion& slot) {
+    slot();
 }
 
 // The wait before retry number `attempts` of a failed load: 2, 4, 8 ... s, held at 2^cap.
@@ -45,11 +41,11 @@ public:
 
     // `actionDone` runs exactly once: at once when no interstitial is shown, else one frame after it
     // closes or fails to show.
-    void ShowInterstial(PositionAds p, std::function<void()> actionDone);
+    void ShowInterstial(PositionAds p, AdCompletion actionDone);
     // `actionDone` is the reward, given one frame after the video closes, however long it stayed open;
     // it never runs when no video is ready or the video fails to show. A request while an
     // advertisement is on screen gets the not-ready answer.
-    void ShowRewardVideo(std::function<void()> actionDone, const std::string& position);
+    void ShowRewardVideo(AdCompletion actionDone, const std::string& position);
     void ShowBanner();
     void HideBanner();
     virtual void LoadInterstitial() = 0;
@@ -72,8 +68,8 @@ public:
     int rewardedRetryAttempt = 0;
     bool isCreateBanner = false;
     // The waiting flows; while one is set a new request is answered at once (no second advertisement).
-    std::function<void()> actionFullAds;
-    std::function<void()> actionRewarded;
+    AdCompletion actionFullAds;
+    AdCompletion actionRewarded;
     std::string forceAdsPosition;
     std::string rewardAdsPosition;
 

@@ -4,6 +4,8 @@
 #include "engine/prefs/player_prefs.h"
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -93,6 +95,36 @@ TEST_F(PlainStoreTest, DeleteKeyAndDeleteAllTouchOnlyThePlainStore) {
     Reopen();
     EXPECT_TRUE(PlayerPrefs::List().empty());
     EXPECT_EQ(ObscuredPrefs::GetInt("a"), 10);
+}
+
+// A reader that kept what it read may go on using it exactly while the revision stays: every kind of
+// change moves it on, reading never does.
+TEST_F(PlainStoreTest, TheRevisionMovesOnWithEveryChangeAndNeverWithAReading) {
+    PlayerPrefs::SetString("loadout", "kept");
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"int written", [] { PlayerPrefs::SetInt("a", 1); }},
+        {"same int again", [] { PlayerPrefs::SetInt("a", 1); }},
+        {"float written", [] { PlayerPrefs::SetFloat("f", 0.5f); }},
+        {"string written", [] { PlayerPrefs::SetString("loadout", "other"); }},
+        {"key deleted", [] { PlayerPrefs::DeleteKey("a"); }},
+        {"all deleted", [] { PlayerPrefs::DeleteAll(); }},
+        {"store reopened", [this] { Reopen(); }},
+        {"store closed", [] { engine::Preferences::Close(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const std::uint64_t before = PlayerPrefs::Revision();
+        change();
+        EXPECT_NE(PlayerPrefs::Revision(), before) << what;
+    }
+    PlayerPrefs::SetString("loadout", "kept");
+    ObscuredPrefs::SetInt("a", 10);
+    const std::uint64_t before = PlayerPrefs::Revision();
+    EXPECT_EQ(PlayerPrefs::GetString("loadout"), "kept");
+    EXPECT_TRUE(PlayerPrefs::HasKey("loadout"));
+    EXPECT_EQ(PlayerPrefs::GetInt("missing", 3), 3);
+    EXPECT_EQ(PlayerPrefs::List().size(), 1u);
+    EXPECT_EQ(ObscuredPrefs::GetInt("a"), 10);
+    EXPECT_EQ(PlayerPrefs::Revision(), before) << "reading changes nothing";
 }
 
 TEST(PreferencesFallbackTest, AnUnusableFolderKeepsValuesInMemoryForTheRun) {

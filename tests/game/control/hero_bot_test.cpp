@@ -3,6 +3,7 @@
 #include "fight_fixture.h"
 
 #include "engine/input/input.h"
+#include "engine/input/key_codes.h"
 #include "game/level/game_play_manager.h"
 #include "game/level/hero_bot.h"
 
@@ -46,6 +47,29 @@ TEST_F(HeroBotTest, EndsTheWaitForInputAndDoesNotPushIntoTheBoundTowardsAnEnemyB
     EXPECT_FALSE(heroDriver->_inactive);
     EXPECT_LT(pushed, 30) << "a moment at the bound, not the whole wait";
     EXPECT_EQ(hero->_direction, -1) << "it faces the enemy it waits for";
+}
+
+// A screen that comes up mid-fight (an advertisement, the pause) finds the bot holding keys; it lets go of
+// every one it can press, the jump and the skill places too, so none stays held under the screen.
+TEST(HeroBotScreens, AScreenLetsGoOfEveryKeyTheBotCanHold) {
+    struct AlwaysUp : game::HeroBot::Screen {
+        bool Play(game::HeroBot& /*bot*/, int /*frame*/) override { return true; }
+    };
+    testing_support::TestWorld world;
+    game::HeroBot bot(world.world());
+    bot.AddScreen(std::make_unique<AlwaysUp>());
+    engine::InputState state;
+    const int held[] = {engine::KeyCode::Space,      engine::KeyCode::Alpha0 + 1, engine::KeyCode::Alpha0 + 2,
+                        engine::KeyCode::Alpha0 + 3, engine::KeyCode::Alpha0 + 4, engine::KeyCode::Z,
+                        engine::KeyCode::V,          engine::KeyCode::UpArrow,    engine::KeyCode::LeftArrow};
+    for (const int key : held) {
+        state.PressKey(key);
+    }
+    state.BeginFrame();
+    bot.Poll(state, 0);
+    for (const int key : held) {
+        EXPECT_FALSE(state.GetKey(key)) << "key " << key;
+    }
 }
 
 } // namespace

@@ -121,14 +121,32 @@ TEST(PortraitChoice, APictureHidesTheSilhouetteAndWithoutOneTheSilhouetteWearsTh
     EXPECT_EQ(p.pieces[0]->GetColor(), before);
 }
 
-TEST(PortraitChoice, HeadlessThereIsNoPictureAndNothingIsBuilt) {
+// A fighter built from `path` in `world`, or, when it does not load, an object that only names it.
+engine::GameObject& Fighter(TestWorld& world, const std::string& path) {
+    const auto* source = engine::Resources::Load<engine::ObjectTemplate>(path);
+    engine::GameObject* fighter = source != nullptr ? engine::Instantiate(*source) : nullptr;
+    if (fighter == nullptr) {
+        fighter = world->CreateGameObject("Named");
+        fighter->SetSourceTemplate(path);
+    }
+    return *fighter;
+}
+
+// Headless the fighter's picture is named as in a window, so the HUD holds the same; it is not drawn.
+TEST(PortraitChoice, HeadlessThePictureIsNamedButNothingIsBuilt) {
     engine::Resources::SetContentRoot(KA_CONTENT_DIR);
     app::RegisterEverything();
     TestWorld world;
+    engine::InstallPhysics(world.world());
+    engine::GameObject& strand = Fighter(world, "Fighters/Strand");
+    engine::GameObject& unnamed = *world->CreateGameObject("Unnamed");
+    world.Step();
     LogCapture log;
     const size_t objects = world->AllObjects().size();
-    EXPECT_EQ(game::FighterPortraits::Prepare(world.world(), "Fighters/Strand"), "");
-    EXPECT_EQ(game::FighterPortraits::Find(world.world(), "Fighters/Strand"), "");
+    EXPECT_EQ(game::FighterPortraits::Find(world.world(), strand), "") << "not prepared yet";
+    EXPECT_EQ(game::FighterPortraits::Prepare(world.world(), strand), "Portrait/Fighters/Strand");
+    EXPECT_EQ(game::FighterPortraits::Find(world.world(), strand), "Portrait/Fighters/Strand");
+    EXPECT_EQ(game::FighterPortraits::Prepare(world.world(), unnamed), "") << "built from no template";
     EXPECT_EQ(world->AllObjects().size(), objects);
     EXPECT_TRUE(log.Lines().empty()) << "headless is not a fault";
 }
@@ -191,10 +209,11 @@ TEST_F(PortraitRenderTest, EveryFightersPortraitShowsHisHeadAndShirtOnAClearBack
                                     "Fighters/Mara",        "Fighters/Brick",      "Fighters/ThugLight",
                                     "Fighters/ThugBruiser", "Fighters/Kickboxer",  "Fighters/KnifePunk",
                                     "Fighters/Boss",        "Fighters/SpecialBoss"};
-    const size_t objects = _world->AllObjects().size();
     for (const char* fighter : fighters) {
         SCOPED_TRACE(fighter);
-        const std::string name = game::FighterPortraits::Prepare(_world.world(), fighter);
+        engine::GameObject& model = Fighter(_world, fighter);
+        const size_t objects = _world->AllObjects().size();
+        const std::string name = game::FighterPortraits::Prepare(_world.world(), model);
         ASSERT_EQ(name, std::string("Portrait/") + fighter);
         EXPECT_EQ(_world->AllObjects().size(), objects) << "the model is built in a studio of its own";
         EXPECT_EQ(&engine::World::Current(), &_world.world());
@@ -203,16 +222,14 @@ TEST_F(PortraitRenderTest, EveryFightersPortraitShowsHisHeadAndShirtOnAClearBack
         ASSERT_TRUE(_render->GetRenderer().ReadTexturePixels(name, width, height, rgba));
         ASSERT_EQ(width, game::FighterPortraits::Size);
         ASSERT_EQ(height, game::FighterPortraits::Size);
-        // The shirt's colour, from a model of the same template in the level's world.
-        const auto* source = engine::Resources::Load<engine::ObjectTemplate>(fighter);
-        ASSERT_NE(source, nullptr);
-        engine::GameObject* model = engine::Instantiate(*source);
-        ASSERT_NE(model, nullptr);
-        const auto* look = model->GetComponentInChildren<engine::FigureLook>(true);
+        // The shirt's colour, from the model in the level's world.
+        const auto* look = model.GetComponentInChildren<engine::FigureLook>(true);
         const std::array<engine::Color, 3> clothes{look->SlotColor(engine::FigureSlot::Primary),
                                                    look->SlotColor(engine::FigureSlot::Secondary),
                                                    look->SlotColor(engine::FigureSlot::Accent)};
-        _world->Destroy(model);
+        // Once drawn it is kept and found again without a second picture.
+        EXPECT_EQ(game::FighterPortraits::Find(_world.world(), model), name);
+        _world->Destroy(&model);
         _world.Step();
 
         const PortraitPixels m = Measure(rgba, width, height, clothes);
@@ -221,29 +238,41 @@ TEST_F(PortraitRenderTest, EveryFightersPortraitShowsHisHeadAndShirtOnAClearBack
         EXPECT_EQ(m.cornersClear, 2 * 8 * 8) << "the top corners are background";
         EXPECT_GT(m.shirtBelow, m.all / 40) << "his clothes across the bottom";
         EXPECT_GT(m.skinAbove, m.all / 150) << "his face above it";
-        // Once drawn it is cached and found again without a second picture.
-        EXPECT_EQ(game::FighterPortraits::Find(_world.world(), fighter), name);
     }
 }
 
-TEST_F(PortraitRenderTest, AModelThatCannotBeDrawnGivesTheSilhouette) {
+// Whether a fighter has a picture is the same with a renderer and without: a figure without a head
+// has none (the silhouette stands in), and one whose model cannot be drawn keeps its picture's name
+// (its frame stays plain in the window), so the HUD holds the same either way.
+TEST_F(PortraitRenderTest, AFightersPictureIsTheSameWithoutARendererAndWhenDrawingFails) {
+    TestWorld headless;
+    engine::InstallPhysics(headless.world());
     struct Case {
         const char* path;
+        const char* picture;
         const char* logged;
     };
     const Case cases[] = {
-        {"Fighters/NoSuchFighter", "does not load"},
-        {"UI/HUD", "has no figure with a head"},
+        {"UI/HUD", "", "has no figure with a head; its silhouette stands in"},
+        {"Fighters/NoSuchFighter", "", "has no figure with a head; its silhouette stands in"},
+        {"Fighters/Strand", "Portrait/Fighters/Strand", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         LogCapture log;
-        EXPECT_EQ(game::FighterPortraits::Prepare(_world.world(), c.path), "");
-        EXPECT_TRUE(log.Contains(std::string("portrait: the model ") + c.path)) << "named once";
-        EXPECT_TRUE(log.Contains(c.logged));
-        EXPECT_TRUE(log.Contains("silhouette stands in"));
-        EXPECT_EQ(game::FighterPortraits::Find(_world.world(), c.path), "");
+        EXPECT_EQ(game::FighterPortraits::Prepare(_world.world(), Fighter(_world, c.path)), c.picture);
+        EXPECT_EQ(game::FighterPortraits::Prepare(headless.world(), Fighter(headless, c.path)), c.picture);
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(log.Contains(std::string("portrait: the model ") + c.path + " " + c.logged));
+        }
     }
+    // Strand's figure under a template that does not load: named, but not drawn.
+    LogCapture log;
+    engine::GameObject& renamed = Fighter(_world, "Fighters/Strand");
+    renamed.SetSourceTemplate("Fighters/Vanished");
+    EXPECT_EQ(game::FighterPortraits::Prepare(_world.world(), renamed), "Portrait/Fighters/Vanished");
+    EXPECT_TRUE(log.Contains("portrait: the model Fighters/Vanished does not load; its frame stays plain"));
+    EXPECT_FALSE(_render->GetRenderer().HasTexture("Portrait/Fighters/Vanished"));
 }
 
 } // namespace

@@ -55,6 +55,8 @@ TEST_F(SkillLoadoutReaderTest, FollowsEveryChangeOfTheStoredText) {
         {"read again unchanged", [] {}},
         {"damaged", [&] { engine::PlayerPrefs::SetString(key, "{\"listSkillStates\":[3]}"); }},
         {"saved again", [&] { game::SaveSkillLoadout(Hero, equipped); }},
+        {"another store made current", [] { engine::Preferences::Close(); }},
+        {"saved again", [&] { game::SaveSkillLoadout(Hero, equipped); }},
         {"deleted", [&] { engine::PlayerPrefs::DeleteKey(key); }},
     };
     game::SkillLoadoutReader reader;

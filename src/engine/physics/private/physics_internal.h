@@ -54,6 +54,8 @@ struct PhysicsEntry {
     Vec3 syncedPosition{0, 0, 0};
     Quat syncedRotation{1, 0, 0, 0};
     Vec3 syncedScale{1, 1, 1};
+    // The transform's change count when the synced pose was read: while it stays, the pose is unchanged.
+    uint32_t syncedChanges = 0;
     Vec3 preStepVelocity{0, 0, 0};
 };
 

@@ -49,6 +49,9 @@ public:
     void DeletePlain(std::string_view key);
     void DeleteAllPlain();
     std::vector<PrefEntry> ListPlain();
+    // Of all stores together: moves on with every write to a plain table and every store connected or
+    // closed.
+    static std::uint64_t PlainRevision();
 
     std::optional<Bytes> GetObscured(std::span<const std::uint8_t> id);
     void SetObscured(std::span<const std::uint8_t> id, std::span<const std::uint8_t> payload);
