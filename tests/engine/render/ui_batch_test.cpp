@@ -198,10 +198,10 @@ TEST_F(UiBatchTest, ALargeRoundedShapeDrawsOnlyTheBandAlongItsOutlineWithTheRoun
                 if (UiShaderFor(v) == UiShader::Plain) {
                     // The rounded program's coverage there: its measure, smoothed over the most it
                     // can change from one pixel to the next, leaves the pixel whole.
-                    const float measure = std::pow(std::pow(std::fabs(v.uv.x), 8.0f) +
-                                                       std::pow(std::fabs(v.uv.y), 8.0f),
-                                                   0.125f);
-                    EXPECT_LT(measure, 1 - (2 / full.width + 2 / full.height)) << "the middle reaches the outline";
+                    const float measure = std::pow(
+                        std::pow(std::fabs(v.uv.x), 8.0f) + std::pow(std::fabs(v.uv.y), 8.0f), 0.125f);
+                    EXPECT_LT(measure, 1 - (2 / full.width + 2 / full.height))
+                        << "the middle reaches the outline";
                 } else {
                     EXPECT_EQ(UiShaderFor(v), UiShader::Rounded);
                 }
