@@ -31,10 +31,12 @@
 #include "game/level/hero_bot.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -171,9 +173,43 @@ double BareStepMicros() {
     return Percentile(ticks, 0.5);
 }
 
+// What the thread itself spent and met so far: its CPU time, the page faults it took and the times the
+// scheduler put it aside for another (each a system call, read outside the wall clock's span).
+struct ThreadUse {
+    double cpuMicros = 0;
+    long pageFaults = 0;
+    long preemptions = 0;
+
+    static ThreadUse Now() {
+        ThreadUse use;
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        use.cpuMicros = static_cast<double>(cpu.tv_sec) * 1e6 + static_cast<double>(cpu.tv_nsec) / 1e3;
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        use.pageFaults = usage.ru_minflt + usage.ru_majflt;
+        use.preemptions = usage.ru_nivcsw;
+        return use;
+    }
+};
+
 struct FightFrames {
     std::vector<double> all;        // every frame
     std::vector<double> afterStart; // from the second second on
+    std::vector<double> cpuAfterStart;
+    std::vector<double> undisturbedAfterStart; // frames neither preempted nor faulting
+    int faultingFrames = 0;                    // after the first second
+    int preemptedFrames = 0;
+
+    void Add(const FightFrames& fight) {
+        all.insert(all.end(), fight.all.begin(), fight.all.end());
+        afterStart.insert(afterStart.end(), fight.afterStart.begin(), fight.afterStart.end());
+        cpuAfterStart.insert(cpuAfterStart.end(), fight.cpuAfterStart.begin(), fight.cpuAfterStart.end());
+        undisturbedAfterStart.insert(undisturbedAfterStart.end(), fight.undisturbedAfterStart.begin(),
+                                     fight.undisturbedAfterStart.end());
+        faultingFrames += fight.faultingFrames;
+        preemptedFrames += fight.preemptedFrames;
+    }
 };
 
 FightFrames PlayWholeFight() {
@@ -181,13 +217,23 @@ FightFrames PlayWholeFight() {
     FightRun run;
     while (!run.Over()) {
         const int frame = run.World().GetTime().frameCount;
+        const ThreadUse before = ThreadUse::Now();
         const auto start = std::chrono::steady_clock::now();
         run.Frame();
         const double micros =
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        const ThreadUse after = ThreadUse::Now();
         frames.all.push_back(micros);
         if (frame >= 60) {
             frames.afterStart.push_back(micros);
+            frames.cpuAfterStart.push_back(after.cpuMicros - before.cpuMicros);
+            const bool faulted = after.pageFaults != before.pageFaults;
+            const bool preempted = after.preemptions != before.preemptions;
+            frames.faultingFrames += faulted ? 1 : 0;
+            frames.preemptedFrames += preempted ? 1 : 0;
+            if (!faulted && !preempted) {
+                frames.undisturbedAfterStart.push_back(micros);
+            }
         }
     }
     return frames;
@@ -195,29 +241,35 @@ FightFrames PlayWholeFight() {
 
 // One iteration is one whole autoplayed fight, loaded untimed. The first fight of the process is kept
 // apart: it is the one a player meets after a start, with every first use (bone mappings, pooled
-// effects, sounds) inside it.
+// effects, sounds) inside it. Beside the wall clock's worst frame after the first second: the worst
+// in the thread's own CPU time, the worst of the frames that neither took a page fault nor were
+// preempted, and how many frames did either (a wall-clock spike with neither is the game's own).
 void Brawl8WholeFight(benchmark::State& state) {
     static bool firstOfProcess = true;
-    double firstWorst = 0;
+    FightFrames first;
+    const bool measureFirst = firstOfProcess;
     if (firstOfProcess) {
         firstOfProcess = false;
-        firstWorst = Percentile(PlayWholeFight().afterStart, 1.0);
+        first = PlayWholeFight();
     }
-    std::vector<double> all;
-    std::vector<double> afterStart;
+    FightFrames fights;
     for (auto _ : state) {
-        FightFrames fight = PlayWholeFight();
-        all.insert(all.end(), fight.all.begin(), fight.all.end());
-        afterStart.insert(afterStart.end(), fight.afterStart.begin(), fight.afterStart.end());
+        fights.Add(PlayWholeFight());
     }
     const double bare = BareStepMicros();
-    const double median = Percentile(all, 0.5);
-    state.counters["frames"] = static_cast<double>(all.size());
+    const double median = Percentile(fights.all, 0.5);
+    state.counters["frames"] = static_cast<double>(fights.all.size());
     state.counters["p50_us"] = median;
-    state.counters["p99_us"] = Percentile(all, 0.99);
-    state.counters["worst_after_1s_us"] = Percentile(afterStart, 1.0);
-    if (firstWorst > 0) {
-        state.counters["first_fight_worst_after_1s_us"] = firstWorst;
+    state.counters["p99_us"] = Percentile(fights.all, 0.99);
+    state.counters["worst_after_1s_us"] = Percentile(fights.afterStart, 1.0);
+    state.counters["worst_after_1s_cpu_us"] = Percentile(fights.cpuAfterStart, 1.0);
+    state.counters["worst_after_1s_undisturbed_us"] = Percentile(fights.undisturbedAfterStart, 1.0);
+    state.counters["faulting_frames_after_1s"] = fights.faultingFrames;
+    state.counters["preempted_frames_after_1s"] = fights.preemptedFrames;
+    if (measureFirst) {
+        state.counters["first_fight_worst_after_1s_us"] = Percentile(first.afterStart, 1.0);
+        state.counters["first_fight_worst_after_1s_cpu_us"] = Percentile(first.cpuAfterStart, 1.0);
+        state.counters["first_fight_faulting_frames_after_1s"] = first.faultingFrames;
     }
     state.counters["bare_step_us"] = bare;
     state.counters["p50_over_bare"] = bare > 0 ? median / bare : 0;

@@ -13,6 +13,7 @@ void Transform::MarkWorldDirty() {
         return; // descendants were marked when this one was
     }
     _worldDirty = true;
+    ++_worldChanges;
     for (Transform* child : _children) {
         child->MarkWorldDirty();
     }

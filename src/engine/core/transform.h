@@ -2,6 +2,7 @@
 
 #include "engine/core/math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     Vec3 Up() const { return Rotation() * Vec3(0, 1, 0); }
 
     const Mat4& LocalToWorldMatrix() const;
+    // Grows whenever the world pose may have changed (a local change here or up the chain): a
+    // reader that kept the count with a pose it read knows the pose is still that one while the
+    // count stays.
+    uint32_t WorldChanges() const { return _worldChanges; }
     Mat4 WorldToLocalMatrix() const;
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
@@ -80,6 +85,7 @@ private:
     mutable Mat4 _localToWorld{1.0f};
     mutable Quat _worldRotation{1, 0, 0, 0};
     mutable bool _worldDirty = true;
+    uint32_t _worldChanges = 0;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/asset.h"
+#include "engine/core/error.h"
 #include "engine/core/math.h"
 #include "engine/resources/content_error.h"
 
@@ -42,6 +43,13 @@ void RegisterTemplateKind();
 // Builds a template's tree under `parent` without lifecycle calls (for loaders that nest templates).
 GameObject* BuildTemplateTree(const ObjectTemplate& source, World& world, GameObject* parent,
                               AssetLoadContext& context);
+// What a tree builder's template node builds: the template at `path`, loaded if it is not yet, built
+// under `parent`. `checking`: the builder checks content in a world that is thrown away on any fault,
+// so a template loaded by this call is checked by this very build (its faults reported as its own, as
+// a load reports them) instead of by a build of its own in a scratch world. A failed load is the error;
+// a fault in the build is reported to `outer` and gives null.
+Result<GameObject*> BuildTemplateAt(const std::string& path, World& world, GameObject* parent,
+                                    AssetLoadContext& outer, bool checking);
 
 // Creates a copy of a template, awake and active (unless its root is inactive), starting next frame.
 GameObject* Instantiate(const ObjectTemplate& source, const Vec3& position, const Quat& rotation,

@@ -4,12 +4,14 @@
 #include "engine/core/hash.h"
 #include "engine/core/log.h"
 #include "engine/resources/json_fields.h"
+#include "engine/resources/json_text.h"
 #include "engine/resources/object_template.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -107,27 +109,54 @@ std::string DescribeJsonError(const nlohmann::json::exception& e) {
 
 namespace {
 
-Result<std::string> ReadTextFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return Error{file, "", "cannot read the file"};
+// A read buffer lent to one read at a time: a cold load reads megabytes in hundreds of files, each
+// parsed before the next is read, so one buffer that keeps its room serves nearly all of them without
+// allocating or clearing. A read while the buffer is out (a shortcut's or loader's own loads) gets
+// one of its own.
+class LentBuffer {
+public:
+    LentBuffer() : _text(std::move(Spare())) {}
+    ~LentBuffer() {
+        if (_text.size() > Spare().size()) {
+            Spare() = std::move(_text);
+        }
     }
-    std::string text;
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(file, ec);
-    if (!ec) {
-        text.resize(static_cast<size_t>(size));
-        in.read(text.data(), static_cast<std::streamsize>(size));
-        text.resize(static_cast<size_t>(in.gcount()));
-    }
-    // Whatever the size said (a file growing as it is read), the rest is read too.
-    std::stringstream rest;
-    rest << in.rdbuf();
-    text += rest.str();
-    return text;
-}
+    LentBuffer(const LentBuffer&) = delete;
+    LentBuffer& operator=(const LentBuffer&) = delete;
 
-Result<nlohmann::json> ParseJsonText(const std::string& file, const std::string& text) {
+    // The text of `file`, valid while this buffer lives (or until its next read).
+    Result<std::string_view> Read(const std::string& file) {
+        std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+        if (in == nullptr) {
+            return Error{file, "", "cannot read the file"};
+        }
+        // Whatever its size was a moment ago (a file growing as it is read), it is read to its end.
+        size_t length = 0;
+        while (true) {
+            if (length == _text.size()) {
+                _text.resize(std::max<size_t>(2 * _text.size(), 64 * 1024));
+            }
+            const size_t read = std::fread(_text.data() + length, 1, _text.size() - length, in.get());
+            if (read == 0) {
+                break;
+            }
+            length += read;
+        }
+        return std::string_view(_text.data(), length);
+    }
+
+private:
+    static std::string& Spare() {
+        thread_local std::string spare;
+        return spare;
+    }
+    std::string _text;
+};
+
+Result<nlohmann::json> ParseJsonText(const std::string& file, std::string_view text) {
+    if (std::optional<nlohmann::json> document = ReadWellFormedJson(text)) {
+        return std::move(*document);
+    }
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
@@ -139,9 +168,33 @@ Result<nlohmann::json> ParseJsonText(const std::string& file, const std::string&
 } // namespace
 
 Result<nlohmann::json> Resources::ReadJsonFile(const std::string& file) {
-    KA_TRY_ASSIGN(const std::string text, ReadTextFile(file));
+    LentBuffer buffer;
+    KA_TRY_ASSIGN(const std::string_view text, buffer.Read(file));
     return ParseJsonText(file, text);
 }
+
+namespace {
+
+// The file's parsed document, and the digest of its text; or, when the shortcut keeps an asset for
+// that text, the asset in `kept` (and no document).
+Result<nlohmann::json> ReadDocument(ResourceState& s, const std::string& path, const std::string& file,
+                                    uint64_t& digest, std::unique_ptr<Asset>& kept) {
+    // The buffer goes back before the loader runs, for the loads it makes.
+    LentBuffer buffer;
+    KA_TRY_ASSIGN(const std::string_view text, buffer.Read(file));
+    digest = s.shortcut ? HashText(text) : 0;
+    if (s.shortcut) {
+        s.loading.insert(path);
+        kept = s.shortcut->Find(path, digest);
+        s.loading.erase(path);
+        if (kept != nullptr) {
+            return nlohmann::json();
+        }
+    }
+    return ParseJsonText(file, text);
+}
+
+} // namespace
 
 Result<Asset*> Resources::TryLoadAny(const std::string& path) {
     ResourceState& s = State();
@@ -167,23 +220,15 @@ Result<Asset*> Resources::TryLoadAny(const std::string& path) {
         // Not remembered: the outer load of the same path reports the cycle itself.
         return Error{file, "", "the resource refers to itself"};
     }
-    Result<std::string> text = ReadTextFile(file);
-    if (!text) {
-        return fail(std::move(text).TakeError());
+    uint64_t digest = 0;
+    std::unique_ptr<Asset> kept;
+    Result<nlohmann::json> document = ReadDocument(s, path, file, digest, kept);
+    if (kept != nullptr) {
+        kept->SetResourcePath(path);
+        Asset* raw = kept.get();
+        s.cache[path] = std::move(kept);
+        return raw;
     }
-    const uint64_t digest = s.shortcut ? HashText(*text) : 0;
-    if (s.shortcut) {
-        s.loading.insert(path);
-        std::unique_ptr<Asset> kept = s.shortcut->Find(path, digest);
-        s.loading.erase(path);
-        if (kept != nullptr) {
-            kept->SetResourcePath(path);
-            Asset* raw = kept.get();
-            s.cache[path] = std::move(kept);
-            return raw;
-        }
-    }
-    Result<nlohmann::json> document = ParseJsonText(file, *text);
     if (!document) {
         return fail(std::move(document).TakeError());
     }
@@ -195,7 +240,7 @@ Result<Asset*> Resources::TryLoadAny(const std::string& path) {
     if (loader == s.loaders.end()) {
         return fail({file, "/kind", "unknown asset kind '" + kind + "'"});
     }
-    AssetLoadContext context(file);
+    AssetLoadContext context(file, path);
     s.loading.insert(path);
     // The loader may load other resources; keep the function alive even if it re-registers.
     AssetLoader load = loader->second;

@@ -21,8 +21,11 @@ class FieldVisitor;
 // and return null; the loader never half-builds an asset.
 class AssetLoadContext {
 public:
-    AssetLoadContext(std::string file) : _file(std::move(file)) {}
+    AssetLoadContext(std::string file, std::string resourcePath = {})
+        : _file(std::move(file)), _resourcePath(std::move(resourcePath)) {}
     const std::string& File() const { return _file; }
+    // The resource being loaded ("Levels/Level12"), when the context is a load's.
+    const std::string& ResourcePath() const { return _resourcePath; }
     // Records the first fault; later ones are ignored so the message names the root cause.
     void Fail(const std::string& jsonPath, const std::string& message);
     bool Failed() const { return _error.has_value(); }
@@ -30,11 +33,14 @@ public:
 
 private:
     std::string _file;
+    std::string _resourcePath;
     std::optional<ContentError> _error;
 };
 
+// The document is the loader's to keep: one that holds on to it (a template) moves it out instead of
+// copying it. A loader that only reads takes it as `const nlohmann::json&`.
 using AssetLoader =
-    std::function<std::unique_ptr<Asset>(const nlohmann::json& document, AssetLoadContext& context)>;
+    std::function<std::unique_ptr<Asset>(nlohmann::json& document, AssetLoadContext& context)>;
 
 // Keeps assets in a form quicker to read than their JSON text (a binary cache in the data folder).
 // Resources asks it first for every file, by the digest of the file's text, and offers it every asset

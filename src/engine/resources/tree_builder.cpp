@@ -181,14 +181,14 @@ GameObject* TreeBuilder::BuildFromTemplate(const json& node, const std::string& 
         _context.Fail(JsonPathAppend(jsonPath, "template"), "expected a resource path");
         return nullptr;
     }
-    Result<ObjectTemplate*> source = Resources::TryLoad<ObjectTemplate>(ref.get<std::string>());
-    if (!source) {
-        _context.Fail(JsonPathAppend(jsonPath, "template"), "cannot load template '" +
-                                                                ref.get<std::string>() + "' (" +
-                                                                source.GetError().ToString() + ")");
+    const std::string& path = ref.get_ref<const std::string&>();
+    Result<GameObject*> built = BuildTemplateAt(path, _world, parent, _context, _checking);
+    if (!built) {
+        _context.Fail(JsonPathAppend(jsonPath, "template"),
+                      "cannot load template '" + path + "' (" + built.GetError().ToString() + ")");
         return nullptr;
     }
-    GameObject* root = BuildTemplateTree(**source, _world, parent, _context);
+    GameObject* root = *built;
     if (root == nullptr) {
         return nullptr;
     }

@@ -16,7 +16,10 @@ class GameObject;
 
 class TreeBuilder {
 public:
-    TreeBuilder(World& world, AssetLoadContext& context) : _world(world), _context(context) {}
+    // `checking`: the world is only for checking content and is thrown away on any fault, so a
+    // template loaded on the way can be checked by the build that uses it (see BuildTemplateAt).
+    TreeBuilder(World& world, AssetLoadContext& context, bool checking = false)
+        : _world(world), _context(context), _checking(checking) {}
 
     // Builds a node and its subtree under construction (no lifecycle calls yet). Null on a fault.
     GameObject* BuildNode(const nlohmann::json& node, const std::string& jsonPath, GameObject* parent);
@@ -41,6 +44,7 @@ private:
 
     World& _world;
     AssetLoadContext& _context;
+    bool _checking;
     std::vector<PendingFields> _pending;
 };
 

@@ -48,9 +48,11 @@ bool IsSafeSceneName(const std::string& name) {
 }
 
 // Builds every top object of the scene under construction, then reads the fields; the caller wakes them.
-std::vector<GameObject*> BuildScene(World& world, const nlohmann::json& document, AssetLoadContext& context) {
+// `checking`: the world is a scratch one for the scene's check (see TreeBuilder).
+std::vector<GameObject*> BuildScene(World& world, const nlohmann::json& document, AssetLoadContext& context,
+                                    bool checking) {
     std::vector<GameObject*> tops;
-    TreeBuilder builder(world, context);
+    TreeBuilder builder(world, context, checking);
     const nlohmann::json& objects = document["objects"];
     for (size_t i = 0; i < objects.size(); ++i) {
         GameObject* top = builder.BuildNode(objects[i], "/objects/" + std::to_string(i), nullptr);
@@ -105,7 +107,7 @@ Result<std::shared_ptr<const nlohmann::json>> CheckScene(const std::string& name
     World scratch;
     AssetLoadContext context(file);
     try {
-        BuildScene(scratch, *document, context);
+        BuildScene(scratch, *document, context, true);
     } catch (const nlohmann::json::exception& e) {
         context.Fail("", e.what());
     }
@@ -128,7 +130,7 @@ void Replace(World& world, const std::string& name, const std::shared_ptr<const 
     world.RequestSceneChange([name, document, operation](World& w) {
         State().pendingOperation = nullptr;
         AssetLoadContext context(SceneFile(name));
-        std::vector<GameObject*> tops = BuildScene(w, *document, context);
+        std::vector<GameObject*> tops = BuildScene(w, *document, context, false);
         State().activeName = name;
         for (GameObject* top : tops) {
             w.Awaken(*top);

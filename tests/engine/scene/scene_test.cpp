@@ -1,6 +1,7 @@
 #include "../resources/test_components.h"
 
 #include "engine/core/sequence.h"
+#include "engine/resources/object_template.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "support/temp_content.h"
@@ -170,6 +171,50 @@ TEST_F(SceneTest, ABrokenTemplateIsReportedOnce) {
     ASSERT_FALSE(second);
     EXPECT_EQ(first.GetError().ToString(), second.GetError().ToString());
     EXPECT_EQ(log.Errors().size(), 1u);
+}
+
+// The scene's check builds a template it loads for the first time only once: that build is the
+// template's own check too, so it reports exactly what loading the template alone reports.
+TEST_F(SceneTest, ATemplateFirstLoadedByASceneIsCheckedAsALoadAloneChecksIt) {
+    content.WriteResource("Props/Inner",
+                          R"({"kind": "Template", "root": {"name": "I", "layer": "Nowhere"}})");
+    content.WriteResource("Props/Outer", R"({"kind": "Template", "root": {"name": "O", "children": [
+        {"name": "Slot"}, {"template": "Props/Inner"}]}})");
+    content.Write("scenes/Bad.json", R"({"objects": [{"name": "Fine"}, {"template": "Props/Outer"}]})");
+    LogCapture log;
+    const engine::Result<void> scene = engine::SceneManager::LoadScene(t.world(), "Bad");
+    ASSERT_FALSE(scene);
+    EXPECT_EQ(log.Errors().size(), 2u) << "the template's fault, then the scene's";
+    const std::string remembered = engine::Resources::TryLoadAny("Props/Outer").GetError().ToString();
+    engine::Resources::Clear();
+    const std::string alone = engine::Resources::TryLoadAny("Props/Outer").GetError().ToString();
+    EXPECT_EQ(remembered, alone);
+    EXPECT_NE(alone.find("unknown layer"), std::string::npos) << alone;
+    EXPECT_EQ(scene.GetError().jsonPath, "/objects/1/template");
+    EXPECT_EQ(scene.GetError().message, "cannot load template 'Props/Outer' (" + alone + ")");
+}
+
+TEST_F(SceneTest, TemplatesFirstLoadedByASceneAreBuiltInEveryCopyAndStayInstantiable) {
+    content.WriteResource("Props/Lamp", R"({"kind": "Template", "root": {"name": "Lamp",
+        "components": [{"type": "Linker", "fields": {"_target": "Lamp/Bulb"}}], "children": [{"name": "Bulb"}]}})");
+    content.WriteResource("Props/Post", R"({"kind": "Template", "root": {"name": "Post",
+        "children": [{"template": "Props/Lamp", "position": [0, 2, 0]}]}})");
+    content.Write("scenes/Street.json", R"({"objects": [
+        {"template": "Props/Post", "name": "A"}, {"template": "Props/Post", "name": "B"},
+        {"template": "Props/Lamp", "name": "Loose"}]})");
+    ASSERT_TRUE(engine::SceneManager::LoadScene(t.world(), "Street"));
+    t.Step();
+    for (const char* lamp : {"A/Lamp", "B/Lamp", "Loose"}) {
+        engine::GameObject* object = t->FindByPath(lamp);
+        ASSERT_NE(object, nullptr) << lamp;
+        EXPECT_EQ(object->GetComponent<Linker>()->_target.Get(),
+                  &object->transform().Find("Bulb")->gameObject())
+            << lamp;
+    }
+    EXPECT_FLOAT_EQ(t->FindByPath("B/Lamp")->transform().Position().y, 2);
+    auto* post = engine::Resources::Load<engine::ObjectTemplate>("Props/Post");
+    ASSERT_NE(post, nullptr);
+    EXPECT_NE(engine::Instantiate(*post), nullptr);
 }
 
 } // namespace
