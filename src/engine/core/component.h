@@ -69,9 +69,11 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The per-frame calls. A type that keeps one of these empty ones is not called for it again: the
+    // first call marks the component, and the world's loops pass over it from then on.
+    virtual void FixedUpdate() { _emptyFixedUpdate = true; }
+    virtual void Update() { _emptyUpdate = true; }
+    virtual void LateUpdate() { _emptyLateUpdate = true; }
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     // Contacts, delivered after the physics step in which they began or ended.
@@ -125,6 +127,9 @@ private:
     bool _enabledCalled = false;
     bool _destroyed = false;
     bool _destroyRequested = false;
+    bool _emptyFixedUpdate = false; // the type keeps the empty FixedUpdate (and so on)
+    bool _emptyUpdate = false;
+    bool _emptyLateUpdate = false;
     int _startFrame = 0;
 };
 

@@ -318,7 +318,7 @@ void World::Frame(float realDeltaTime) {
         const size_t count = _components.size();
         for (size_t i = 0; i < count; ++i) {
             Component* c = _components[i];
-            if (c->_started && c->_enabledCalled) {
+            if (!c->_emptyFixedUpdate && c->_started && c->_enabledCalled) {
                 c->FixedUpdate();
             }
         }
@@ -338,7 +338,7 @@ void World::Frame(float realDeltaTime) {
         const size_t count = _components.size();
         for (size_t i = 0; i < count; ++i) {
             Component* c = _components[i];
-            if (c->_started && c->_enabledCalled) {
+            if (!c->_emptyUpdate && c->_started && c->_enabledCalled) {
                 c->Update();
             }
         }
@@ -358,7 +358,7 @@ void World::Frame(float realDeltaTime) {
         const size_t count = _components.size();
         for (size_t i = 0; i < count; ++i) {
             Component* c = _components[i];
-            if (c->_started && c->_enabledCalled) {
+            if (!c->_emptyLateUpdate && c->_started && c->_enabledCalled) {
                 c->LateUpdate();
             }
         }

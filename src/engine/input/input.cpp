@@ -104,13 +104,15 @@ bool InputState::GetKeyDown(int code) const {
     return Valid(code) && _down[code];
 }
 bool InputState::AnyDeviceKeyDown() const {
-    for (int code = 1; code < KeyCode::MaxCode; ++code) {
-        const bool mouse = code >= KeyCode::Mouse0 && code < KeyCode::JoystickButton0;
-        if (_down[code] && !mouse) {
-            return true;
+    // Every code but none (0) and the mouse buttons, tested a word at a time.
+    static const std::bitset<KeyCode::MaxCode> deviceKeys = [] {
+        std::bitset<KeyCode::MaxCode> keys;
+        for (int code = 1; code < KeyCode::MaxCode; ++code) {
+            keys[code] = code < KeyCode::Mouse0 || code >= KeyCode::JoystickButton0;
         }
-    }
-    return false;
+        return keys;
+    }();
+    return (_down & deviceKeys).any();
 }
 
 bool InputState::GetKeyUp(int code) const {

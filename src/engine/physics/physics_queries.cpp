@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -53,7 +54,9 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         : ClosestRayResultCallback(from, to), mask(layerMask), hitTriggers(triggers) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return WantsTarget(proxy, mask, hitTriggers);
+        const bool wanted = WantsTarget(proxy, mask, hitTriggers);
+        candidates += wanted ? 1 : 0;
+        return wanted;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -65,7 +68,38 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     uint32_t mask;
     bool hitTriggers;
     int childIndex = -1;
+    mutable int candidates = 0; // objects that passed the filter
 };
+
+std::optional<RaycastHit> RayHit(const RayCallback& callback, float distance) {
+    if (!callback.hasHit()) {
+        return std::nullopt;
+    }
+    const ProxyInfo* info = InfoOf(callback.m_collisionObject);
+    Collider* collider = info != nullptr ? ColliderOf(*info, callback.childIndex) : nullptr;
+    if (collider == nullptr) {
+        return std::nullopt;
+    }
+    RaycastHit hit;
+    hit.point = FromBt(callback.m_hitPointWorld);
+    hit.normal = glm::normalize(FromBt(callback.m_hitNormalWorld));
+    hit.distance = callback.m_closestHitFraction * distance;
+    hit.collider = collider;
+    return hit;
+}
+
+bool SameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return SameBits(a.x(), b.x()) && SameBits(a.y(), b.y()) && SameBits(a.z(), b.z());
+}
+
+bool SameRay(const RayMemory::Ray& a, const RayMemory::Ray& b) {
+    return a.mask == b.mask && a.triggers == b.triggers && SameBits(a.distance, b.distance) &&
+           SameBits(a.from, b.from) && SameBits(a.to, b.to);
+}
 
 bool Finite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -114,22 +148,53 @@ std::optional<RaycastHit> PhysicsSystem::Raycast(const Vec3& origin, const Vec3&
     const Vec3 unit = direction / length;
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + unit * distance);
+    const RayMemory::Ray ray{from, to, distance, mask, hitTriggers};
+    if (const std::optional<RaycastHit>* kept = _impl->rays.Find(ray)) {
+        return *kept;
+    }
     RayCallback callback(from, to, mask, hitTriggers);
     _impl->world->rayTest(from, to, callback);
-    if (!callback.hasHit()) {
-        return std::nullopt;
+    std::optional<RaycastHit> hit = RayHit(callback, distance);
+    if (callback.candidates <= 1) {
+        _impl->rays.Keep(hit);
     }
-    const ProxyInfo* info = InfoOf(callback.m_collisionObject);
-    Collider* collider = info != nullptr ? ColliderOf(*info, callback.childIndex) : nullptr;
-    if (collider == nullptr) {
-        return std::nullopt;
-    }
-    RaycastHit hit;
-    hit.point = FromBt(callback.m_hitPointWorld);
-    hit.normal = glm::normalize(FromBt(callback.m_hitNormalWorld));
-    hit.distance = callback.m_closestHitFraction * distance;
-    hit.collider = collider;
     return hit;
+}
+
+// ---- rays asked again ----
+
+bool RayMemory::Unchanged(uint32_t mask, uint64_t since) const {
+    if (_everythingChangedAt > since) {
+        return false;
+    }
+    for (uint32_t rest = mask; rest != 0; rest &= rest - 1) {
+        if (_layerChangedAt[std::countr_zero(rest)] > since) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const std::optional<RaycastHit>* RayMemory::Find(const Ray& ray) {
+    for (Kept& kept : _kept) {
+        if (kept.at != 0 && SameRay(kept.ray, ray)) {
+            if (Unchanged(ray.mask, kept.at)) {
+                return &kept.hit;
+            }
+            _asked = &kept; // replaced in its place
+            return nullptr;
+        }
+    }
+    _asked = &_kept[_next];
+    _asked->ray = ray;
+    _asked->at = 0; // empty until an answer is kept
+    _next = (_next + 1) % Room;
+    return nullptr;
+}
+
+void RayMemory::Keep(const std::optional<RaycastHit>& hit) {
+    _asked->at = ++_changes;
+    _asked->hit = hit;
 }
 
 // ---- static access ----

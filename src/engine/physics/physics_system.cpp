@@ -134,6 +134,7 @@ void PhysicsSystem::Impl::EraseIfEmpty(PhysicsEntry& entry) {
 }
 
 void PhysicsSystem::Impl::RemoveFromWorld(PhysicsEntry& entry) {
+    rays.EverythingChanged();
     if (entry.rigid != nullptr) {
         world->removeRigidBody(entry.rigid);
     } else if (entry.solid) {
@@ -145,6 +146,7 @@ void PhysicsSystem::Impl::RemoveFromWorld(PhysicsEntry& entry) {
 }
 
 void PhysicsSystem::Impl::AddToWorld(PhysicsEntry& entry) {
+    rays.EverythingChanged();
     const int group = static_cast<int>(1u << entry.layer);
     const int mask = static_cast<int>(settings.collisionMasks[entry.layer]);
     if (entry.rigid != nullptr) {
@@ -355,6 +357,7 @@ void PhysicsSystem::Impl::SyncEntry(PhysicsEntry& entry, float dt, bool stepping
     const Vec3& position = entry.syncedPosition;
     const Quat& rotation = entry.syncedRotation;
     if (entry.solid && (moved || (stepping && entry.rigid != nullptr && !entry.dynamic))) {
+        rays.LayerChanged(entry.layer);
         const btTransform pose = MakeTransform(position + rotation * entry.solidOffset, rotation);
         entry.solid->setWorldTransform(pose);
         if (entry.dynamic) {
@@ -368,7 +371,8 @@ void PhysicsSystem::Impl::SyncEntry(PhysicsEntry& entry, float dt, bool stepping
             world->updateSingleAabb(entry.solid.get());
         }
     }
-    if (moved || !stepping) {
+    if ((moved || !stepping) && !entry.triggers.empty()) {
+        rays.LayerChanged(entry.layer);
         for (auto& trigger : entry.triggers) {
             trigger->object->setWorldTransform(
                 MakeTransform(position + rotation * trigger->offset, rotation));
@@ -465,6 +469,12 @@ void PhysicsSystem::FixedStep(World& world, float fixedDeltaTime) {
     Impl& impl = *_impl;
     impl.lastStep = fixedDeltaTime;
     impl.Sync(fixedDeltaTime, true);
+    // The step moves bodies and refreshes the bounds of everything that is not static.
+    for (auto& entry : impl.entries) {
+        if (entry->rigid != nullptr || !entry->triggers.empty()) {
+            impl.rays.LayerChanged(entry->layer);
+        }
+    }
     impl.world->stepSimulation(fixedDeltaTime, 0);
     for (auto& entry : impl.entries) {
         impl.ReadBack(*entry);
@@ -503,6 +513,7 @@ int PhysicsSystem::ContactCount() const {
 }
 
 void PhysicsSystem::StepSimulationOnly(float fixedDeltaTime) {
+    _impl->rays.EverythingChanged();
     _impl->world->stepSimulation(fixedDeltaTime, 0);
 }
 

@@ -29,6 +29,7 @@
 #include "game/menu/weapon_panel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace game {
@@ -37,6 +38,19 @@ namespace {
 
 // Seconds the menu waits before it builds the line-up, so the scene's other objects are awake.
 constexpr float CreateCharacterDelay = 0.25f;
+
+// A hero's upgradable stats in the order the menu offers them: health, weapon technique, punch, kick,
+// each with its saved step count's key and the hero's price of a step.
+struct UpgradeStat {
+    std::string (*key)(int heroId);
+    int PlayerControl::*price;
+};
+constexpr std::array<UpgradeStat, 4> UpgradeStats = {{
+    {&DataKeys::HealthUpgradeCount, &PlayerControl::_healthUpPrice},
+    {&DataKeys::WeaponTecniqueUpgradeCount, &PlayerControl::_weaponTecUpPrice},
+    {&DataKeys::PunchPowerUpgradeCount, &PlayerControl::_punchUpgradePrice},
+    {&DataKeys::KickPowerUpgradeCount, &PlayerControl::_kickUpgradePrice},
+}};
 
 std::string OneDecimal(float value) {
     char text[32];
@@ -362,20 +376,22 @@ void MenuManager::FillUpgradeUI() {
 }
 
 std::vector<std::pair<std::string, int>> MenuManager::UpgradeOffers() const {
-    const PlayerControl* hero = _playerControl.Get();
-    if (hero == nullptr) {
-        return {};
+    std::vector<std::pair<std::string, int>> offers;
+    if (const PlayerControl* hero = _playerControl.Get()) {
+        for (const UpgradeStat& stat : UpgradeStats) {
+            offers.emplace_back(stat.key(hero->_id), hero->*stat.price);
+        }
     }
-    return {{DataKeys::HealthUpgradeCount(hero->_id), hero->_healthUpPrice},
-            {DataKeys::WeaponTecniqueUpgradeCount(hero->_id), hero->_weaponTecUpPrice},
-            {DataKeys::PunchPowerUpgradeCount(hero->_id), hero->_punchUpgradePrice},
-            {DataKeys::KickPowerUpgradeCount(hero->_id), hero->_kickUpgradePrice}};
+    return offers;
 }
 
+// The price and the check below run at every hero change: they go through the stats without building
+// the offers.
 int MenuManager::UpgradeAllPrice() const {
+    const PlayerControl* hero = _playerControl.Get();
     int sum = 0;
-    for (const auto& offer : UpgradeOffers()) {
-        sum += std::max(offer.second, 0);
+    for (const UpgradeStat& stat : UpgradeStats) {
+        sum += hero != nullptr ? std::max(hero->*stat.price, 0) : 0;
     }
     return sum;
 }
@@ -389,8 +405,9 @@ void MenuManager::ActiveDeactiveUpgradeButtons(bool AcDe) {
 }
 
 void MenuManager::CheckUpgradeCounts() {
-    for (const auto& offer : UpgradeOffers()) {
-        if (menu_shared::UpgradeSteps(offer.first) < Config::MaximumUpgradeCount) {
+    const PlayerControl* hero = _playerControl.Get();
+    for (const UpgradeStat& stat : UpgradeStats) {
+        if (hero != nullptr && menu_shared::UpgradeSteps(stat.key(hero->_id)) < Config::MaximumUpgradeCount) {
             return;
         }
     }

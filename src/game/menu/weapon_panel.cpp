@@ -207,11 +207,15 @@ void WeaponPanel::LoadData() {
 }
 
 const WeaponPanel::HeroKeys& WeaponPanel::KeysOf(int heroId) const {
-    if (_keys.heroId != heroId) {
-        _keys = {heroId, DataKeys::DataWeaponPlayer(heroId), DataKeys::DataVideoWeaponPlayer(heroId),
-                 DataKeys::WeaponUsingPlayer(heroId)};
+    // Kept for every hero shown, so going back and forth in the line-up builds no key again.
+    for (const HeroKeys& keys : _keys) {
+        if (keys.heroId == heroId) {
+            return keys;
+        }
     }
-    return _keys;
+    return _keys.emplace_back(HeroKeys{heroId, DataKeys::DataWeaponPlayer(heroId),
+                                       DataKeys::DataVideoWeaponPlayer(heroId),
+                                       DataKeys::WeaponUsingPlayer(heroId)});
 }
 
 void WeaponPanel::SaveData() {

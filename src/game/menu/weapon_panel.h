@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,8 @@ private:
         std::string inUse;
     };
     const HeroKeys& KeysOf(int heroId) const;
-    mutable HeroKeys _keys;
+    // A deque: a reference KeysOf gave stays good when another hero's keys are added.
+    mutable std::deque<HeroKeys> _keys;
 };
 
 } // namespace game

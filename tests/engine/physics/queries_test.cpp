@@ -1,5 +1,6 @@
 #include "physics_fixture.h"
 
+#include <functional>
 #include <limits>
 #include <ostream>
 
@@ -176,6 +177,64 @@ TEST_F(PhysicsTest, QueriesSeeObjectsMovedSinceTheLastStep) {
     const auto hit = physics->Raycast({10, 5, 0}, {0, -1, 0}, 10);
     ASSERT_TRUE(hit.has_value());
     EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+}
+
+// The same ray asked again after each kind of change finds what is there now, not what was there.
+TEST_F(PhysicsTest, ARayAskedAgainSeesEveryChangeOfWhatItCanHit) {
+    struct Change {
+        const char* name;
+        std::function<void(engine::GameObject& floor)> make;
+        float distance; // of the second answer; negative: nothing hit
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [](engine::GameObject&) {}, 5},
+        {"the floor moved",
+         [](engine::GameObject& floor) {
+             floor.transform().SetPosition({0, 1.5f, 0});
+         },
+         3},
+        {"the floor scaled",
+         [](engine::GameObject& floor) {
+             floor.transform().SetLocalScale({1, 3, 1});
+         },
+         4},
+        {"the floor's collider gone",
+         [this](engine::GameObject& floor) { world.Destroy(floor.GetComponent<engine::BoxCollider>()); }, -1},
+        {"the floor on another layer", [](engine::GameObject& floor) { floor.SetLayer(Layer("Player")); },
+         -1},
+        {"a crate put on the floor",
+         [this](engine::GameObject&) {
+             StaticBox("Crate", {0, 0.5f, 0}, {1, 1, 1});
+         },
+         4},
+        {"a crate fallen onto the floor",
+         [this](engine::GameObject&) {
+             StaticBox("Crate", {0, 3.5f, 0}, {1, 1, 1})->AddComponent<engine::Rigidbody>();
+             Tick(60);
+         },
+         4},
+    };
+    const uint32_t floorMask = 1u << Layer("Environment");
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        engine::GameObject* floor = Floor();
+        Tick();
+        const auto first = physics->Raycast({0, 5, 0}, {0, -1, 0}, 10, floorMask);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_NEAR(first->distance, 5, 1e-3f);
+        change.make(*floor);
+        const auto again = physics->Raycast({0, 5, 0}, {0, -1, 0}, 10, floorMask);
+        if (change.distance < 0) {
+            EXPECT_FALSE(again.has_value());
+        } else {
+            ASSERT_TRUE(again.has_value());
+            EXPECT_NEAR(again->distance, change.distance, 0.05f);
+        }
+        for (engine::GameObject* object : world.Roots()) {
+            world.Destroy(object);
+        }
+        Tick();
+    }
 }
 
 TEST_F(PhysicsTest, BadQueryArgumentsFindNothing) {

@@ -9,7 +9,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -117,6 +119,44 @@ struct ContactEvent {
     Vec3 normal{0, 1, 0}; // from other towards self
 };
 
+// Rays asked again of an unchanged world (a fighter standing still casts the same ray at the floor
+// frame after frame) are answered from here. Each layer keeps the count at its last change: anything
+// that can alter what a query finds on it (an object moved, resized, added, removed or on another
+// layer, and every step for what the step moves). An answer is kept only when at most one object
+// passed the ray's filter, so it never depends on the order Bullet visited objects in.
+class RayMemory {
+public:
+    struct Ray {
+        btVector3 from, to;
+        float distance = 0;
+        uint32_t mask = 0;
+        bool triggers = false;
+    };
+
+    void LayerChanged(int layer) { _layerChangedAt[layer] = ++_changes; }
+    void EverythingChanged() { _everythingChangedAt = ++_changes; }
+    // The answer kept for this ray, if the layers it looks at are unchanged since; otherwise null,
+    // and `Keep` takes the answer found.
+    const std::optional<RaycastHit>* Find(const Ray& ray);
+    void Keep(const std::optional<RaycastHit>& hit);
+
+private:
+    struct Kept {
+        Ray ray;
+        uint64_t at = 0; // 0: empty
+        std::optional<RaycastHit> hit;
+    };
+    static constexpr size_t Room = 32;
+    bool Unchanged(uint32_t mask, uint64_t since) const;
+
+    std::array<uint64_t, Layers::Count> _layerChangedAt{};
+    uint64_t _everythingChangedAt = 0;
+    uint64_t _changes = 0;
+    std::array<Kept, Room> _kept{};
+    size_t _next = 0;
+    Kept* _asked = nullptr; // where the ray asked last goes
+};
+
 struct PhysicsSystem::Impl {
     explicit Impl(const PhysicsSettings& settings);
     ~Impl();
@@ -138,6 +178,7 @@ struct PhysicsSystem::Impl {
     std::vector<ContactPair> previous, current;
     std::vector<ContactEvent> pending, dispatching;
     float lastStep = 0.02f;
+    RayMemory rays;
 
     PhysicsEntry& EntryFor(GameObject& object);
     void EraseIfEmpty(PhysicsEntry& entry);
