@@ -31,29 +31,44 @@ MeshData Box() {
     return mesh;
 }
 
-// A UV sphere of radius 0.5; for a capsule the equator ring is doubled so the halves can part.
+// A UV sphere of radius 0.5; for a capsule the equator ring is doubled so the halves can part. Each
+// pole is one vertex and each ring closes on its own first vertex: the software renderer shades every
+// vertex it is given and sets up every triangle, so the copies along the seam and the poles' slivers of
+// no area would cost without drawing a pixel.
 MeshData Sphere(bool capsule) {
     MeshData mesh;
     const int half = SphereRings / 2;
-    for (int ring = 0; ring <= SphereRings + (capsule ? 1 : 0); ++ring) {
+    const int lastRing = SphereRings + (capsule ? 1 : 0);
+    // The index of the ring's first vertex; a pole's only one stands for all of its segments.
+    std::vector<uint16_t> ringStart;
+    for (int ring = 0; ring <= lastRing; ++ring) {
+        ringStart.push_back(static_cast<uint16_t>(mesh.vertices.size()));
         const int r = capsule && ring > half ? ring - 1 : ring;
         const float side = !capsule ? 0.0f : (ring <= half ? 1.0f : -1.0f);
+        const bool pole = ring == 0 || ring == lastRing;
         const float phi = Pi * static_cast<float>(r) / SphereRings; // 0 at the top
-        for (int s = 0; s <= SphereSegments; ++s) {
+        for (int s = 0; s < (pole ? 1 : SphereSegments); ++s) {
             const float theta = 2 * Pi * static_cast<float>(s) / SphereSegments;
-            const Vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
+            const Vec3 n =
+                pole ? Vec3(0, ring == 0 ? 1 : -1, 0)
+                     : Vec3(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
             mesh.vertices.push_back(MeshVertex{n.x * 0.5f, n.y * 0.5f, n.z * 0.5f, side, n.x, n.y, n.z});
         }
     }
-    const int rows = SphereRings + (capsule ? 1 : 0);
-    const int stride = SphereSegments + 1;
-    for (int ring = 0; ring < rows; ++ring) {
+    const auto at = [&](int ring, int s) {
+        const bool pole = ring == 0 || ring == lastRing;
+        return static_cast<uint16_t>(ringStart[static_cast<size_t>(ring)] + (pole ? 0 : s % SphereSegments));
+    };
+    for (int ring = 0; ring < lastRing; ++ring) {
         for (int s = 0; s < SphereSegments; ++s) {
-            const auto a = static_cast<uint16_t>(ring * stride + s);
-            const auto b = static_cast<uint16_t>(a + stride);
-            const uint16_t tri[6] = {a, static_cast<uint16_t>(a + 1), b,
-                                     b, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(b + 1)};
-            mesh.indices.insert(mesh.indices.end(), tri, tri + 6);
+            const uint16_t a = at(ring, s), a1 = at(ring, s + 1), b = at(ring + 1, s),
+                           b1 = at(ring + 1, s + 1);
+            if (a != a1) {
+                mesh.indices.insert(mesh.indices.end(), {a, a1, b});
+            }
+            if (b != b1) {
+                mesh.indices.insert(mesh.indices.end(), {b, a1, b1});
+            }
         }
     }
     return mesh;
@@ -64,7 +79,8 @@ MeshData Sphere(bool capsule) {
 MeshData Round(float topRadius) {
     MeshData mesh;
     const float slope = 0.5f - topRadius; // radius lost over the unit height
-    for (int s = 0; s <= SphereSegments; ++s) {
+    // Each ring closes on its own first vertex, as the sphere's do.
+    for (int s = 0; s < SphereSegments; ++s) {
         const float theta = 2 * Pi * static_cast<float>(s) / SphereSegments;
         const float c = std::cos(theta), sn = std::sin(theta);
         const Vec3 n = glm::normalize(Vec3(c, slope, sn));
@@ -73,25 +89,25 @@ MeshData Round(float topRadius) {
     }
     for (int s = 0; s < SphereSegments; ++s) {
         const auto a = static_cast<uint16_t>(2 * s);
-        const uint16_t tri[6] = {a,
-                                 static_cast<uint16_t>(a + 1),
-                                 static_cast<uint16_t>(a + 2),
-                                 static_cast<uint16_t>(a + 2),
-                                 static_cast<uint16_t>(a + 1),
-                                 static_cast<uint16_t>(a + 3)};
-        mesh.indices.insert(mesh.indices.end(), tri, tri + 6);
+        const auto next = static_cast<uint16_t>(2 * ((s + 1) % SphereSegments));
+        mesh.indices.insert(mesh.indices.end(), {a, static_cast<uint16_t>(a + 1), next});
+        // A cone's top edge is its tip: the second half of the quad would have no area.
+        if (topRadius > 0) {
+            mesh.indices.insert(mesh.indices.end(),
+                                {next, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(next + 1)});
+        }
     }
     const auto cap = [&mesh](float y, float radius, float ny) {
         const auto centre = static_cast<uint16_t>(mesh.vertices.size());
         mesh.vertices.push_back(MeshVertex{0, y, 0, 0, 0, ny, 0});
-        for (int s = 0; s <= SphereSegments; ++s) {
+        for (int s = 0; s < SphereSegments; ++s) {
             const float theta = 2 * Pi * static_cast<float>(s) / SphereSegments;
             mesh.vertices.push_back(
                 MeshVertex{std::cos(theta) * radius, y, std::sin(theta) * radius, 0, 0, ny, 0});
         }
         for (int s = 0; s < SphereSegments; ++s) {
             const auto a = static_cast<uint16_t>(centre + 1 + s);
-            const auto b = static_cast<uint16_t>(a + 1);
+            const auto b = static_cast<uint16_t>(centre + 1 + (s + 1) % SphereSegments);
             if (ny > 0) {
                 mesh.indices.insert(mesh.indices.end(), {centre, b, a});
             } else {

@@ -43,23 +43,31 @@ constexpr std::array<PrimitiveMesh, 7> OpaqueOrder{
     PrimitiveMesh::Capsule, PrimitiveMesh::Sphere, PrimitiveMesh::Cylinder, PrimitiveMesh::Cone,
     PrimitiveMesh::Box,     PrimitiveMesh::Plane,  PrimitiveMesh::Quad};
 
-// The UI programs built on first use: one outline each, with or without the radial fill.
+// The UI programs built on first use: one outline each, with or without the radial fill, or cutting
+// a picture.
 struct OutlineProgram {
     UiShader shader;
     UiShape shape;
     bool radial;
+    bool textured = false;
 };
-constexpr std::array<OutlineProgram, 11> Outlines{{{UiShader::Circle, UiShape::Circle, false},
-                                                   {UiShader::Ring, UiShape::Ring, false},
-                                                   {UiShader::Rounded, UiShape::Rounded, false},
-                                                   {UiShader::Arrow, UiShape::Arrow, false},
-                                                   {UiShader::Triangle, UiShape::Triangle, false},
-                                                   {UiShader::RectRadial, UiShape::Rect, true},
-                                                   {UiShader::CircleRadial, UiShape::Circle, true},
-                                                   {UiShader::RingRadial, UiShape::Ring, true},
-                                                   {UiShader::RoundedRadial, UiShape::Rounded, true},
-                                                   {UiShader::ArrowRadial, UiShape::Arrow, true},
-                                                   {UiShader::TriangleRadial, UiShape::Triangle, true}}};
+constexpr std::array<OutlineProgram, 16> Outlines{
+    {{UiShader::Circle, UiShape::Circle, false},
+     {UiShader::Ring, UiShape::Ring, false},
+     {UiShader::Rounded, UiShape::Rounded, false},
+     {UiShader::Arrow, UiShape::Arrow, false},
+     {UiShader::Triangle, UiShape::Triangle, false},
+     {UiShader::RectRadial, UiShape::Rect, true},
+     {UiShader::CircleRadial, UiShape::Circle, true},
+     {UiShader::RingRadial, UiShape::Ring, true},
+     {UiShader::RoundedRadial, UiShape::Rounded, true},
+     {UiShader::ArrowRadial, UiShape::Arrow, true},
+     {UiShader::TriangleRadial, UiShape::Triangle, true},
+     {UiShader::TexturedRect, UiShape::Rect, false, true},
+     {UiShader::TexturedCircle, UiShape::Circle, false, true},
+     {UiShader::TexturedRounded, UiShape::Rounded, false, true},
+     {UiShader::TexturedArrow, UiShape::Arrow, false, true},
+     {UiShader::TexturedTriangle, UiShape::Triangle, false, true}}};
 
 } // namespace
 
@@ -505,6 +513,9 @@ const Renderer::Program& Renderer::UseUiProgram(UiShader shader, float width, fl
         std::string defines = "#define SHAPE " + std::to_string(static_cast<int>(outline->shape)) + "\n";
         if (outline->radial) {
             defines += shaders::RadialFillDefine;
+        }
+        if (outline->textured) {
+            defines += shaders::TexturedDefine;
         }
         if (Result<void> built =
                 BuildProgram(ui->program, shaders::UiVertex, shaders::UiFragment, defines.c_str());

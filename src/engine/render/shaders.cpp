@@ -7,6 +7,7 @@ const char* const ShadowOnlyDefine = "#define SHADOW_ONLY 1\n";
 const char* const PlainQuadsDefine = "#define PLAIN_QUADS 1\n";
 const char* const VignetteOnlyDefine = "#define VIGNETTE_ONLY 1\n";
 const char* const RadialFillDefine = "#define RADIAL_FILL 1\n";
+const char* const TexturedDefine = "#define TEXTURED 1\n";
 
 const char* const LitVertex = R"(
 layout(location = 0) in vec4 aPosition;
@@ -192,6 +193,9 @@ void main() {
 #ifdef SHAPE
     // One outline's program: the shape is known here, so only its own branch is left to run.
     shape = float(SHAPE);
+#ifdef TEXTURED
+    base *= texture(uImage, vTexcoord);
+#endif
 #else
     if (shape > 6.5 && shape < 7.5) {
         // A rendered picture, cut to the outline its image's sprite names.

@@ -63,6 +63,13 @@ float StackedCopyAlpha(float alpha) {
 
 void UiBatch::AddQuad(const Rect& r, const Vec2& uvMin, const Vec2& uvMax, const Color& color,
                       const Vec4& params, unsigned texture, const Vec2& texMin, const Vec2& texMax) {
+    AddCorners(r.Min(), Vec2(r.x + r.width, r.y + r.height), uvMin, uvMax, color, params, texture, texMin,
+               texMax);
+}
+
+void UiBatch::AddCorners(const Vec2& lo, const Vec2& hi, const Vec2& uvMin, const Vec2& uvMax,
+                         const Color& color, const Vec4& params, unsigned texture, const Vec2& texMin,
+                         const Vec2& texMax) {
     // Untextured quads fit any range; a textured one joins the open range unless it needs another picture.
     if (_ranges.empty() ||
         (texture != 0 && _ranges.back().texture != 0 && _ranges.back().texture != texture)) {
@@ -71,17 +78,50 @@ void UiBatch::AddQuad(const Rect& r, const Vec2& uvMin, const Vec2& uvMax, const
         _ranges.back().texture = texture;
     }
     _ranges.back().count += 6;
-    const UiVertex bl{{r.x, r.y}, {uvMin.x, uvMin.y}, color, params, {texMin.x, texMin.y}};
-    const UiVertex br{{r.x + r.width, r.y}, {uvMax.x, uvMin.y}, color, params, {texMax.x, texMin.y}};
-    const UiVertex tr{
-        {r.x + r.width, r.y + r.height}, {uvMax.x, uvMax.y}, color, params, {texMax.x, texMax.y}};
-    const UiVertex tl{{r.x, r.y + r.height}, {uvMin.x, uvMax.y}, color, params, {texMin.x, texMax.y}};
+    const UiVertex bl{{lo.x, lo.y}, {uvMin.x, uvMin.y}, color, params, {texMin.x, texMin.y}};
+    const UiVertex br{{hi.x, lo.y}, {uvMax.x, uvMin.y}, color, params, {texMax.x, texMin.y}};
+    const UiVertex tr{{hi.x, hi.y}, {uvMax.x, uvMax.y}, color, params, {texMax.x, texMax.y}};
+    const UiVertex tl{{lo.x, hi.y}, {uvMin.x, uvMax.y}, color, params, {texMin.x, texMax.y}};
     _vertices.push_back(bl);
     _vertices.push_back(br);
     _vertices.push_back(tr);
     _vertices.push_back(bl);
     _vertices.push_back(tr);
     _vertices.push_back(tl);
+}
+
+void UiBatch::AddRounded(const Rect& r, const Vec2& uvMin, const Vec2& uvMax, const Color& color,
+                         const Vec4& params) {
+    // The outline is where (u^8 + v^8)^(1/8) reaches 1, smoothed over fwidth of that measure, which
+    // never exceeds the shape coordinates' change per pixel across plus down. The measure is at most
+    // 2^(1/8) times the larger of |u| and |v|, so inside this square every pixel is fully covered.
+    const Vec2 perPixel((uvMax.x - uvMin.x) / r.width, (uvMax.y - uvMin.y) / r.height);
+    const float inner = (1 - (perPixel.x + perPixel.y)) / 1.0906f - 0.02f;
+    const Vec2 uvLo = glm::max(uvMin, Vec2(-inner)), uvHi = glm::min(uvMax, Vec2(inner));
+    if (r.width < MinRoundedCutSide || r.height < MinRoundedCutSide || !(inner > 0) || uvHi.x <= uvLo.x ||
+        uvHi.y <= uvLo.y) {
+        AddQuad(r, uvMin, uvMax, color, params);
+        return;
+    }
+    // Cut lines shared by the pieces, so they meet without a gap or a doubled pixel.
+    const float xs[4] = {r.x, r.x + (uvLo.x - uvMin.x) / perPixel.x, r.x + (uvHi.x - uvMin.x) / perPixel.x,
+                         r.x + r.width};
+    const float ys[4] = {r.y, r.y + (uvLo.y - uvMin.y) / perPixel.y, r.y + (uvHi.y - uvMin.y) / perPixel.y,
+                         r.y + r.height};
+    const float us[4] = {uvMin.x, uvLo.x, uvHi.x, uvMax.x};
+    const float vs[4] = {uvMin.y, uvLo.y, uvHi.y, uvMax.y};
+    const auto piece = [&](int x0, int y0, int x1, int y1, const Vec4& pieceParams) {
+        if (xs[x1] > xs[x0] && ys[y1] > ys[y0]) {
+            AddCorners(Vec2(xs[x0], ys[y0]), Vec2(xs[x1], ys[y1]), Vec2(us[x0], vs[y0]), Vec2(us[x1], vs[y1]),
+                       color, pieceParams);
+        }
+    };
+    // The band along the outline (below, above, left, right), then the middle as a plain rectangle.
+    piece(0, 0, 3, 1, params);
+    piece(0, 2, 3, 3, params);
+    piece(0, 1, 1, 2, params);
+    piece(2, 1, 3, 2, params);
+    piece(1, 1, 2, 2, Vec4(static_cast<float>(UiShape::Rect), params.y, params.z, params.w));
 }
 
 void UiBatch::AddCanvas(const Canvas& canvas, const FontAtlas* font, const UiTextureLookup* textures) {
@@ -172,6 +212,10 @@ void UiBatch::AddImage(const Image& image, const UiTextureLookup* textures) {
     const Rect shown = image.FilledRect();
     const Vec2 shownMin = (shown.Min() - full.Min()) / full.Size();
     const Vec2 shownMax = (shown.Max() - full.Min()) / full.Size();
+    if (shape == UiShape::Rounded) {
+        AddRounded(shown, shownMin * 2.0f - 1.0f, shownMax * 2.0f - 1.0f, color, params);
+        return;
+    }
     AddQuad(shown, shownMin * 2.0f - 1.0f, shownMax * 2.0f - 1.0f, color, params, texture,
             texMin + shownMin * texSize, texMin + shownMax * texSize);
 }

@@ -63,7 +63,8 @@ public:
 // The UI program that draws a vertex's quad exactly and most cheaply. The software renderer runs every
 // branch of a shader on every pixel, so each outline has a program of its own (its name, and with a
 // radial fill its name with Radial): plain rectangles and glyphs share one, as do vignettes; a
-// textured image (only the full program samples a picture) and any other mix take the full one.
+// textured image has one for each outline that cuts its picture (Textured and the outline's name);
+// any other mix, a radially filled picture among them, takes the full one.
 enum class UiShader : uint8_t {
     Plain,
     Vignette,
@@ -78,9 +79,14 @@ enum class UiShader : uint8_t {
     RingRadial,
     RoundedRadial,
     ArrowRadial,
-    TriangleRadial
+    TriangleRadial,
+    TexturedRect,
+    TexturedCircle,
+    TexturedRounded,
+    TexturedArrow,
+    TexturedTriangle
 };
-constexpr int UiShaderCount = static_cast<int>(UiShader::TriangleRadial) + 1;
+constexpr int UiShaderCount = static_cast<int>(UiShader::TexturedTriangle) + 1;
 
 inline UiShader UiShaderFor(const UiVertex& vertex) {
     const bool radial = vertex.params.y < 1.0f;
@@ -103,6 +109,23 @@ inline UiShader UiShaderFor(const UiVertex& vertex) {
     case UiShape::Triangle:
         return radial ? UiShader::TriangleRadial : UiShader::Triangle;
     case UiShape::Texture:
+        if (!radial) {
+            // The outline that cuts the picture, as the image named it.
+            switch (static_cast<UiShape>(static_cast<int>(std::lround(vertex.params.w)))) {
+            case UiShape::Rect:
+                return UiShader::TexturedRect;
+            case UiShape::Circle:
+                return UiShader::TexturedCircle;
+            case UiShape::Rounded:
+                return UiShader::TexturedRounded;
+            case UiShape::Arrow:
+                return UiShader::TexturedArrow;
+            case UiShape::Triangle:
+                return UiShader::TexturedTriangle;
+            default:
+                break;
+            }
+        }
         break;
     }
     return UiShader::Full;
@@ -113,6 +136,9 @@ inline UiShader UiShaderFor(const UiVertex& vertex) {
 // new range starts only where a second picture is needed, so a HUD with one portrait binds it once.
 class UiBatch {
 public:
+    // A rounded shape is cut into a plain middle and its band only when it is at least this many
+    // pixels each way: on a smaller one the extra quads would cost more than the pixels they save.
+    static constexpr float MinRoundedCutSide = 48;
     void Clear() {
         _vertices.clear();
         _ranges.clear();
@@ -134,6 +160,13 @@ private:
     void AddQuad(const Rect& rect, const Vec2& uvMin, const Vec2& uvMax, const Color& color,
                  const Vec4& params, unsigned texture = 0, const Vec2& texMin = Vec2(0, 0),
                  const Vec2& texMax = Vec2(0, 0));
+    void AddCorners(const Vec2& lo, const Vec2& hi, const Vec2& uvMin, const Vec2& uvMax, const Color& color,
+                    const Vec4& params, unsigned texture = 0, const Vec2& texMin = Vec2(0, 0),
+                    const Vec2& texMax = Vec2(0, 0));
+    // An untextured rounded shape without a radial fill: a large one goes as a plain middle inside a
+    // band that the rounded program draws (it takes powers on every pixel), looking just the same.
+    void AddRounded(const Rect& rect, const Vec2& uvMin, const Vec2& uvMax, const Color& color,
+                    const Vec4& params);
 
     std::vector<UiVertex> _vertices;
     std::vector<UiDrawRange> _ranges;

@@ -158,8 +158,61 @@ public:
     }
 };
 
+// A large rounded shape goes as a plain middle inside a band the rounded program draws: the pieces
+// tile the shape exactly once, carry the shape coordinates where they lie, and the middle lies where
+// the outline's smoothing cannot reach. A small one stays one rounded quad.
+TEST_F(UiBatchTest, ALargeRoundedShapeDrawsOnlyTheBandAlongItsOutlineWithTheRoundedProgram) {
+    auto* image = _element->AddComponent<Image>();
+    image->SetSprite("Rounded");
+    struct Case {
+        Vec2 size;
+        FillMethod fill;
+        size_t quads;
+    };
+    // A fill that stops short of the far band leaves that band out.
+    for (const Case& c : {Case{{400, 100}, FillMethod::None, 5}, Case{{400, 100}, FillMethod::Horizontal, 4},
+                          Case{{300, 300}, FillMethod::Vertical, 4}, Case{{24, 24}, FillMethod::None, 1}}) {
+        SCOPED_TRACE(std::to_string(c.size.x) + "x" + std::to_string(c.size.y) + " fill " +
+                     std::to_string(static_cast<int>(c.fill)));
+        _element->GetComponent<RectTransform>()->SetSizeDelta(c.size);
+        image->SetFill(c.fill);
+        image->SetFillAmount(0.6f);
+        const Rect shown = image->FilledRect();
+        const Rect full = image->GetRectTransform().ScreenRect();
+        const std::vector<UiVertex>& vertices = Build();
+        ASSERT_EQ(vertices.size(), c.quads * 6);
+        float area = 0;
+        for (size_t q = 0; q < vertices.size(); q += 6) {
+            const Rect piece = Bounds({vertices.begin() + static_cast<std::ptrdiff_t>(q),
+                                       vertices.begin() + static_cast<std::ptrdiff_t>(q + 6)});
+            area += piece.width * piece.height;
+            EXPECT_GE(piece.x, shown.x - 1e-3f);
+            EXPECT_LE(piece.x + piece.width, shown.x + shown.width + 1e-3f);
+            EXPECT_GE(piece.y, shown.y - 1e-3f);
+            EXPECT_LE(piece.y + piece.height, shown.y + shown.height + 1e-3f);
+            for (size_t k = q; k < q + 6; ++k) {
+                const UiVertex& v = vertices[k];
+                const Vec2 expected = (v.position - full.Min()) / full.Size() * 2.0f - 1.0f;
+                EXPECT_NEAR(v.uv.x, expected.x, 1e-4f);
+                EXPECT_NEAR(v.uv.y, expected.y, 1e-4f);
+                if (UiShaderFor(v) == UiShader::Plain) {
+                    // The rounded program's coverage there: its measure, smoothed over the most it
+                    // can change from one pixel to the next, leaves the pixel whole.
+                    const float measure = std::pow(
+                        std::pow(std::fabs(v.uv.x), 8.0f) + std::pow(std::fabs(v.uv.y), 8.0f), 0.125f);
+                    EXPECT_LT(measure, 1 - (2 / full.width + 2 / full.height))
+                        << "the middle reaches the outline";
+                } else {
+                    EXPECT_EQ(UiShaderFor(v), UiShader::Rounded);
+                }
+            }
+        }
+        EXPECT_NEAR(area, shown.width * shown.height, 1e-2f) << "the pieces tile the shape once";
+    }
+}
+
 // Plain rectangles and glyphs, vignettes and each outline take their own cheap UI shader, with or
-// without a radial fill; pictures and the rest need the full one to look as they should.
+// without a radial fill or cutting a picture; the rest need the full one to look as they should.
 TEST_F(UiBatchTest, EachQuadTakesTheShaderThatDrawsItsShape) {
     struct Case {
         const char* sprite;
@@ -175,7 +228,6 @@ TEST_F(UiBatchTest, EachQuadTakesTheShaderThatDrawsItsShape) {
         {"Vignette", FillMethod::Radial360, "", UiShader::Full},
         {"Circle", FillMethod::None, "", UiShader::Circle},
         {"Ring", FillMethod::None, "", UiShader::Ring},
-        {"Rounded", FillMethod::None, "", UiShader::Rounded},
         {"Arrow", FillMethod::None, "", UiShader::Arrow},
         {"Triangle", FillMethod::Vertical, "", UiShader::Triangle},
         {"Circle", FillMethod::Radial360, "", UiShader::CircleRadial},
@@ -183,12 +235,16 @@ TEST_F(UiBatchTest, EachQuadTakesTheShaderThatDrawsItsShape) {
         {"Rounded", FillMethod::Radial360, "", UiShader::RoundedRadial},
         {"Arrow", FillMethod::Radial360, "", UiShader::ArrowRadial},
         {"Triangle", FillMethod::Radial360, "", UiShader::TriangleRadial},
-        // Only the full shader samples a picture, whatever outline cuts it.
-        {"", FillMethod::None, "Portrait/Strand", UiShader::Full},
-        {"", FillMethod::Horizontal, "Portrait/Strand", UiShader::Full},
-        {"Rounded", FillMethod::None, "Portrait/Strand", UiShader::Full},
+        // A picture takes the program of the outline that cuts it; a radial fill over one, the full one.
+        {"", FillMethod::None, "Portrait/Strand", UiShader::TexturedRect},
+        {"", FillMethod::Horizontal, "Portrait/Strand", UiShader::TexturedRect},
+        {"Rounded", FillMethod::None, "Portrait/Strand", UiShader::TexturedRounded},
+        {"Circle", FillMethod::None, "Portrait/Strand", UiShader::TexturedCircle},
+        {"Arrow", FillMethod::None, "Portrait/Strand", UiShader::TexturedArrow},
+        {"Triangle", FillMethod::None, "Portrait/Strand", UiShader::TexturedTriangle},
         {"Circle", FillMethod::Radial360, "Portrait/Strand", UiShader::Full},
-        {"Vignette", FillMethod::None, "Portrait/Strand", UiShader::Full},
+        {"Vignette", FillMethod::None, "Portrait/Strand", UiShader::TexturedRect},
+        {"Ring", FillMethod::None, "Portrait/Strand", UiShader::TexturedRect},
         {"", FillMethod::None, "Portrait/Nobody", UiShader::Plain},
     };
     auto* image = _element->AddComponent<Image>();

@@ -24,7 +24,8 @@ extern const char* const ShadowOnlyDefine;
 extern const char* const PlainQuadsDefine;
 extern const char* const VignetteOnlyDefine;
 // Before UiFragment, one outline's program: "#define SHAPE n" (a UiShape) and, when its quads have a
-// radial fill, RadialFillDefine after it.
+// radial fill, RadialFillDefine after it, or TexturedDefine when it cuts a picture out of uImage.
 extern const char* const RadialFillDefine;
+extern const char* const TexturedDefine;
 
 } // namespace engine::shaders
