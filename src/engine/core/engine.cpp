@@ -35,6 +35,7 @@ void Engine::Start() {
     KA_ASSERT(g_started == nullptr, "one engine runs at a time");
     g_started = this;
     _running = true;
+    NoteServiceChange();
 }
 
 void Engine::Stop() {
@@ -47,6 +48,7 @@ void Engine::Stop() {
     if (g_started == this) {
         g_started = nullptr;
     }
+    NoteServiceChange();
 }
 
 void Engine::DestroyServices() {
@@ -56,7 +58,9 @@ void Engine::DestroyServices() {
         const size_t index = _created.back();
         _created.pop_back();
         std::unique_ptr<HolderBase> holder = std::move(_slots[index]);
+        NoteServiceChange();
         holder.reset();
+        NoteServiceChange();
     }
     _slots.clear();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,9 @@ public:
     bool Running() const { return _running; }
 
     static Engine& Current();
+    // Grows whenever the current engine changes or one of its services goes: a service looked up
+    // while this count had a value is still the current engine's while the count keeps it.
+    static uint64_t ServiceChanges() { return s_serviceChanges.load(std::memory_order_acquire); }
 
     // The service of type T, made on first use. T is a module's private state struct.
     template <typename T> T& Service() {
@@ -54,6 +59,9 @@ private:
         return index;
     }
     void DestroyServices();
+
+    static void NoteServiceChange() { s_serviceChanges.fetch_add(1, std::memory_order_acq_rel); }
+    static inline std::atomic<uint64_t> s_serviceChanges{0};
 
     std::vector<std::unique_ptr<HolderBase>> _slots;
     std::vector<size_t> _created; // creation order, destroyed in reverse

@@ -26,8 +26,21 @@ struct SlotTable {
     std::vector<uint32_t> freeList;
 };
 
+// Every Ref resolution asks for the table: it is looked up again only after the current engine or
+// its services changed.
 SlotTable& Table() {
-    return Engine::Current().Service<SlotTable>();
+    static std::atomic<SlotTable*> table{nullptr};
+    static std::atomic<uint64_t> seenAt{0};
+    const uint64_t now = Engine::ServiceChanges();
+    if (seenAt.load(std::memory_order_acquire) == now) {
+        if (SlotTable* kept = table.load(std::memory_order_relaxed)) {
+            return *kept;
+        }
+    }
+    SlotTable* current = &Engine::Current().Service<SlotTable>();
+    table.store(current, std::memory_order_relaxed);
+    seenAt.store(now, std::memory_order_release);
+    return *current;
 }
 
 } // namespace

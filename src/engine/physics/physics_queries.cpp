@@ -176,19 +176,19 @@ bool RayMemory::Unchanged(uint32_t mask, uint64_t since) const {
 }
 
 const std::optional<RaycastHit>* RayMemory::Find(const Ray& ray) {
-    for (Kept& kept : _kept) {
-        if (kept.at != 0 && SameRay(kept.ray, ray)) {
-            if (Unchanged(ray.mask, kept.at)) {
-                return &kept.hit;
-            }
-            _asked = &kept; // replaced in its place
-            return nullptr;
-        }
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const float value : {ray.from.x(), ray.from.y(), ray.from.z(), ray.to.x(), ray.to.y(), ray.to.z()}) {
+        hash = (hash ^ std::bit_cast<uint32_t>(value)) * 0x100000001b3ull;
     }
-    _asked = &_kept[_next];
-    _asked->ray = ray;
-    _asked->at = 0; // empty until an answer is kept
-    _next = (_next + 1) % Room;
+    hash = (hash ^ ray.mask) * 0x100000001b3ull;
+    Kept& kept = _kept[(hash ^ (hash >> 32)) & (Room - 1)];
+    if (kept.at != 0 && SameRay(kept.ray, ray) && Unchanged(ray.mask, kept.at)) {
+        return &kept.hit;
+    }
+    // Another ray in this place, or an answer gone stale: the new answer takes the place.
+    _asked = &kept;
+    kept.ray = ray;
+    kept.at = 0;
     return nullptr;
 }
 

@@ -4,41 +4,66 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace engine {
 
 using nlohmann::json;
 
 std::string JsonPathAppend(const std::string& path, const std::string& token) {
-    std::string escaped;
+    // One allocation: paths are spelled out for every node a tree builder reads.
+    std::string appended;
+    appended.reserve(path.size() + 1 + token.size() + 2);
+    appended += path;
+    appended += '/';
     for (char c : token) {
         if (c == '~') {
-            escaped += "~0";
+            appended += "~0";
         } else if (c == '/') {
-            escaped += "~1";
+            appended += "~1";
         } else {
-            escaped += c;
+            appended += c;
         }
     }
-    return path + "/" + escaped;
+    return appended;
 }
 
 std::string JsonPathAppend(const std::string& path, size_t index) {
-    return path + "/" + std::to_string(index);
+    char digits[24];
+    const int length = std::snprintf(digits, sizeof digits, "%zu", index);
+    std::string appended;
+    appended.reserve(path.size() + 1 + static_cast<size_t>(length));
+    appended += path;
+    appended += '/';
+    appended.append(digits, static_cast<size_t>(length));
+    return appended;
 }
 
 // ---- reader ----
 
 JsonFieldReader::JsonFieldReader(const json& fields, std::string jsonPath, AssetLoadContext& context,
-                                 ObjectResolver resolver)
-    : _context(context), _resolver(std::move(resolver)) {
+                                 const ObjectResolver* resolver)
+    : _context(context), _resolver(resolver) {
     if (!fields.is_object()) {
         Fail(jsonPath, "expected an object of fields");
         static const json empty = json::object();
-        _frames.push_back({&empty, std::move(jsonPath)});
+        Push(&empty, std::move(jsonPath));
         return;
     }
-    _frames.push_back({&fields, std::move(jsonPath)});
+    Push(&fields, std::move(jsonPath));
+}
+
+void JsonFieldReader::Push(const json* node, std::string path) {
+    // Frames are kept when left, so a list of records reuses one frame's room for each.
+    if (_depth == _frames.size()) {
+        _frames.emplace_back();
+    }
+    Frame& frame = _frames[_depth++];
+    frame.node = node;
+    frame.path = std::move(path);
+    frame.nextIndex = 0;
+    frame.seen.clear();
+    frame.seen.reserve(node->is_object() ? node->size() : 0);
 }
 
 bool JsonFieldReader::Fail(const std::string& path, const std::string& message) {
@@ -47,7 +72,7 @@ bool JsonFieldReader::Fail(const std::string& path, const std::string& message) 
 }
 
 void JsonFieldReader::Reject(const char* name, const std::string& message) {
-    Fail(name != nullptr ? JsonPathAppend(_frames.back().path, name) : _frames.back().path, message);
+    Fail(name != nullptr ? JsonPathAppend(Top().path, name) : Top().path, message);
 }
 
 std::string JsonFieldReader::Place::Path() const {
@@ -70,13 +95,13 @@ void JsonFieldReader::CheckUnknown(const Frame& frame) {
 }
 
 void JsonFieldReader::Finish() {
-    if (!_frames.empty()) {
+    if (_depth > 0) {
         CheckUnknown(_frames.front());
     }
 }
 
 const json* JsonFieldReader::Lookup(const char* name, Place& place) {
-    Frame& frame = _frames.back();
+    Frame& frame = Top();
     if (name == nullptr) {
         if (!frame.node->is_array() || frame.nextIndex >= frame.node->size()) {
             return nullptr;
@@ -227,7 +252,7 @@ const json* JsonFieldReader::LookupObject(const char* name, GameObject*& object,
         Fail(path, "expected an object path or null");
         return nullptr;
     }
-    object = _resolver ? _resolver(v->get<std::string>()) : nullptr;
+    object = _resolver != nullptr && *_resolver ? (*_resolver)(v->get_ref<const std::string&>()) : nullptr;
     if (object == nullptr) {
         Fail(path, "no object at path '" + v->get<std::string>() + "'");
         return nullptr;
@@ -300,12 +325,12 @@ bool JsonFieldReader::BeginArray(const char* name, size_t& size) {
         return Fail(path, "expected an array");
     }
     size = v->size();
-    _frames.push_back({v, path.Path()});
+    Push(v, path.Path());
     return true;
 }
 
 void JsonFieldReader::EndArray() {
-    _frames.pop_back();
+    --_depth;
 }
 
 bool JsonFieldReader::BeginObject(const char* name) {
@@ -317,13 +342,13 @@ bool JsonFieldReader::BeginObject(const char* name) {
     if (!v->is_object()) {
         return Fail(path, "expected an object");
     }
-    _frames.push_back({v, path.Path()});
+    Push(v, path.Path());
     return true;
 }
 
 void JsonFieldReader::EndObject() {
-    CheckUnknown(_frames.back());
-    _frames.pop_back();
+    CheckUnknown(Top());
+    --_depth;
 }
 
 // ---- writer ----

@@ -20,8 +20,9 @@ using ObjectResolver = std::function<GameObject*(const std::string& path)>;
 // type or a dangling reference fails the load context with the field's JSON path.
 class JsonFieldReader : public FieldVisitor {
 public:
+    // `resolver` (none: object paths resolve to nothing) must outlive the reader.
     JsonFieldReader(const nlohmann::json& fields, std::string jsonPath, AssetLoadContext& context,
-                    ObjectResolver resolver = {});
+                    const ObjectResolver* resolver = nullptr);
     // Reports keys that no registered field consumed. Call after the Fields walk.
     void Finish();
 
@@ -48,7 +49,7 @@ protected:
 
 private:
     struct Frame {
-        const nlohmann::json* node;
+        const nlohmann::json* node = nullptr;
         std::string path;
         size_t nextIndex = 0;
         // The values read so far, by address: whatever else the node holds is an unknown field.
@@ -73,14 +74,17 @@ private:
     // An object path (or null) for `name`: the value, with `object` resolved; null on absence or a fault.
     const nlohmann::json* LookupObject(const char* name, GameObject*& object, Place& place);
     void CheckUnknown(const Frame& frame);
+    void Push(const nlohmann::json* node, std::string path);
+    Frame& Top() { return _frames[_depth - 1]; }
     bool Fail(const std::string& path, const std::string& message);
     bool Fail(const Place& place, const std::string& message) { return Fail(place.Path(), message); }
     template <int N>
     bool ReadFloats(const nlohmann::json& v, const Place& place, float (&out)[N], int minCount);
 
-    std::vector<Frame> _frames;
+    std::vector<Frame> _frames; // the first _depth are open, innermost last
+    size_t _depth = 0;
     AssetLoadContext& _context;
-    ObjectResolver _resolver;
+    const ObjectResolver* _resolver;
 };
 
 // Writes fields as JSON: enumerations as integers, references as object paths or null, assets as

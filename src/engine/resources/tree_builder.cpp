@@ -264,8 +264,8 @@ GameObject* TreeBuilder::BuildNode(const json& node, const std::string& jsonPath
 }
 
 void TreeBuilder::ApplyFields(const ObjectResolver& resolver) {
-    for (const PendingFields& pending : _pending) {
-        JsonFieldReader reader(*pending.fields, pending.jsonPath, _context, resolver);
+    for (PendingFields& pending : _pending) {
+        JsonFieldReader reader(*pending.fields, std::move(pending.jsonPath), _context, &resolver);
         pending.component->Fields(reader);
         reader.Finish();
         if (_context.Failed()) {

@@ -146,14 +146,13 @@ private:
         uint64_t at = 0; // 0: empty
         std::optional<RaycastHit> hit;
     };
-    static constexpr size_t Room = 32;
+    static constexpr size_t Room = 64; // a power of two: a ray's place is its hash's low bits
     bool Unchanged(uint32_t mask, uint64_t since) const;
 
     std::array<uint64_t, Layers::Count> _layerChangedAt{};
     uint64_t _everythingChangedAt = 0;
     uint64_t _changes = 0;
     std::array<Kept, Room> _kept{};
-    size_t _next = 0;
     Kept* _asked = nullptr; // where the ray asked last goes
 };
 
