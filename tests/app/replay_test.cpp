@@ -278,7 +278,7 @@ TEST(Replay, TheReplayAWindowKeepsPlaysHeadlessToTheSameEnd) {
         // The menu's skill panel opened by the keyboard, its preview playing.
         "--scene Level --frames 200 --input " + dir.File("skills.txt"),
         // A window of another shape: the replay lays out on the screen it was recorded on.
-        "--scene Arena --frames 120 --size 1600x720",
+        "--level 1 --autoplay --frames 200 --size 1600x720",
     };
     for (size_t run = 0; run < std::size(runs); ++run) {
         SCOPED_TRACE(runs[run]);
