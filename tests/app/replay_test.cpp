@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
@@ -265,19 +266,29 @@ TEST(Replay, TheDataFolderKeepsTheLastTenRunsAndTheyPlayBack) {
     EXPECT_NE(played.output.find("replay matches"), std::string::npos) << played.output;
 }
 
-// A window draws the HUD's portraits into textures and a headless run has no renderer; what the HUD
-// holds must not tell the two apart, so the replay a window keeps plays headless to the same end.
+// A window draws the HUD's portraits and the skill panel's preview into textures and a headless run
+// has no renderer; what the game holds must not tell the two apart, so the replay a window keeps plays
+// headless to the same end.
 TEST(Replay, TheReplayAWindowKeepsPlaysHeadlessToTheSameEnd) {
     TempDir dir;
-    const std::string data = dir.File("window");
-    // Five seconds of level 1: the hero's portrait from the start, the first enemy's once he is hit.
-    const Ran windowed =
-        RunGame("--level 1 --autoplay --frames 300 --data-dir " + data, dir, KA_GAME_BINARY, "");
-    ASSERT_EQ(windowed.exitCode, 0) << windowed.output;
-    ASSERT_EQ(windowed.output.find("no window"), std::string::npos) << "a window opened: " << windowed.output;
-    const Ran played = Replay(data + "/replays/fight-1.replay", dir);
-    EXPECT_EQ(played.exitCode, 0) << played.output;
-    EXPECT_NE(played.output.find("replay matches"), std::string::npos) << played.output;
+    WriteFileBytes(dir.File("skills.txt"), "@100 tap Down\n@110 tap Down\n@140 tap Return\n");
+    const std::string runs[] = {
+        // Five seconds of level 1: the hero's portrait from the start, the first enemy's once he is hit.
+        "--level 1 --autoplay --frames 300",
+        // The menu's skill panel opened by the keyboard, its preview playing.
+        "--scene Level --frames 200 --input " + dir.File("skills.txt"),
+    };
+    for (size_t run = 0; run < std::size(runs); ++run) {
+        SCOPED_TRACE(runs[run]);
+        const std::string data = dir.File("window" + std::to_string(run));
+        const Ran windowed = RunGame(runs[run] + " --data-dir " + data, dir, KA_GAME_BINARY, "");
+        ASSERT_EQ(windowed.exitCode, 0) << windowed.output;
+        ASSERT_EQ(windowed.output.find("no window"), std::string::npos)
+            << "a window opened: " << windowed.output;
+        const Ran played = Replay(data + "/replays/fight-1.replay", dir);
+        EXPECT_EQ(played.exitCode, 0) << played.output;
+        EXPECT_NE(played.output.find("replay matches"), std::string::npos) << played.output;
+    }
 }
 
 TEST(Replay, TheRunComesFromTheReplayAlone) {

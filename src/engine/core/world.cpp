@@ -186,6 +186,9 @@ void World::RegisterComponent(Component& component) {
     MakeUpChanged();
     component._startFrame = _framesBegun;
     _components.push_back(&component);
+    _fixedUpdaters.push_back(&component);
+    _updaters.push_back(&component);
+    _lateUpdaters.push_back(&component);
     _pendingStart.push_back(&component);
 }
 
@@ -315,13 +318,7 @@ void World::Frame(float realDeltaTime) {
     int steps = 0;
     while (t.fixedTime + t.fixedDeltaTime <= t.time + TimeEpsilon && steps < t.maxFixedStepsPerFrame) {
         t.inFixedStep = true;
-        const size_t count = _components.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = _components[i];
-            if (!c->_emptyFixedUpdate && c->_started && c->_enabledCalled) {
-                c->FixedUpdate();
-            }
-        }
+        CallEach<&Component::FixedUpdate, &Component::_emptyFixedUpdate>(_fixedUpdaters);
         for (auto& entry : _systems) {
             entry.system->FixedStep(*this, t.fixedDeltaTime);
         }
@@ -334,15 +331,7 @@ void World::Frame(float realDeltaTime) {
     }
 
     // 3. Update.
-    {
-        const size_t count = _components.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = _components[i];
-            if (!c->_emptyUpdate && c->_started && c->_enabledCalled) {
-                c->Update();
-            }
-        }
-    }
+    CallEach<&Component::Update, &Component::_emptyUpdate>(_updaters);
 
     // 4. Delayed calls, then sequences.
     RunInvokes();
@@ -354,15 +343,7 @@ void World::Frame(float realDeltaTime) {
     }
 
     // 6. LateUpdate, then tweens.
-    {
-        const size_t count = _components.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = _components[i];
-            if (!c->_emptyLateUpdate && c->_started && c->_enabledCalled) {
-                c->LateUpdate();
-            }
-        }
-    }
+    CallEach<&Component::LateUpdate, &Component::_emptyLateUpdate>(_lateUpdaters);
     for (auto& entry : _systems) {
         entry.system->AfterLateUpdate(*this);
     }
@@ -389,6 +370,24 @@ void World::Frame(float realDeltaTime) {
                         std::find(LiveWorlds().begin(), LiveWorlds().end(), previous) == LiveWorlds().end()
                     ? this
                     : previous;
+}
+
+template <void (Component::*Call)(), bool Component::*Empty>
+void World::CallEach(std::vector<Component*>& list) {
+    // Components made during the loop join the list's end and wait for a later frame; none leaves
+    // it during the loop (destruction waits for the frame's end).
+    bool emptied = false;
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (c->_started && c->_enabledCalled) {
+            (c->*Call)();
+            emptied = emptied || c->*Empty;
+        }
+    }
+    if (emptied) {
+        std::erase_if(list, [](const Component* c) { return c->*Empty; });
+    }
 }
 
 void World::RunStarts() {
@@ -472,7 +471,9 @@ void World::DestroyNow(GameObject& object) {
         }
     }
     object._transform.DetachFromParent();
-    std::erase_if(_components, [](Component* c) { return c->_destroyed; });
+    for (std::vector<Component*>* list : {&_components, &_fixedUpdaters, &_updaters, &_lateUpdaters}) {
+        std::erase_if(*list, [](Component* c) { return c->_destroyed; });
+    }
     std::erase_if(_pendingStart, [](Component* c) { return c->_destroyed; });
     std::erase_if(_pendingComponentDestroy, [](Component* c) { return c->_destroyed; });
     std::erase_if(_objects, [](GameObject* o) { return o->_dying; });
@@ -491,7 +492,10 @@ void World::DestroyPending() {
             _pendingComponentDestroy.pop_back();
             DestroyComponentNow(*c);
             GameObject& owner = c->gameObject();
-            std::erase(_components, c);
+            for (std::vector<Component*>* list :
+                 {&_components, &_fixedUpdaters, &_updaters, &_lateUpdaters}) {
+                std::erase(*list, c);
+            }
             std::erase(_pendingStart, c);
             std::erase_if(owner._components, [c](const auto& p) { return p.get() == c; });
         }

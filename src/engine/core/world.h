@@ -238,6 +238,10 @@ private:
     GameObject* NewObject(std::string name, GameObject* parent, bool underConstruction);
     void RegisterComponent(Component& component);
     void RunStarts();
+    // One of the per-frame calls for each started and enabled component of `list`, in its order;
+    // those found to keep the empty call leave the list afterwards.
+    template <void (Component::*Call)(), bool Component::*Empty>
+    static void CallEach(std::vector<Component*>& list);
     void RunInvokes();
     void RunSequences();
     void Resume(SequenceRun& run);
@@ -256,6 +260,8 @@ private:
     mutable std::vector<SearchResult> _searches;
     std::vector<std::unique_ptr<GameObject>> _owned;
     std::vector<Component*> _components; // creation order, the order of every per-frame call
+    // _components less those whose type keeps the empty FixedUpdate, Update or LateUpdate.
+    std::vector<Component*> _fixedUpdaters, _updaters, _lateUpdaters;
     std::vector<Component*> _pendingStart;
     std::vector<GameObject*> _pendingDestroy;
     std::vector<Component*> _pendingComponentDestroy;

@@ -4,6 +4,7 @@
 #include "engine/ui/graphic.h"
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -33,7 +34,8 @@ public:
 
     // The render texture shown ("" for none) and the part of it, in 0..1 from its bottom-left corner.
     const std::string& Texture() const { return _texture; }
-    void SetTexture(std::string texture) { _texture = std::move(texture); }
+    // Into the name's own room, so showing and hiding one picture allocates nothing after the first time.
+    void SetTexture(std::string_view texture) { _texture.assign(texture); }
     const Vec2& UvMin() const { return _uvMin; }
     const Vec2& UvMax() const { return _uvMax; }
     void SetUvRect(const Vec2& uvMin, const Vec2& uvMax);

@@ -4,6 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
+#include "engine/resources/object_template.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/image.h"
 #include "game/menu/menu_shared.h"
 #include "game/menu/skill_stage.h"
@@ -20,26 +22,27 @@ void SkillPreview::Fields(engine::FieldVisitor& visitor) {
 }
 
 bool SkillPreview::Play(const std::string& heroTemplate, int skillIndex) {
-    const bool same = heroTemplate == _heroTemplate && skillIndex == _skillIndex;
-    if (same && (_stage || _failed)) {
-        ShowPicture(_stage != nullptr);
-        return _stage != nullptr;
+    if (_asked && heroTemplate == _heroTemplate && skillIndex == _skillIndex) {
+        ShowPicture(_shows);
+        return Live();
     }
     Stop();
     _heroTemplate = heroTemplate;
     _skillIndex = skillIndex;
-    if (GetWorld().GetSystem<engine::RenderSystem>() == nullptr || heroTemplate.empty()) {
-        ShowPicture(false);
-        return false; // nothing can be drawn here: the icon and the name stand in
+    _asked = true;
+    _shows = !heroTemplate.empty() &&
+             engine::Resources::Load<engine::ObjectTemplate>(_stageTemplate) != nullptr &&
+             engine::Resources::Load<engine::ObjectTemplate>(heroTemplate) != nullptr;
+    // Only a window draws the picture; headless it is shown all the same.
+    if (_shows && GetWorld().GetSystem<engine::RenderSystem>() != nullptr) {
+        std::string failure;
+        _stage = SkillStage::Build(_stageTemplate, heroTemplate, skillIndex, failure);
+        if (!_stage) {
+            engine::Log::Line("skill preview: " + failure + "; the picture stays empty");
+        }
     }
-    std::string failure;
-    _stage = SkillStage::Build(_stageTemplate, heroTemplate, skillIndex, failure);
-    if (!_stage) {
-        _failed = true;
-        engine::Log::Line("skill preview: " + failure + "; the skill's icon stands in");
-    }
-    ShowPicture(_stage != nullptr);
-    return _stage != nullptr;
+    ShowPicture(_shows);
+    return Live();
 }
 
 void SkillPreview::Stop() {
@@ -47,7 +50,8 @@ void SkillPreview::Stop() {
     _drawn = false;
     _drawNext = false;
     _unstepped = 0;
-    _failed = false;
+    _asked = false;
+    _shows = false;
     _heroTemplate.clear();
     _skillIndex = -1;
 }
@@ -79,10 +83,8 @@ void SkillPreview::LateUpdate() {
     }
     if (first || _drawNext) {
         if (auto drawn = stage->Draw(*render, TextureName, Width, Height); !drawn) {
-            engine::Log::Line("skill preview: " + drawn.GetError().message + "; the skill's icon stands in");
+            engine::Log::Line("skill preview: " + drawn.GetError().message + "; the picture stays empty");
             _stage.reset();
-            _failed = true;
-            ShowPicture(false);
             return;
         }
         _drawn = true;

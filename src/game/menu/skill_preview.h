@@ -17,8 +17,10 @@ class SkillStage;
 // The skill panel's live preview: the shown hero performs the chosen skill on a sparring thug, on a
 // loop, on a stage of its own (a world apart, with its own random numbers and no sound, input or
 // vibration, so nothing of the menu notices it), drawn every other frame into a render texture that the
-// preview window's picture shows. Where nothing can be drawn into a texture (a headless run without
-// GL, a driver that refuses) the window shows the skill's icon and name instead.
+// preview window's picture shows. Whether the window shows the picture or the skill's icon and name
+// follows from the content alone (the hero and the stage load), never from the renderer, so that the
+// menu holds the same in a window and headless, where the picture is shown but not drawn; a stage
+// that cannot be built or drawn in a window leaves the picture empty, with a log line.
 class SkillPreview : public engine::Behaviour {
     KA_COMPONENT(SkillPreview)
 public:
@@ -34,7 +36,7 @@ public:
     void OnDisable() override;
 
     // Shows the hero made from `heroTemplate` performing skill `skillIndex` (the fight's numbering);
-    // the same hero and skill keep the loop running. False when the fallback shows instead.
+    // the same hero and skill keep the loop running. True when the stage runs and draws.
     bool Play(const std::string& heroTemplate, int skillIndex);
     // Ends the loop and frees the stage.
     void Stop();
@@ -58,8 +60,10 @@ private:
     bool _drawn = false;
     bool _drawNext = false;
     float _unstepped = 0;
-    // A stage that could not be built or drawn is not tried again until another skill is asked for.
-    bool _failed = false;
+    // The hero and skill asked for have been set up (a stage that could not be built or drawn is not
+    // tried again until another skill is asked for), and whether the window shows their picture.
+    bool _asked = false;
+    bool _shows = false;
 };
 
 } // namespace game

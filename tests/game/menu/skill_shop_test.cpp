@@ -281,7 +281,9 @@ TEST_F(SkillShop, AnUnknownStateIsLeftOutOfTheDisplay) {
     EXPECT_EQ(Places(), "Strand0 ? - - ");
 }
 
-TEST_F(SkillShop, WithoutAPictureThePreviewShowsTheSkillsIconAndNameAndALoadoutTapPicksTheSkill) {
+// Headless the preview holds what it holds in a window, its picture shown (and not drawn); the skill's
+// icon and name stand in only for a hero or stage that does not load.
+TEST_F(SkillShop, ThePreviewShowsItsPictureHeadlessAsInAWindowAndALoadoutTapPicksTheSkill) {
     Open();
     OpenPanel();
     game::SkillPreview* preview = shop->livePreview.Get();
@@ -290,8 +292,9 @@ TEST_F(SkillShop, WithoutAPictureThePreviewShowsTheSkillsIconAndNameAndALoadoutT
         return game::skill_widgets::ShownSkillIcon(preview->transform().Find("Fallback/Face")->gameObject());
     };
     EXPECT_FALSE(preview->Live()) << "nothing is drawn into textures without GL";
-    EXPECT_TRUE(On(preview->fallback));
-    EXPECT_FALSE(preview->picture->gameObject().ActiveSelf());
+    EXPECT_FALSE(On(preview->fallback));
+    EXPECT_TRUE(preview->picture->gameObject().ActiveSelf());
+    EXPECT_EQ(preview->picture->Texture(), game::SkillPreview::TextureName);
     EXPECT_EQ(face(), "Strand3");
     EXPECT_EQ(shop->videoSkillName->GetText(), "WEB SPIN");
     EXPECT_TRUE(On(shop->btBuy));
@@ -303,6 +306,11 @@ TEST_F(SkillShop, WithoutAPictureThePreviewShowsTheSkillsIconAndNameAndALoadoutT
     EXPECT_FALSE(On(shop->btBuy));
     EXPECT_EQ(Saved(), saved);
     EXPECT_FALSE(loadout->isSelecting);
+
+    EXPECT_FALSE(preview->Play("Fighters/Nobody", 1));
+    EXPECT_TRUE(On(preview->fallback)) << "a hero that does not load";
+    EXPECT_FALSE(preview->picture->gameObject().ActiveSelf());
+    EXPECT_EQ(preview->picture->Texture(), "");
 }
 
 TEST_F(SkillShop, ThePreviewStageLoopsTheSkillInAWorldOfItsOwn) {
