@@ -309,8 +309,11 @@ std::optional<int> PrepareReplay(Options& options, std::optional<engine::ReplayF
     played.dumpEvery = options.dumpEvery;
     played.screenshotAt = options.screenshotAt;
     played.screenshotEvery = options.screenshotEvery;
-    played.width = options.width;
-    played.height = options.height;
+    // A replay with a size line plays on the screen it was recorded on; an older one on --size.
+    if (!loaded->Header("size")) {
+        played.width = options.width;
+        played.height = options.height;
+    }
     played.uncapped = options.uncapped;
     played.frames = loaded->frameCount;
     options = std::move(played);

@@ -8,6 +8,7 @@
 #include "engine/prefs/preferences.h"
 #include "engine/resources/state_dump.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
@@ -29,8 +30,8 @@ constexpr const char* SavedKey = "saved";
 constexpr const char* FullDigestKey = "full-digest-every";
 // The header keys that are options of the run, written and read as "--<key> <value>".
 constexpr const char* RunKeys[] = {
-    "scene", "level",       "hero",     "difficulty", "campaign",         "seed",
-    "now",   "enemy-level", "autoplay", "no-skills",  "controls-prompts", "ads"};
+    "scene",       "level",    "hero",      "difficulty",       "campaign", "seed", "now",
+    "enemy-level", "autoplay", "no-skills", "controls-prompts", "ads",      "size"};
 
 template <typename T> uint64_t HashValue(uint64_t hash, const T& value) {
     return engine::Fnv1a(std::string_view(reinterpret_cast<const char*>(&value), sizeof value), hash);
@@ -136,6 +137,11 @@ std::vector<std::pair<std::string, std::string>> RunHeader(const Options& option
     if (options.simulatedAds) {
         add("ads", "simulated");
     }
+    // The screen the run lays out on: a window's own size (which its player or desktop may have made
+    // other than asked), else --size.
+    const bool window = engine::Screen::Width() > 0 && engine::Screen::Height() > 0;
+    add("size", std::to_string(window ? engine::Screen::Width() : options.width) + "x" +
+                    std::to_string(window ? engine::Screen::Height() : options.height));
     return header;
 }
 

@@ -267,8 +267,8 @@ TEST(Replay, TheDataFolderKeepsTheLastTenRunsAndTheyPlayBack) {
 }
 
 // A window draws the HUD's portraits and the skill panel's preview into textures and a headless run
-// has no renderer; what the game holds must not tell the two apart, so the replay a window keeps plays
-// headless to the same end.
+// has no renderer, nor a window's size; what the game holds must not tell the two apart, so the replay
+// a window keeps plays headless to the same end.
 TEST(Replay, TheReplayAWindowKeepsPlaysHeadlessToTheSameEnd) {
     TempDir dir;
     WriteFileBytes(dir.File("skills.txt"), "@100 tap Down\n@110 tap Down\n@140 tap Return\n");
@@ -277,6 +277,8 @@ TEST(Replay, TheReplayAWindowKeepsPlaysHeadlessToTheSameEnd) {
         "--level 1 --autoplay --frames 300",
         // The menu's skill panel opened by the keyboard, its preview playing.
         "--scene Level --frames 200 --input " + dir.File("skills.txt"),
+        // A window of another shape: the replay lays out on the screen it was recorded on.
+        "--level 1 --autoplay --frames 200 --size 1600x720",
     };
     for (size_t run = 0; run < std::size(runs); ++run) {
         SCOPED_TRACE(runs[run]);
