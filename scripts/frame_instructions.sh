@@ -32,7 +32,7 @@ awk '$1 > 60 {print $2}' "$work/frames" | sort -n | awk '
 echo "worst frames (frame: instructions, costliest function below the frame):"
 awk '$1 > 60' "$work/frames" | sort -k2 -n -r | head -5 | while read -r frame count; do
   top=$(callgrind_annotate --inclusive=yes "$work/frame.$frame-01" 2>/dev/null |
-    grep -E '^ *[0-9,]+ \(' | grep -v -E 'PROGRAM TOTALS|libc-start|below main|main\b|RunGame|PlayFrames|World::Frame|0x0' |
+    grep -E '^ *[0-9,]+ \(' | grep -v -E 'PROGRAM TOTALS|libc-start|below main|main\b|RunGame|PlayFrames|World::Frame|World::CallEach|0x0' |
     head -1 | sed -E 's/^ *[0-9,]+ \(([0-9.]+%)\) *[^:]*:([^ (]*).*/\2 \1/' || true)
   echo "  $frame: $count  $top"
 done

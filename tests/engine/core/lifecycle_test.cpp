@@ -31,6 +31,35 @@ TEST(Lifecycle, FirstFrameRunsEveryPhaseInOrder) {
                                      "a.LateUpdate"));
 }
 
+// A component with LateUpdate only, between recorders: the world's loops pass over it for the calls it
+// keeps empty, and the others keep their creation order as components come and go.
+class LateOnly : public engine::Behaviour {
+    KA_COMPONENT(LateOnly)
+public:
+    std::vector<std::string>* journal = nullptr;
+    void LateUpdate() override { journal->push_back("late.LateUpdate"); }
+};
+
+TEST(Lifecycle, ComponentsWithoutACallOfTheirOwnKeepTheOthersInCreationOrder) {
+    std::vector<std::string> journal;
+    TestWorld t;
+    AddRecorder(t.world(), "a", journal);
+    t.world().CreateGameObject("late")->AddComponent<LateOnly>()->journal = &journal;
+    Recorder* b = AddRecorder(t.world(), "b", journal);
+    t.Step(2);
+    journal.clear();
+    t.Step(1);
+    EXPECT_THAT(journal, ElementsAre("a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update", "a.LateUpdate",
+                                     "late.LateUpdate", "b.LateUpdate"));
+    t.world().Destroy(&b->gameObject());
+    AddRecorder(t.world(), "c", journal);
+    t.Step(2);
+    journal.clear();
+    t.Step(1);
+    EXPECT_THAT(journal, ElementsAre("a.FixedUpdate", "c.FixedUpdate", "a.Update", "c.Update", "a.LateUpdate",
+                                     "late.LateUpdate", "c.LateUpdate"));
+}
+
 TEST(Lifecycle, ObjectCreatedDuringUpdateStartsOnTheNextFrame) {
     std::vector<std::string> journal; // outlives the world, whose teardown still reports
     TestWorld t;
