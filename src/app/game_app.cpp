@@ -341,7 +341,7 @@ std::optional<int> InstallReplay(const Options& options, std::optional<engine::R
         // Checked when the replay was read.
         PlayOnSavedValues(*ReplaySavedValues(*replay));
         watch.player = std::make_unique<ReplayPlayer>(std::move(*replay), options.seed);
-        watch.player->Install(world);
+        watch.player->Install(world, options.headless);
     } else if (!options.recordFile.empty()) {
         engine::Result<std::unique_ptr<ReplayRecorder>> recorder = ReplayRecorder::Open(
             options, contentDigest, clock, options.keepReplay ? KeptFullDigestEvery : FullDigestEvery);

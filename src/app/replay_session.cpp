@@ -71,7 +71,8 @@ private:
 // Plays a replay's writes at the place the recording took them.
 class PlayWrites : public engine::InputSource {
 public:
-    PlayWrites(const engine::ReplayFile& replay, engine::UiSystem* ui) : _replay(replay), _ui(ui) {}
+    PlayWrites(const engine::ReplayFile& replay, engine::UiSystem* ui, bool followScreen)
+        : _replay(replay), _ui(ui), _followScreen(followScreen) {}
     void Poll(engine::InputState& state, int frame) override {
         const std::vector<engine::ReplayFrame>& frames = _replay.frames;
         while (_next < frames.size() && frames[_next].frame < frame) {
@@ -79,6 +80,10 @@ public:
         }
         if (_next == frames.size() || frames[_next].frame != frame) {
             return;
+        }
+        // Headless the screen takes the recorded window's new size; a window keeps its own.
+        if (const auto& screen = frames[_next].screen; screen && _followScreen) {
+            engine::Screen::SetSize(screen->first, screen->second);
         }
         for (const engine::InputWrite& write : frames[_next].writes) {
             if (write.kind == engine::InputWrite::Kind::UiPointer) {
@@ -94,6 +99,7 @@ public:
 private:
     const engine::ReplayFile& _replay;
     engine::UiSystem* _ui;
+    bool _followScreen;
     size_t _next = 0;
 };
 
@@ -401,6 +407,7 @@ engine::Result<std::unique_ptr<ReplayRecorder>> ReplayRecorder::Open(const Optio
     for (const auto& [key, value] : RunHeader(options)) {
         writer.Header(key, value);
     }
+    recorder->_screen = {engine::Screen::Width(), engine::Screen::Height()};
     for (const engine::PrefEntry& entry : engine::PlayerPrefs::List()) {
         writer.Header(SavedKey, "plain " + std::string(engine::PrefKindName(entry.value)) + " " +
                                     Escaped(entry.key) + " " + ValueText(entry.value));
@@ -467,6 +474,10 @@ void ReplayRecorder::AfterFrame(engine::World& world, int frame, float delta) {
     if (delta != FixedDelta) {
         _writer->Delta(frame, delta);
     }
+    if (const std::pair screen{engine::Screen::Width(), engine::Screen::Height()}; screen != _screen) {
+        _screen = screen;
+        _writer->ScreenSize(frame, screen.first, screen.second);
+    }
     _writer->Digest(frame, WorldDigest(world, _options.seed, frame, FullDigestAt(frame, _fullDigestEvery)));
 }
 
@@ -479,10 +490,10 @@ ReplayPlayer::ReplayPlayer(engine::ReplayFile replay, uint64_t seed)
     : _replay(std::move(replay)), _seed(seed),
       _fullDigestEvery(FullDigestCadence(_replay).value_or(FullDigestEvery)) {}
 
-void ReplayPlayer::Install(engine::World& world) {
+void ReplayPlayer::Install(engine::World& world, bool headless) {
     auto* input = world.GetSystem<engine::InputSystem>();
     input->InsertSource(BeforeUi(world),
-                        std::make_unique<PlayWrites>(_replay, world.GetSystem<engine::UiSystem>()));
+                        std::make_unique<PlayWrites>(_replay, world.GetSystem<engine::UiSystem>(), headless));
 }
 
 const engine::ReplayFrame* ReplayPlayer::FrameAt(int frame) const {

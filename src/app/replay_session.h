@@ -105,13 +105,16 @@ private:
     std::ofstream _out;
     std::optional<engine::ReplayWriter> _writer;
     std::vector<engine::InputWrite> _writes;
+    // The screen size last written (the header's, then each change).
+    std::pair<int, int> _screen{0, 0};
 };
 
 // Feeds a replay's writes back at the same place in the input order and compares the digests.
 class ReplayPlayer {
 public:
     ReplayPlayer(engine::ReplayFile replay, uint64_t seed);
-    void Install(engine::World& world);
+    // `headless`: the screen takes the sizes the recorded window changed to (a window keeps its own).
+    void Install(engine::World& world, bool headless);
     int FrameCount() const { return _replay.frameCount; }
     // The frame's recorded time step, or `delta` when it was the fixed one.
     float DeltaOf(int frame, float delta) const;

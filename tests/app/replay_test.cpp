@@ -293,6 +293,28 @@ TEST(Replay, TheReplayAWindowKeepsPlaysHeadlessToTheSameEnd) {
     }
 }
 
+// A window resized during its run (or switched to full screen) writes the screen's new size at the frame
+// it came: headless the replay lays out on it from there. Here a run on a wide screen, its replay told
+// to start on the default one and widen at once, plays the same; without the line it does not.
+TEST(Replay, AScreenLineReshapesTheScreenAsTheRecordedWindowDid) {
+    TempDir dir;
+    const std::string replay = Record("--level 1 --autoplay --frames 200 --size 1600x720", dir);
+    const std::string wide = ReadFileBytes(replay);
+    const std::string header = "\nsize 1600x720\n";
+    ASSERT_NE(wide.find(header), std::string::npos);
+    std::string narrow = wide;
+    narrow.replace(narrow.find(header), header.size(), "\nsize 1280x720\n");
+    WriteFileBytes(replay, narrow);
+    EXPECT_EQ(Replay(replay, dir).exitCode, 1) << "laid out on the narrow screen";
+    const size_t first = narrow.find("\n@0 ");
+    ASSERT_NE(first, std::string::npos);
+    narrow.insert(first, "\n@0 screen 1600 720");
+    WriteFileBytes(replay, narrow);
+    const Ran played = Replay(replay, dir);
+    EXPECT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_NE(played.output.find("replay matches"), std::string::npos) << played.output;
+}
+
 TEST(Replay, TheRunComesFromTheReplayAlone) {
     TempDir dir;
     const Ran refused = RunGame("--replay x.replay --seed 3", dir);

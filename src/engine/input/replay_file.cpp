@@ -16,6 +16,8 @@ constexpr std::array<const char*, 4> PhaseNames = {"down", "move", "up", "cancel
 // Longer than any real run (a campaign of 999 levels at 20 minutes each fits many times).
 constexpr int MaxFrames = 1 << 30;
 constexpr float MaxPosition = 1e6f;
+// Wider than any screen a window opens on.
+constexpr int MaxScreenSide = 16384;
 
 std::string FloatText(float value) {
     std::array<char, 32> text{};
@@ -133,6 +135,14 @@ std::string ReadEvent(const std::vector<std::string>& words, ReplayFrame& frame)
     } else if (what == "clock" && words.size() == 3) {
         frame.clockReadings.push_back(words[2]);
         return {};
+    } else if (what == "screen" && words.size() == 4) {
+        int width = 0, height = 0;
+        if (!ReadNumber(words[2], width) || !ReadNumber(words[3], height) || width < 1 || height < 1 ||
+            width > MaxScreenSide || height > MaxScreenSide) {
+            return "a screen is a width and a height from 1 to " + std::to_string(MaxScreenSide) + " pixels";
+        }
+        frame.screen = std::pair{width, height};
+        return {};
     } else if (what == "digest" && words.size() == 3) {
         uint64_t digest = 0;
         if (!ReadDigest(words[2], digest)) {
@@ -142,7 +152,7 @@ std::string ReadEvent(const std::vector<std::string>& words, ReplayFrame& frame)
         return {};
     } else {
         return "expected down, up, axis, pointer, finger, cancel-pointers, background, foreground, capture, "
-               "dt, clock or digest after the frame";
+               "dt, clock, screen or digest after the frame";
     }
     frame.writes.push_back(std::move(write));
     return {};
@@ -313,6 +323,10 @@ void ReplayWriter::Delta(int frame, float delta) {
 
 void ReplayWriter::ClockReading(int frame, const std::string& reading) {
     _out << '@' << frame << " clock " << reading << '\n';
+}
+
+void ReplayWriter::ScreenSize(int frame, int width, int height) {
+    _out << '@' << frame << " screen " << width << ' ' << height << '\n';
 }
 
 void ReplayWriter::Digest(int frame, uint64_t digest) {

@@ -29,6 +29,9 @@ struct ReplayFrame {
     // What the run's readings of the local clock showed in this frame (`@12 clock 2027-03-05T08:30:15`),
     // as written: the app reads the dates.
     std::vector<std::string> clockReadings;
+    // The screen's new size in pixels, when the frame laid out on another than the one before
+    // (`@40 screen 1920 1080`: a window resized or switched to full screen).
+    std::optional<std::pair<int, int>> screen;
 };
 
 struct ReplayFile {
@@ -58,6 +61,7 @@ public:
     void Write(int frame, const InputWrite& write);
     void Delta(int frame, float delta);
     void ClockReading(int frame, const std::string& reading);
+    void ScreenSize(int frame, int width, int height);
     void Digest(int frame, uint64_t digest);
     void End(int frameCount, uint64_t digest);
 

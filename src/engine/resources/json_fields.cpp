@@ -3,17 +3,20 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace engine {
 
 using nlohmann::json;
 
+// Room past the appended token for one more short one ("/fields") without another allocation.
+constexpr size_t PathSlack = 8;
+
 std::string JsonPathAppend(const std::string& path, const std::string& token) {
     // One allocation: paths are spelled out for every node a tree builder reads.
     std::string appended;
-    appended.reserve(path.size() + 1 + token.size() + 2);
+    appended.reserve(path.size() + 1 + token.size() + PathSlack);
     appended += path;
     appended += '/';
     for (char c : token) {
@@ -30,12 +33,12 @@ std::string JsonPathAppend(const std::string& path, const std::string& token) {
 
 std::string JsonPathAppend(const std::string& path, size_t index) {
     char digits[24];
-    const int length = std::snprintf(digits, sizeof digits, "%zu", index);
+    char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
     std::string appended;
-    appended.reserve(path.size() + 1 + static_cast<size_t>(length));
+    appended.reserve(path.size() + 1 + static_cast<size_t>(end - digits) + PathSlack);
     appended += path;
     appended += '/';
-    appended.append(digits, static_cast<size_t>(length));
+    appended.append(digits, static_cast<size_t>(end - digits));
     return appended;
 }
 

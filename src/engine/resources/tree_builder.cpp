@@ -120,7 +120,7 @@ bool TreeBuilder::AddComponents(GameObject& object, const json& node, const std:
     }
     for (size_t i = 0; i < it->size(); ++i) {
         const json& entry = (*it)[i];
-        const std::string path = JsonPathAppend(listPath, i);
+        std::string path = JsonPathAppend(listPath, i);
         if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
             _context.Fail(path, "expected {\"type\": ..., \"fields\": {...}}");
             return false;
@@ -164,11 +164,11 @@ bool TreeBuilder::AddComponents(GameObject& object, const json& node, const std:
             behaviour->SetEnabled(enabled->get<bool>());
         }
         if (auto fields = entry.find("fields"); fields != entry.end()) {
-            _pending.push_back({component, &*fields, JsonPathAppend(path, "fields")});
+            _pending.push_back({component, &*fields, std::move(path += "/fields")});
         } else if (isNew) {
             // A new component without fields still has its required fields checked.
             static const json NoFields = json::object();
-            _pending.push_back({component, &NoFields, JsonPathAppend(path, "fields")});
+            _pending.push_back({component, &NoFields, std::move(path += "/fields")});
         }
     }
     return true;

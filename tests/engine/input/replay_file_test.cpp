@@ -33,6 +33,7 @@ TEST(ReplayFile, WhatTheWriterWritesReadsBackExactly) {
     writer.Delta(4, 0.0171f);
     writer.ClockReading(4, "2027-03-05T08:30:15");
     writer.ClockReading(4, "2027-03-05T08:30:16");
+    writer.ScreenSize(4, 1920, 1080);
     writer.Digest(4, 0x0123456789abcdefull);
     writer.End(9, 42);
 
@@ -56,6 +57,7 @@ TEST(ReplayFile, WhatTheWriterWritesReadsBackExactly) {
     }
     EXPECT_EQ(frame.delta, 0.0171f);
     EXPECT_EQ(frame.clockReadings, (std::vector<std::string>{"2027-03-05T08:30:15", "2027-03-05T08:30:16"}));
+    EXPECT_EQ(frame.screen, (std::pair{1920, 1080}));
     EXPECT_EQ(frame.digest, 0x0123456789abcdefull);
     EXPECT_EQ(read->frameCount, 9);
     EXPECT_EQ(read->finalDigest, 42u);
@@ -81,6 +83,8 @@ TEST(ReplayFile, BadFilesAreRefusedNamingTheLine) {
         {head + "@1 pointer 1 sideways 3 4\nend 9 0000000000000000\n", "pointer needs an id"},
         {head + "@1 dt -1\nend 9 0000000000000000\n", "a time step"},
         {head + "@1 digest xyz\nend 9 0000000000000000\n", "16 hexadecimal digits"},
+        {head + "@1 screen 0 720\nend 9 0000000000000000\n", "a screen is a width and a height"},
+        {head + "@1 screen 1280\nend 9 0000000000000000\n", "expected down, up"},
         {head + "@1 jump\nend 9 0000000000000000\n", "expected down, up"},
         {head + "@x down 32\nend 9 0000000000000000\n", "a frame is @"},
         {head + "@1 down 32\nseed 2\nend 9 0000000000000000\n", "after the first frame"},
