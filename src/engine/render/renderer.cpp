@@ -194,6 +194,8 @@ Result<void> Renderer::Init(GlProcLoader loader, bool gles, const std::string& f
     KA_TRY(BuildProgram(_upscale, shaders::UpscaleVertex, shaders::UpscaleFragment));
     KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Plain)].program, shaders::UiVertex,
                         shaders::UiFragment, shaders::PlainQuadsDefine));
+    KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Solid)].program, shaders::UiVertex,
+                        shaders::UiFragment, shaders::SolidQuadsDefine));
     KA_TRY(BuildProgram(_ui[static_cast<int>(UiShader::Vignette)].program, shaders::UiVertex,
                         shaders::UiFragment, shaders::VignetteOnlyDefine));
     KA_TRY(

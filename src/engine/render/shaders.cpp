@@ -5,6 +5,7 @@ namespace engine::shaders {
 const char* const FlatFacesDefine = "#define FLAT_FACES 1\n";
 const char* const ShadowOnlyDefine = "#define SHADOW_ONLY 1\n";
 const char* const PlainQuadsDefine = "#define PLAIN_QUADS 1\n";
+const char* const SolidQuadsDefine = "#define SOLID_QUADS 1\n";
 const char* const VignetteOnlyDefine = "#define VIGNETTE_ONLY 1\n";
 const char* const RadialFillDefine = "#define RADIAL_FILL 1\n";
 const char* const TexturedDefine = "#define TEXTURED 1\n";
@@ -185,7 +186,11 @@ out vec4 fragColor;
 void main() {
     float shape = vParams.x;
     vec4 base = vColor;
-#if defined(PLAIN_QUADS)
+#if defined(SOLID_QUADS)
+    // Plain rectangles alone: the software renderer would sample the font on every pixel of a
+    // select between a glyph and a rectangle, whichever it is.
+    float a = 1.0;
+#elif defined(PLAIN_QUADS)
     float a = shape > 0.5 ? texture(uFont, vUv).r : 1.0;
 #elif defined(VIGNETTE_ONLY)
     float a = smoothstep((1.0 - 0.9 * vParams.w) * 0.6, 1.42, length(vUv));

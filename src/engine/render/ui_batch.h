@@ -62,11 +62,12 @@ public:
 
 // The UI program that draws a vertex's quad exactly and most cheaply. The software renderer runs every
 // branch of a shader on every pixel, so each outline has a program of its own (its name, and with a
-// radial fill its name with Radial): plain rectangles and glyphs share one, as do vignettes; a
-// textured image has one for each outline that cuts its picture (Textured and the outline's name);
-// any other mix, a radially filled picture among them, takes the full one.
+// radial fill its name with Radial): plain rectangles have one (Solid), glyphs one (Plain), as do
+// vignettes; a textured image has one for each outline that cuts its picture (Textured and the
+// outline's name); any other mix, a radially filled picture among them, takes the full one.
 enum class UiShader : uint8_t {
     Plain,
+    Solid,
     Vignette,
     Full,
     Circle,
@@ -93,7 +94,7 @@ inline UiShader UiShaderFor(const UiVertex& vertex) {
     const auto shape = static_cast<UiShape>(static_cast<int>(std::lround(vertex.params.x)));
     switch (shape) {
     case UiShape::Rect:
-        return radial ? UiShader::RectRadial : UiShader::Plain;
+        return radial ? UiShader::RectRadial : UiShader::Solid;
     case UiShape::Glyph:
         return radial ? UiShader::Full : UiShader::Plain;
     case UiShape::Vignette:

@@ -195,7 +195,7 @@ TEST_F(UiBatchTest, ALargeRoundedShapeDrawsOnlyTheBandAlongItsOutlineWithTheRoun
                 const Vec2 expected = (v.position - full.Min()) / full.Size() * 2.0f - 1.0f;
                 EXPECT_NEAR(v.uv.x, expected.x, 1e-4f);
                 EXPECT_NEAR(v.uv.y, expected.y, 1e-4f);
-                if (UiShaderFor(v) == UiShader::Plain) {
+                if (UiShaderFor(v) == UiShader::Solid) {
                     // The rounded program's coverage there: its measure, smoothed over the most it
                     // can change from one pixel to the next, leaves the pixel whole.
                     const float measure = std::pow(
@@ -221,8 +221,8 @@ TEST_F(UiBatchTest, EachQuadTakesTheShaderThatDrawsItsShape) {
         UiShader shader;
     };
     const Case cases[] = {
-        {"", FillMethod::None, "", UiShader::Plain},
-        {"", FillMethod::Horizontal, "", UiShader::Plain},
+        {"", FillMethod::None, "", UiShader::Solid},
+        {"", FillMethod::Horizontal, "", UiShader::Solid},
         {"", FillMethod::Radial360, "", UiShader::RectRadial},
         {"Vignette", FillMethod::None, "", UiShader::Vignette},
         {"Vignette", FillMethod::Radial360, "", UiShader::Full},
@@ -245,7 +245,7 @@ TEST_F(UiBatchTest, EachQuadTakesTheShaderThatDrawsItsShape) {
         {"Circle", FillMethod::Radial360, "Portrait/Strand", UiShader::Full},
         {"Vignette", FillMethod::None, "Portrait/Strand", UiShader::TexturedRect},
         {"Ring", FillMethod::None, "Portrait/Strand", UiShader::TexturedRect},
-        {"", FillMethod::None, "Portrait/Nobody", UiShader::Plain},
+        {"", FillMethod::None, "Portrait/Nobody", UiShader::Solid},
     };
     auto* image = _element->AddComponent<Image>();
     const FakeTextures textures;

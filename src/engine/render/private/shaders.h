@@ -22,6 +22,8 @@ extern const char* const ShadowOnlyDefine;
 // Before UiFragment: plain rectangles and glyphs, or vignettes, without a radial fill or a picture
 // (see UiShaderFor).
 extern const char* const PlainQuadsDefine;
+// Before UiFragment: plain rectangles alone.
+extern const char* const SolidQuadsDefine;
 extern const char* const VignetteOnlyDefine;
 // Before UiFragment, one outline's program: "#define SHAPE n" (a UiShape) and, when its quads have a
 // radial fill, RadialFillDefine after it, or TexturedDefine when it cuts a picture out of uImage.
