@@ -1,7 +1,12 @@
 // Replays recorded through the game binary and played back: the shipped demos and autoplayed
 // levels match, an altered replay diverges where it was altered, a bad replay is refused.
+#include "app/command_line.h"
+#include "app/replay_session.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/preferences.h"
+#include "engine/ui/screen.h"
 #include "support/temp_content.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +318,33 @@ TEST(Replay, AScreenLineReshapesTheScreenAsTheRecordedWindowDid) {
     const Ran played = Replay(replay, dir);
     EXPECT_EQ(played.exitCode, 0) << played.output;
     EXPECT_NE(played.output.find("replay matches"), std::string::npos) << played.output;
+}
+
+// The recording's side: the screen a run starts on is its size line, and each change of it a screen line
+// at the frame it came.
+TEST(Replay, ARecordingWritesTheScreensSizeAndEachChange) {
+    TempDir dir;
+    app::Options options;
+    options.recordFile = dir.File("screens.replay");
+    engine::Screen::SetSize(1280, 720);
+    app::RunClock clock;
+    auto recorder = app::ReplayRecorder::Open(options, "0123456789abcdef", clock, 0);
+    ASSERT_TRUE(recorder) << recorder.GetError().message;
+    engine::World world;
+    world.AddSystem<engine::InputSystem>();
+    const std::pair<int, int> sizes[] = {{1280, 720}, {1920, 1080}, {1920, 1080}, {1280, 720}};
+    for (int frame = 0; frame < static_cast<int>(std::size(sizes)); ++frame) {
+        engine::Screen::SetSize(sizes[frame].first, sizes[frame].second);
+        (*recorder)->AfterFrame(world, frame, 1.0f / 60);
+    }
+    ASSERT_TRUE((*recorder)->Finish(world, static_cast<int>(std::size(sizes))));
+    recorder->reset();
+    engine::Screen::SetSize(1280, 720);
+    const std::string text = ReadFileBytes(options.recordFile);
+    EXPECT_NE(text.find("\nsize 1280x720\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find(" screen "), text.find("\n@1 screen 1920 1080\n") + 3) << text;
+    EXPECT_NE(text.find("\n@3 screen 1280 720\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("@2 screen"), std::string::npos) << "no change, no line";
 }
 
 TEST(Replay, TheRunComesFromTheReplayAlone) {

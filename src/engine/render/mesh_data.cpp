@@ -5,8 +5,13 @@
 namespace engine {
 namespace {
 
-constexpr int SphereSegments = 12;
-constexpr int SphereRings = 8; // even, so a capsule splits at the equator
+// Rings are even, so a capsule splits at the equator.
+struct Tessellation {
+    int segments, rings;
+};
+constexpr Tessellation Full{12, 8};
+constexpr Tessellation Low{8, 6};
+constexpr int SphereSegments = Full.segments;
 
 void AddQuad(MeshData& mesh, const Vec3& center, const Vec3& u, const Vec3& v, const Vec3& normal) {
     const auto base = static_cast<uint16_t>(mesh.vertices.size());
@@ -35,10 +40,11 @@ MeshData Box() {
 // pole is one vertex and each ring closes on its own first vertex: the software renderer shades every
 // vertex it is given and sets up every triangle, so the copies along the seam and the poles' slivers of
 // no area would cost without drawing a pixel.
-MeshData Sphere(bool capsule) {
+MeshData Sphere(bool capsule, Tessellation detail) {
+    const int segments = detail.segments, rings = detail.rings;
     MeshData mesh;
-    const int half = SphereRings / 2;
-    const int lastRing = SphereRings + (capsule ? 1 : 0);
+    const int half = rings / 2;
+    const int lastRing = rings + (capsule ? 1 : 0);
     // The index of the ring's first vertex; a pole's only one stands for all of its segments.
     std::vector<uint16_t> ringStart;
     for (int ring = 0; ring <= lastRing; ++ring) {
@@ -46,9 +52,9 @@ MeshData Sphere(bool capsule) {
         const int r = capsule && ring > half ? ring - 1 : ring;
         const float side = !capsule ? 0.0f : (ring <= half ? 1.0f : -1.0f);
         const bool pole = ring == 0 || ring == lastRing;
-        const float phi = Pi * static_cast<float>(r) / SphereRings; // 0 at the top
-        for (int s = 0; s < (pole ? 1 : SphereSegments); ++s) {
-            const float theta = 2 * Pi * static_cast<float>(s) / SphereSegments;
+        const float phi = Pi * static_cast<float>(r) / rings; // 0 at the top
+        for (int s = 0; s < (pole ? 1 : segments); ++s) {
+            const float theta = 2 * Pi * static_cast<float>(s) / segments;
             const Vec3 n =
                 pole ? Vec3(0, ring == 0 ? 1 : -1, 0)
                      : Vec3(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
@@ -57,10 +63,10 @@ MeshData Sphere(bool capsule) {
     }
     const auto at = [&](int ring, int s) {
         const bool pole = ring == 0 || ring == lastRing;
-        return static_cast<uint16_t>(ringStart[static_cast<size_t>(ring)] + (pole ? 0 : s % SphereSegments));
+        return static_cast<uint16_t>(ringStart[static_cast<size_t>(ring)] + (pole ? 0 : s % segments));
     };
     for (int ring = 0; ring < lastRing; ++ring) {
-        for (int s = 0; s < SphereSegments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             const uint16_t a = at(ring, s), a1 = at(ring, s + 1), b = at(ring + 1, s),
                            b1 = at(ring + 1, s + 1);
             if (a != a1) {
@@ -124,14 +130,15 @@ MeshData Round(float topRadius) {
 
 } // namespace
 
-MeshData BuildPrimitive(PrimitiveMesh mesh) {
+MeshData BuildPrimitive(PrimitiveMesh mesh, bool lowDetail) {
+    const Tessellation round = lowDetail ? Low : Full;
     switch (mesh) {
     case PrimitiveMesh::Box:
         return Box();
     case PrimitiveMesh::Sphere:
-        return Sphere(false);
+        return Sphere(false, round);
     case PrimitiveMesh::Capsule:
-        return Sphere(true);
+        return Sphere(true, round);
     case PrimitiveMesh::Cylinder:
         return Round(0.5f);
     case PrimitiveMesh::Cone:

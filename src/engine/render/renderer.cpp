@@ -27,21 +27,42 @@ const void* Offset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes); // NOLINT(performance-no-int-to-ptr)
 }
 
-bool IsFlat(int mesh) {
-    return mesh == static_cast<int>(PrimitiveMesh::Plane) || mesh == static_cast<int>(PrimitiveMesh::Quad);
+// The primitive a mesh slot draws.
+PrimitiveMesh PrimitiveOf(int slot) {
+    switch (slot) {
+    case 7:
+        return PrimitiveMesh::Capsule;
+    case 8:
+        return PrimitiveMesh::Sphere;
+    default:
+        return static_cast<PrimitiveMesh>(slot);
+    }
+}
+
+bool IsFlat(int slot) {
+    const PrimitiveMesh mesh = PrimitiveOf(slot);
+    return mesh == PrimitiveMesh::Plane || mesh == PrimitiveMesh::Quad;
 }
 
 // Meshes whose faces each have one normal, so lighting them once per face is exact.
-bool HasFlatFaces(int mesh) {
-    return IsFlat(mesh) || mesh == static_cast<int>(PrimitiveMesh::Box);
+bool HasFlatFaces(int slot) {
+    return IsFlat(slot) || PrimitiveOf(slot) == PrimitiveMesh::Box;
 }
+
+// A sphere or a capsule whose round profile is narrower than this on screen (in pixels across) is
+// drawn with the mesh of less detail: its outline then strays from the full mesh's by half a pixel
+// at most, while the software renderer sets up half as many triangles for it.
+constexpr float LowDetailPixels = 20;
 
 // Opaque meshes go front to back so hidden pixels fail the depth test before they are shaded: the
 // fighters' round parts first, the boxes (the floor and walls among them) after them, and the flat
 // meshes last as before, so a decal still wins over the box it lies on.
-constexpr std::array<PrimitiveMesh, 7> OpaqueOrder{
-    PrimitiveMesh::Capsule, PrimitiveMesh::Sphere, PrimitiveMesh::Cylinder, PrimitiveMesh::Cone,
-    PrimitiveMesh::Box,     PrimitiveMesh::Plane,  PrimitiveMesh::Quad};
+constexpr std::array<int, 9> OpaqueOrder{
+    static_cast<int>(PrimitiveMesh::Capsule),  7,
+    static_cast<int>(PrimitiveMesh::Sphere),   8,
+    static_cast<int>(PrimitiveMesh::Cylinder), static_cast<int>(PrimitiveMesh::Cone),
+    static_cast<int>(PrimitiveMesh::Box),      static_cast<int>(PrimitiveMesh::Plane),
+    static_cast<int>(PrimitiveMesh::Quad)};
 
 // The UI programs built on first use: one outline each, with or without the radial fill, or cutting
 // a picture.
@@ -195,7 +216,7 @@ void Renderer::CreateMeshBuffers() {
     _gl->GenBuffers(MeshCount, _meshVbo.data());
     _gl->GenBuffers(MeshCount, _meshIbo.data());
     for (int m = 0; m < MeshCount; ++m) {
-        const MeshData data = BuildPrimitive(static_cast<PrimitiveMesh>(m));
+        const MeshData data = BuildPrimitive(PrimitiveOf(m), m == LowDetailCapsule || m == LowDetailSphere);
         _meshIndexCount[m] = static_cast<int>(data.indices.size());
         _gl->GenBuffers(1, &_instanceBuffers[m].id);
         _gl->BindVertexArray(_meshVao[m]);
@@ -309,13 +330,24 @@ void Renderer::AddMesh(const MeshDraw& draw) {
     if (draw.color.a <= 0.001f && draw.blend != BlendMode::Additive) {
         return;
     }
-    const int mesh = std::clamp(static_cast<int>(draw.mesh), 0, MeshCount - 1);
+    int mesh = std::clamp(static_cast<int>(draw.mesh), 0, static_cast<int>(PrimitiveMesh::Cone));
     Color emission = draw.emission;
     emission.a = draw.unlit ? 1.0f : 0.0f;
-    auto& list =
-        draw.blend == BlendMode::Opaque && draw.color.a >= 0.999f ? _opaque[mesh] : _transparent[mesh];
-    list.push_back(
-        Instance{draw.matrix, draw.color, emission, glm::dot(center - _viewOrigin, _viewForward) + radius});
+    const float depth = glm::dot(center - _viewOrigin, _viewForward);
+    const bool opaque = draw.blend == BlendMode::Opaque && draw.color.a >= 0.999f;
+    // Blended meshes keep full detail, so they stay in one list each in the order they came.
+    if (opaque && depth > 0 && (draw.mesh == PrimitiveMesh::Capsule || draw.mesh == PrimitiveMesh::Sphere)) {
+        const float xWidth = glm::length(Vec3(draw.matrix[0])), zWidth = glm::length(Vec3(draw.matrix[2]));
+        float across = std::min(xWidth, zWidth);
+        if (draw.mesh == PrimitiveMesh::Sphere) {
+            across = std::min(across, glm::length(Vec3(draw.matrix[1])));
+        }
+        if (across * _pixelsPerUnit < LowDetailPixels * depth) {
+            mesh = draw.mesh == PrimitiveMesh::Capsule ? LowDetailCapsule : LowDetailSphere;
+        }
+    }
+    auto& list = opaque ? _opaque[mesh] : _transparent[mesh];
+    list.push_back(Instance{draw.matrix, draw.color, emission, depth + radius});
     ++_stats.meshInstances;
 }
 
@@ -417,7 +449,7 @@ void Renderer::DrawMeshes(std::array<std::vector<Instance>, MeshCount>& lists, b
     static_assert(OpaqueOrder.size() == MeshCount);
     for (int i = 0; i < MeshCount; ++i) {
         // Blended meshes keep their submission order, which is what they have always been drawn in.
-        const int m = transparent ? i : static_cast<int>(OpaqueOrder[i]);
+        const int m = transparent ? i : OpaqueOrder[i];
         auto& list = lists[m];
         if (list.empty()) {
             continue;
@@ -555,10 +587,12 @@ void Renderer::BeginScene(const Camera* camera) {
     _ambient = DefaultAmbient;
     _vignette = nullptr;
     _cull = camera != nullptr;
+    _pixelsPerUnit = 0;
     if (_cull) {
         _frustum = camera->CalculateFrustumPlanes();
         _viewOrigin = camera->transform().Position();
         _viewForward = camera->transform().Forward();
+        _pixelsPerUnit = camera->PixelHeight() / (2 * std::tan(glm::radians(camera->FieldOfView()) * 0.5f));
     }
 }
 

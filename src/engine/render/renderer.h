@@ -102,7 +102,10 @@ private:
         unsigned id = 0;
         size_t capacity = 0;
     };
-    static constexpr int MeshCount = 7;
+    // A slot for each primitive mesh (by PrimitiveMesh), then the capsule's and the sphere's with less
+    // detail, for the ones that cover few pixels.
+    static constexpr int MeshCount = 9;
+    static constexpr int LowDetailCapsule = 7, LowDetailSphere = 8;
 
     Renderer();
     // Set-up, in order: GL functions and programs, then the buffers of each kind of draw, the font
@@ -161,6 +164,8 @@ private:
     FrustumPlanes _frustum{};
     bool _cull = false;
     Vec3 _viewOrigin{0, 0, 0}, _viewForward{0, 0, 1};
+    // Pixels a unit covers one unit in front of the camera (0 without one: every mesh in full detail).
+    float _pixelsPerUnit = 0;
     bool _haveLight = false;
     Vec3 _lightDirection{0, -1, 0};
     // The screen's alpha means nothing, so it is cleared opaque; a picture keeps its clear alpha.

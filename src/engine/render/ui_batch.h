@@ -138,7 +138,7 @@ class UiBatch {
 public:
     // A rounded shape is cut into a plain middle and its band only when it is at least this many
     // pixels each way: on a smaller one the extra quads would cost more than the pixels they save.
-    static constexpr float MinRoundedCutSide = 48;
+    static constexpr float MinRoundedCutSide = 16;
     void Clear() {
         _vertices.clear();
         _ranges.clear();

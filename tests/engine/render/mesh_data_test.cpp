@@ -6,6 +6,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -23,10 +24,12 @@ Vec3 PositionOf(const MeshVertex& v) {
 // opposite directions, so no face is missing or turned inside out. No triangle is a sliver of no area
 // and no two vertices are the same (the software renderer would shade and set up each for nothing).
 TEST(MeshDataTest, RoundPrimitivesAreClosedWithoutDegenerateTrianglesOrRepeatedVertices) {
-    for (const PrimitiveMesh kind :
-         {PrimitiveMesh::Sphere, PrimitiveMesh::Capsule, PrimitiveMesh::Cylinder, PrimitiveMesh::Cone}) {
-        SCOPED_TRACE(PrimitiveMeshName(kind));
-        const MeshData mesh = BuildPrimitive(kind);
+    for (const auto& [kind, lowDetail] :
+         {std::pair{PrimitiveMesh::Sphere, false}, std::pair{PrimitiveMesh::Capsule, false},
+          std::pair{PrimitiveMesh::Cylinder, false}, std::pair{PrimitiveMesh::Cone, false},
+          std::pair{PrimitiveMesh::Sphere, true}, std::pair{PrimitiveMesh::Capsule, true}}) {
+        SCOPED_TRACE(std::string(PrimitiveMeshName(kind)) + (lowDetail ? " with less detail" : ""));
+        const MeshData mesh = BuildPrimitive(kind, lowDetail);
         ASSERT_EQ(mesh.indices.size() % 3, 0U);
         std::set<std::tuple<float, float, float, float, float, float, float>> seen;
         for (const MeshVertex& v : mesh.vertices) {

@@ -171,7 +171,7 @@ TEST_F(UiBatchTest, ALargeRoundedShapeDrawsOnlyTheBandAlongItsOutlineWithTheRoun
     };
     // A fill that stops short of the far band leaves that band out.
     for (const Case& c : {Case{{400, 100}, FillMethod::None, 5}, Case{{400, 100}, FillMethod::Horizontal, 4},
-                          Case{{300, 300}, FillMethod::Vertical, 4}, Case{{24, 24}, FillMethod::None, 1}}) {
+                          Case{{300, 300}, FillMethod::Vertical, 4}, Case{{12, 12}, FillMethod::None, 1}}) {
         SCOPED_TRACE(std::to_string(c.size.x) + "x" + std::to_string(c.size.y) + " fill " +
                      std::to_string(static_cast<int>(c.fill)));
         _element->GetComponent<RectTransform>()->SetSizeDelta(c.size);

@@ -19,7 +19,8 @@ struct MeshData {
     std::vector<uint16_t> indices; // triangles, counter-clockwise seen from outside
 };
 
-// Geometry of a unit primitive (see PrimitiveMesh).
-MeshData BuildPrimitive(PrimitiveMesh mesh);
+// Geometry of a unit primitive (see PrimitiveMesh). With `lowDetail` a sphere or a capsule has fewer
+// segments and rings, for one that covers few pixels (other meshes are the same either way).
+MeshData BuildPrimitive(PrimitiveMesh mesh, bool lowDetail = false);
 
 } // namespace engine
