@@ -81,6 +81,7 @@ struct Platform::Impl {
     void Destroy();
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    void (*flush)() = nullptr; // glFlush
     Controllers controllers;
     SdlUrlOpener opener;
 };
@@ -158,6 +159,7 @@ Result<std::unique_ptr<Platform>> Platform::Create(const PlatformOptions& option
         return Error::Of(ErrorCode::Unavailable, "cannot create a GL 3.3 or GLES 3.0 context: " + lastError);
     }
     SDL_GL_MakeCurrent(impl.window, impl.context);
+    impl.flush = reinterpret_cast<void (*)()>(LoadGlProc("glFlush"));
     KeepLoadedLibrariesForLeakReports();
     // Adaptive sync when offered, plain vsync otherwise.
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) {
@@ -186,6 +188,12 @@ Vec2 Platform::DrawableSize() const {
 }
 
 void Platform::Present() {
+    // A window's swap hands the frame to the driver, but the offscreen driver's surface is a pbuffer,
+    // whose swap hands over nothing: a software driver then keeps binning frame after frame until its
+    // queue fills (tens of MB). The flush sends each frame on; after a real swap it has nothing to do.
+    if (_impl->flush != nullptr) {
+        _impl->flush();
+    }
     SDL_GL_SwapWindow(_impl->window);
 }
 
