@@ -1,14 +1,11 @@
 #pragma once
 
-#include "engine/core/component.h"
-#include "engine/core/object.h"
+#include "game/menu/settings_toggles.h"
 
 #include <string>
-#include <vector>
 
 namespace engine {
 class RenderSystem;
-class Text;
 } // namespace engine
 
 namespace game {
@@ -27,22 +24,15 @@ constexpr float LowRenderScale = 0.6f;
 GraphicsQuality SavedGraphicsQuality();
 void ApplyGraphicsQuality(engine::RenderSystem& render, GraphicsQuality quality);
 
-// The settings button that steps through Auto, High and Low (after the settings interstitial, as the
-// other settings do), saves the choice and applies it at once to the window's renderer.
-class GraphicsSetting : public engine::Behaviour {
+// The settings button that steps through Auto, High and Low, saves the choice and applies it at once
+// to the window's renderer; `texts` holds the labels in GraphicsQuality's order.
+class GraphicsSetting : public ChoiceSetting {
     KA_COMPONENT(GraphicsSetting)
-public:
-    void Fields(engine::FieldVisitor& visitor) override;
-    void Awake() override;
-    void OnClickEvent();
-
-    engine::Ref<engine::Text> _text;
-    // The label per choice, in GraphicsQuality's order.
-    std::vector<std::string> texts;
-    int _ind = 0;
-
-private:
-    void Show();
+protected:
+    int ChoiceCount() const override { return GraphicsQualityCount; }
+    int SavedChoice() const override;
+    void Save(int choice) override;
+    void Applied() override;
 };
 
 } // namespace game

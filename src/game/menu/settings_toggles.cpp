@@ -120,38 +120,46 @@ void SoundOnOff::Applied() {
     PlayClick(GetWorld());
 }
 
-void DynmJoyOnOff::Fields(engine::FieldVisitor& visitor) {
+void ChoiceSetting::Fields(engine::FieldVisitor& visitor) {
     visitor.Field("texts", texts);
 }
 
-void DynmJoyOnOff::Awake() {
+void ChoiceSetting::Awake() {
     _text = gameObject().GetComponentInChildren<engine::Text>(true);
-    // A stored kind the fight has no stick for shows as the first, as the fight then uses it.
-    const int saved = DataFunctions::GetIntData(Config::PP_DynmJoy);
-    _ind = saved == 1 ? 1 : 0;
+    _ind = SavedChoice();
     Show();
     BindClick(*this);
 }
 
-void DynmJoyOnOff::OnClickEvent() {
-    engine::Ref<DynmJoyOnOff> self = this;
+void ChoiceSetting::OnClickEvent() {
+    engine::Ref<ChoiceSetting> self = this;
     menu_shared::Interstitial(PositionAds::menu_settings, [self] {
-        DynmJoyOnOff* toggle = self.Get();
-        if (toggle == nullptr) {
+        ChoiceSetting* setting = self.Get();
+        if (setting == nullptr) {
             return;
         }
-        toggle->_ind = toggle->_ind == 0 ? 1 : 0;
-        DataFunctions::SaveData(Config::PP_DynmJoy, toggle->_ind);
-        toggle->Show();
-        PlayClick(toggle->GetWorld());
+        setting->_ind = (setting->_ind + 1) % setting->ChoiceCount();
+        setting->Save(setting->_ind);
+        setting->Show();
+        setting->Applied();
+        PlayClick(setting->GetWorld());
     });
 }
 
-void DynmJoyOnOff::Show() {
+void ChoiceSetting::Show() {
     engine::Text* text = _text.Get();
     if (text != nullptr && static_cast<size_t>(_ind) < texts.size()) {
         text->SetText(texts[static_cast<size_t>(_ind)]);
     }
+}
+
+int DynmJoyOnOff::SavedChoice() const {
+    // A stored kind the fight has no stick for shows as the first, as the fight then uses it.
+    return DataFunctions::GetIntData(Config::PP_DynmJoy) == 1 ? 1 : 0;
+}
+
+void DynmJoyOnOff::Save(int choice) {
+    DataFunctions::SaveData(Config::PP_DynmJoy, choice);
 }
 
 } // namespace game

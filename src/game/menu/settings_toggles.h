@@ -57,20 +57,38 @@ protected:
     void Applied() override;
 };
 
-// The on-screen joystick kind ("Dj": 0 fixed, 1 floating), used from the next fight on.
-class DynmJoyOnOff : public engine::Behaviour {
-    KA_COMPONENT(DynmJoyOnOff)
+// A settings button that steps through labelled choices, after the settings interstitial: it saves the
+// new choice, shows its label and clicks.
+class ChoiceSetting : public engine::Behaviour {
 public:
     void Fields(engine::FieldVisitor& visitor) override;
     void Awake() override;
     void OnClickEvent();
 
     engine::Ref<engine::Text> _text;
+    // The label per choice.
     std::vector<std::string> texts;
     int _ind = 0;
 
+protected:
+    virtual int ChoiceCount() const = 0;
+    // The stored choice, one of ChoiceCount().
+    virtual int SavedChoice() const = 0;
+    virtual void Save(int choice) = 0;
+    // The scene takes the new choice (after its label shows).
+    virtual void Applied() {}
+
 private:
     void Show();
+};
+
+// The on-screen joystick kind ("Dj": 0 fixed, 1 floating), used from the next fight on.
+class DynmJoyOnOff : public ChoiceSetting {
+    KA_COMPONENT(DynmJoyOnOff)
+protected:
+    int ChoiceCount() const override { return 2; }
+    int SavedChoice() const override;
+    void Save(int choice) override;
 };
 
 } // namespace game
